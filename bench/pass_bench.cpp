@@ -1,0 +1,2 @@
+// Placeholder: replaced by the tree-pass benchmark.
+int main() { return 0; }

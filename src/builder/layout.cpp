@@ -1,0 +1,5 @@
+#include "builder/layout.h"
+
+// Placeholder: replaced by the menu builder implementation.
+MenuGrid chooseGrid(int) { return {}; }
+void layoutMenu(ProgramState&) {}

@@ -1,0 +1,17 @@
+#pragma once
+// Applies the command table to the listing: the extension pass and the
+// file-name pass turn command rows into menu selections.
+#include <string>
+
+#include "shell/program_state.h"
+
+enum class MatchPass { extension, fileName };
+
+struct FindResult {
+    bool found = false;
+    int index = 0;
+};
+
+void matchCommands(ProgramState& s);
+FindResult findEntry(const ProgramState& s, const CommandRow& row, MatchPass pass);
+void addSelection(ProgramState& s, CommandType kind, int row, const std::string& line);

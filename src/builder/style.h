@@ -1,0 +1,13 @@
+#pragma once
+// The menu's look: border sets, the sample screen and its questions, the
+// style of a pass directory, and the ANSI code of each text attribute.
+struct ProgramState;
+
+// Fills s.menuStyle; Escape restarts the program.
+void chooseMenuStyle(ProgramState& s);
+void styleForPass(ProgramState& s);
+// Derives borderSet, scheme, baseColour, frameColour and boxColours.
+void deriveStyleFields(ProgramState& s);
+void buildBorders(ProgramState& s, int borderSet, int innerWidth);
+void buildAnsiCodeTable(ProgramState& s);
+void drawSampleBox(ProgramState& s, int gridRow, int borderSet, int foreground);

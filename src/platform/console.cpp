@@ -1,0 +1,71 @@
+#include "platform/console.h"
+
+#include <algorithm>
+
+std::uint8_t attributeOf(int foreground, int background) {
+    int attr = ((background & 7) << 4) | (foreground & 15);
+    if (foreground >= 16) attr |= 0x80;
+    return static_cast<std::uint8_t>(attr);
+}
+
+Console::Console() { clearScreen(); }
+
+void Console::setColour(int foreground, int background) {
+    attr_ = attributeOf(foreground, background);
+}
+
+void Console::gotoRowCol(int row, int col) {
+    row_ = std::clamp(row, 1, screenRows);
+    col_ = std::clamp(col, 1, screenCols);
+}
+
+void Console::scrollWindow() {
+    for (int r = windowTop_; r < windowBottom_; ++r)
+        for (int c = 1; c <= screenCols; ++c)
+            cells_[(r - 1) * screenCols + c - 1] = cells_[r * screenCols + c - 1];
+    for (int c = 1; c <= screenCols; ++c)
+        cells_[(windowBottom_ - 1) * screenCols + c - 1] = Cell{' ', attr_};
+}
+
+void Console::lineEnd() {
+    col_ = 1;
+    if (row_ == windowBottom_)
+        scrollWindow();
+    else if (row_ < screenRows)
+        ++row_;
+}
+
+void Console::printChar(std::uint8_t ch) {
+    if (col_ > screenCols) lineEnd();  // the deferred wrap
+    cells_[(row_ - 1) * screenCols + col_ - 1] = Cell{ch, attr_};
+    ++col_;
+}
+
+void Console::print(std::string_view bytes) {
+    for (char b : bytes) printChar(static_cast<std::uint8_t>(b));
+}
+
+void Console::clearScreen() {
+    cells_.fill(Cell{' ', attr_});
+    row_ = windowTop_;
+    col_ = 1;
+}
+
+void Console::setWindow(int topRow, int bottomRow) {
+    windowTop_ = std::clamp(topRow, 1, screenRows);
+    windowBottom_ = std::clamp(bottomRow, windowTop_, screenRows);
+    row_ = windowTop_;
+    col_ = 1;
+}
+
+void Console::putCell(int row, int col, std::uint8_t ch, std::uint8_t attr) {
+    if (row < 1 || row > screenRows || col < 1 || col > screenCols) return;
+    cells_[(row - 1) * screenCols + col - 1] = Cell{ch, attr};
+}
+
+Cell Console::cell(int row, int col) const {
+    if (row < 1 || row > screenRows || col < 1 || col > screenCols) return Cell{};
+    return cells_[(row - 1) * screenCols + col - 1];
+}
+
+void Console::restoreScreen(const ScreenImage& image) { cells_ = image; }

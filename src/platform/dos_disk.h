@@ -1,0 +1,94 @@
+#pragma once
+// DOS files on host folders. Every operation takes a DOS path ("TVX.TMP",
+// ".\Z-Z.BAT", "\TVX.CNF", "C:\UTIL\TVX.CNF"), resolves it case-blind through
+// the DOS names of the host entries, and throws DosError on failure.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct DosDrives {
+    std::array<std::string, 26> roots{};  // host folder of each drive; "" when unmapped
+    char currentDrive = 'C';
+    std::string currentHostDir;           // host folder that is the DOS current directory
+};
+
+// The drives from TVX_DRIVE_A ... TVX_DRIVE_Z and the host's working
+// directory (drive C is the working directory when none is set). Empty, with
+// the reason in whyNot, when the working directory is on no drive.
+std::optional<DosDrives> drivesFromEnvironment(std::string& whyNot);
+
+// One host entry as DOS sees it.
+struct DosEntry {
+    std::string hostName;
+    std::string dosName;   // 8.3, upper case: "AUTOEXEC.BAT", "LONGNA~1"
+    bool isDirectory = false;
+    std::uint64_t size = 0;
+    std::int64_t modifiedTime = 0;  // seconds since the epoch
+};
+
+// The entries of a host folder that DOS sees, each with its DOS name, in
+// ascending order of DOS name.
+std::vector<DosEntry> listDosEntries(const std::string& hostFolder);
+
+class DosDisk {
+public:
+    DosDisk() = default;
+    explicit DosDisk(DosDrives drives) : drives_(std::move(drives)) {}
+    const DosDrives& drives() const { return drives_; }
+    char currentDrive() const { return drives_.currentDrive; }
+    // The DOS current directory of the current drive: "\" or "\GAMES\UTIL".
+    std::string currentDosDir() const;
+
+    // Host path of a DOS path. The folders on the way must exist; the last
+    // component need not (it then becomes its DOS name in upper case).
+    std::string hostPath(std::string_view dosPath) const;
+    // The absolute DOS form of a path: "C:\GAMES\UTIL".
+    std::string absoluteDosPath(std::string_view dosPath) const;
+
+    bool fileExists(std::string_view dosPath) const;     // a regular file
+    bool folderExists(std::string_view dosPath) const;
+    // Length in bytes; 0 when the file does not exist.
+    std::uint64_t fileLength(std::string_view dosPath) const;
+
+    std::string readFile(std::string_view dosPath) const;
+    // Replaces the whole file. A file that already holds data is rewritten
+    // through a temporary file in the same folder and a rename.
+    void writeFile(std::string_view dosPath, std::string_view bytes) const;
+    // Appends, creating the file when absent.
+    void appendFile(std::string_view dosPath, std::string_view bytes) const;
+    // Checks that the file can be opened for appending (creating it empty
+    // when absent), as DOS's OPEN FOR APPEND does.
+    void openForAppend(std::string_view dosPath) const;
+    // Writes bytes at an offset without shortening the file; creates it.
+    void writeAt(std::string_view dosPath, std::uint64_t offset, std::string_view bytes) const;
+    // Reads up to length bytes at an offset (fewer at the end of the file).
+    std::string readAt(std::string_view dosPath, std::uint64_t offset, std::size_t length) const;
+    void deleteFile(std::string_view dosPath) const;
+
+    // Fixed-length records numbered from 1, each padded with blanks.
+    std::uint64_t recordCount(std::string_view dosPath, std::size_t recordLength) const;
+    std::string readRecord(std::string_view dosPath, std::uint64_t n, std::size_t recordLength) const;
+    void writeRecord(std::string_view dosPath, std::uint64_t n, std::string_view text,
+                     std::size_t recordLength) const;
+
+private:
+    DosDrives drives_;
+};
+
+// Reads a text file line by line as DOS BASIC does: a line ends at CR LF, a
+// lone LF or a lone CR; a last line without a line end is still a line.
+class TextReader {
+public:
+    TextReader(std::string bytes, std::string dosPath);
+    bool atEnd() const { return pos_ >= bytes_.size(); }
+    // Throws DosError "Input past end of file" when atEnd().
+    std::string readLine();
+
+private:
+    std::string bytes_;
+    std::string dosPath_;
+    std::size_t pos_ = 0;
+};

@@ -1,0 +1,22 @@
+#include "platform/platform.h"
+
+#include <ctime>
+#include <random>
+
+#include "platform/interpreter.h"
+
+void Platform::runCommandLine(const std::string& commandLine) const {
+    ::runCommandLine(disk, commandLine);
+}
+
+long hostSecondsOfDay() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec;
+}
+
+int hostRandomBetween(int low, int high) {
+    static std::mt19937 engine{std::random_device{}()};
+    return std::uniform_int_distribution<int>{low, high}(engine);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Everything the logic reaches outside itself: the console, the keyboard,
+// DOS files and the command interpreter, the DOS PATH, the clock and random
+// numbers. Tests build one with a scratch folder as drive C and typed-ahead
+// keys; the program builds one from the host environment.
+#include <functional>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/dos_disk.h"
+#include "platform/keyboard.h"
+
+struct Platform {
+    Console console;
+    Keyboard keyboard;
+    DosDisk disk;
+    std::string dosPath;  // the DOS PATH variable (TVX_PATH); "" when unset
+    // No terminal view: keys from standard input, the screen in memory only.
+    bool headless = true;
+
+    // Time of day in whole seconds; replaceable in tests.
+    std::function<long()> secondsOfDay;
+    // A random whole number from low to high inclusive; replaceable in tests.
+    std::function<int(int low, int high)> randomBetween;
+
+    // Runs one command line through the command interpreter and waits for it.
+    void runCommandLine(const std::string& commandLine) const;
+    // Sounds the bell (counted by the console).
+    void beep() { console.beep(); }
+};
+
+// Default clock and random source from the host.
+long hostSecondsOfDay();
+int hostRandomBetween(int low, int high);

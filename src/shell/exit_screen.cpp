@@ -1,0 +1,5 @@
+#include "shell/exit_screen.h"
+#include "platform/dos_error.h"
+
+// Placeholder: replaced by the shell implementation.
+void showExitScreen(ProgramState&) { throw ProgramEnd{0}; }

@@ -1,0 +1,22 @@
+#pragma once
+// The four routines every screen is drawn with: a centred line that moves
+// down one row per call, a status message on row 25, a double-line frame and
+// a one-line text input.
+#include <string>
+
+struct ProgramState;
+
+enum class EditOutcome { accepted, cancelled, helpRequested };
+
+struct EditResult {
+    EditOutcome outcome = EditOutcome::accepted;
+    std::string text;  // the typed text when accepted
+};
+
+// Round-half-to-even value of 41 - length / 2.
+int centerColumn(const std::string& text);
+int centerColumn(std::size_t length);
+void printCentered(ProgramState& s, const std::string& text);
+void showStatus(ProgramState& s, const std::string& text);
+void drawFrame(ProgramState& s, int top, int left, int bottom, int right);
+EditResult editLine(ProgramState& s);

@@ -1,0 +1,11 @@
+#pragma once
+// The teaching editor's list screen over the command table.
+#include <string>
+
+struct ProgramState;
+struct CommandRow;
+
+// Returns when the user leaves the editor; the caller restarts the program.
+void runCommandEditor(ProgramState& s);
+// One 70-character table line (columns 6-75 of the list screen).
+std::string commandTableLine(const CommandRow& row);

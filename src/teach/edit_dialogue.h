@@ -1,0 +1,7 @@
+#pragma once
+// The dialogue that teaches, changes or erases one command row.
+struct ProgramState;
+
+enum class EditRowResult { saved, left };
+
+EditRowResult editCommandRow(ProgramState& s, int tableRow);
