@@ -15,7 +15,8 @@ TestMachine::TestMachine() {
     drives_.roots['C' - 'A'] = root_.string();
     drives_.currentDrive = 'C';
     rebuildDisk();
-    io.secondsOfDay = [] { return 0L; };
+    // The clock ticks on every reading, so that waits for the next second end at once.
+    io.secondsOfDay = [tick = 0L]() mutable { return tick++; };
     io.randomBetween = [](int low, int) { return low; };
     state.io = &io;
 }
