@@ -37,6 +37,18 @@ bool isSubDirectoryLine(const std::string& line) {
     return line.find("<DIR>") != std::string::npos && line.find('.') == std::string::npos;
 }
 
+// A path too long for a record is also too long for a centred line: its
+// tail is kept, so that the line still ends with the reason.
+std::string skippingMessage(const std::string& path) {
+    const std::string head = "Skipping ";
+    const std::string tail = " (path too long)";
+    const std::size_t room = 79 - head.size() - tail.size();
+    if (path.size() <= room) return head + path + tail;
+    std::string end = path.substr(path.size() - (room - 3));
+    std::size_t name = end.find('\\');
+    return head + "..." + (name == std::string::npos ? end : end.substr(name)) + tail;
+}
+
 // Appends the sub-directories of path p that the MOVE rows allow.
 void examineDirectory(ProgramState& s, const std::string& file, const std::string& p) {
     const DosDisk& disk = s.disk();
@@ -52,7 +64,7 @@ void examineDirectory(ProgramState& s, const std::string& file, const std::strin
             // A record cannot hold the path: a tree this deep, or a host link
             // that loops back on itself, would otherwise never end the walk.
             con.setColour(12, 1);
-            printCentered(s, "Skipping " + path + " (path too long)");
+            printCentered(s, skippingMessage(path));
             continue;
         }
         disk.writeRecord(file, disk.recordCount(file, progressRecordLength) + 1, recordText(record),
