@@ -22,13 +22,6 @@ const std::string confirmTitle = "-=[CONFIRM CHANGES]=-";
 // Keys that move the list pointer onto a table row of the first two pages.
 std::string pointTo(int tableRow) { return times(tableRow - 1, key::down); }
 
-std::string centredText(const Snapshot& shot, int row) {
-    std::string text = shot.rowText(row);
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 int rowsEqualTo(const TestMachine& m, const CommandRow& wanted) {
     return static_cast<int>(std::count(m.state.commandTable.begin() + 1,
                                        m.state.commandTable.begin() + 1 + commandRowsInTable, wanted));

@@ -88,6 +88,13 @@ void useTable(TestMachine& m, const CommandTable& table) {
     m.state.commandTableLoaded = true;
 }
 
+std::string centredText(const Snapshot& shot, int row) {
+    std::string text = shot.rowText(row);
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::string times(int count, const std::string& keys) {
     std::string out;
     for (int i = 0; i < count; ++i) out += keys;

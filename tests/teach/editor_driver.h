@@ -37,6 +37,8 @@ CommandTable defaultTable();
 // Puts a table into the machine's state, with commandCount counted.
 void useTable(TestMachine& m, const CommandTable& table);
 
+// A row's text without the blanks around it.
+std::string centredText(const Snapshot& shot, int row);
 // Keys repeated.
 std::string times(int count, const std::string& keys);
 // Whether the DOS files and the command table file are really there (they
