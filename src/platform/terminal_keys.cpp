@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
 #include "platform/host_signals.h"
+#include "platform/stdin_keys.h"
 
 namespace {
 
@@ -48,6 +49,19 @@ std::string dosKeyOfTerminal(bool isKeyCode, std::uint32_t value) {
     if (value < 0x80) return std::string(1, static_cast<char>(value));
     if (auto b = cp437OfUnicode(static_cast<char32_t>(value))) return std::string(1, static_cast<char>(*b));
     return "";
+}
+
+TerminalKeys::TerminalKeys(TerminalView& view, const Console& console) : view_(view), console_(console) {
+    if (!view_.isOpen()) return;
+    for (const KeySequence& s : terminalKeySequences()) {
+        const std::string bytes = "\x1b" + std::string(s.bytes);
+        if (key_defined(bytes.c_str()) != 0) continue;  // known already, or a prefix of a longer one
+        for (const auto& k : keyCodes)
+            if (k.scan == s.scan) {
+                define_key(bytes.c_str(), k.code);
+                break;
+            }
+    }
 }
 
 std::string TerminalKeys::readOnce(int timeout_ms) {

@@ -17,7 +17,11 @@ std::string dosKeyOfTerminal(bool isKeyCode, std::uint32_t value);
 
 class TerminalKeys : public KeySource {
 public:
-    TerminalKeys(TerminalView& view, const Console& console) : view_(view), console_(console) {}
+    // Teaches the terminal's key decoding the sequences of every common
+    // terminal, beside those of its own terminal description: a terminal
+    // program that sends other sequences than TERM says (a multiplexer, for
+    // one) still gives the keys.
+    TerminalKeys(TerminalView& view, const Console& console);
     std::string waitKey() override;
     std::string pollKey() override;
 

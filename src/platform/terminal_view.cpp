@@ -24,7 +24,7 @@ constexpr Rgb cgaColours[16] = {
     {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
 };
 
-constexpr const char* noticeText = "tvx needs a terminal of at least 80 x 25; please enlarge this one";
+constexpr const char* noticeText = "tvx needs a terminal of 80 x 25 or more";
 
 int channelDistance(Rgb a, Rgb b) {
     return (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b);
@@ -39,6 +39,10 @@ Rgb xterm256Colour(int index) {
     const int i = index - 16;
     return {levels[i / 36], levels[(i / 6) % 6], levels[i % 6]};
 }
+
+// A channel 0-255 in ncurses' 0-1000, rounded up so that the terminal's
+// conversion back (by 255 / 1000, cut) gives the same channel: 170 is 667.
+int permille(int channel) { return (channel * 1000 + 254) / 255; }
 
 void endOnNotedSignal() {
     if (const int signal = pendingHostSignal()) throw ProgramEnd{exitStatusForSignal(signal)};
@@ -131,8 +135,7 @@ void TerminalView::setUpColours() {
         // ignores the redefinition still shows a close colour.
         for (int cga = 0; cga < 16; ++cga) {
             const Rgb rgb = cgaColour(cga);
-            init_extended_color(nearestXterm256(rgb), rgb.r * 1000 / 255, rgb.g * 1000 / 255,
-                                rgb.b * 1000 / 255);
+            init_extended_color(nearestXterm256(rgb), permille(rgb.r), permille(rgb.g), permille(rgb.b));
         }
     if (mode_ == ColourMode::basic8) {
         // 64 pairs: pair 0 is white on black (the default colours), the rest
