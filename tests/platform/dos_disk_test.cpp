@@ -119,6 +119,16 @@ TEST(DosDisk, WriteFileCreatesUpperCaseAndReplacesWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator(m.root()), fs::directory_iterator()), 1);
 }
 
+TEST(DosDisk, RewriteThroughALinkKeepsTheLink) {
+    TestMachine m;
+    m.makeHostFolder("real");
+    m.writeHostFile("real/menu.bat", "old");
+    ASSERT_EQ(symlink("real/menu.bat", (m.root() / "MENU.BAT").c_str()), 0);
+    m.io.disk.writeFile("MENU.BAT", "new");
+    EXPECT_TRUE(fs::is_symlink(m.root() / "MENU.BAT"));
+    EXPECT_EQ(m.readHostFile("real/menu.bat"), "new");
+}
+
 TEST(DosDisk, ReadOnlyFileOrFolderIsPermissionDeniedAndUnchanged) {
     TestMachine m;
     m.writeHostFile("TVX.CNF", "keep");
