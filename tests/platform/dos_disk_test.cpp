@@ -57,6 +57,11 @@ TEST(DosDisk, ResolvesPathsCaseBlindThroughDosNames) {
         {"README.TXT\\FILE.TXT", dosmsg::pathNotFound},
         {"E:\\TVX.CNF", dosmsg::diskNotReady},
         {"a*b", dosmsg::accessError},
+        {"...", dosmsg::accessError},
+        {"UTIL\\...\\X", dosmsg::pathNotFound},
+        {"long name.txt", dosmsg::accessError},
+        {"util/new.bat", root + "/games/Util/NEW.BAT"},
+        {"FILE.", root + "/games/FILE"},
     };
     for (const auto& c : cases) {
         std::string got;
