@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "builder/capture.h"
 #include "builder/matching.h"
 #include "builder/tree_sort.h"
 #include "shell/program_state.h"
@@ -246,6 +247,8 @@ TEST(Matching, RowsAgainstListings) {
         {"SWAP gives one selection", {{"GO", "Go", "", "", "BAT", "2"}, {"", "Zap", "", "", "BAT", "2"}}, batches,
          {"Zap " + std::string(12, ' '), "Go " + std::string(12, ' ')}},
         {"SWAP on an absent file", {{"NONE", "No", "", "", "BAT", "2"}}, batches, {}},
+        {"an empty listing", {{"", "A:", "", "", "", "0"}, cd, use("3", "", "BAT"), use("4", "GO", "")}, {},
+         {"A: " + std::string(12, ' ')}},
         {"a blank row ends both passes",
          {{"", "A:", "", "", "", "0"}, {}, {"", "B:", "", "", "", "0"}, use("3", "", "BAT"), use("3", "GO", "BAT")},
          batches,
@@ -290,4 +293,21 @@ TEST(Matching, NinetySelectionsInCreationOrder) {
     // The GO row's match was dropped: it is not marked.
     EXPECT_TRUE(s.rowProducedSelection[6]);
     EXPECT_FALSE(s.rowProducedSelection[7]);
+}
+
+TEST(Matching, OnACapturedListingWithItsHeaderLines) {
+    TestMachine m;
+    m.enterFolder("WORK");
+    m.makeHostFolder("WORK/UTIL");
+    m.writeHostFile("WORK/GO.BAT", "ECHO GO\r\n");
+    loadBuiltInTable(m.state);
+    captureDirectory(m.state);
+    matchCommands(m.state);
+    // The header and summary lines are stored too; no row takes them for files.
+    const std::vector<std::string> expected = {
+        "A: " + std::string(12, ' '), "B: " + std::string(12, ' '),           "C: " + std::string(12, ' '),
+        "Del Z-Z.Ans " + std::string(12, ' '), "Dir /p" + std::string(12, ' '), "..       <-{",
+        "UTIL     }->",                "GO      .BAT"};
+    EXPECT_EQ(labels(m.state), expected);
+    EXPECT_EQ(m.state.menuItems[8].commandTail, "GO ");
 }
