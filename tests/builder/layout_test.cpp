@@ -145,3 +145,129 @@ TEST(LayoutMenu, BlackAndWhiteMenuIsGreyOnBlack) {
     for (int r = 15; r <= 17; ++r) EXPECT_EQ(m.attrAt(r, 33), frame) << r;
     EXPECT_EQ(m.rowText(12).substr(32, 16), "\xb3!\xb3SEL 01      \xb3");
 }
+
+namespace {
+
+CommandRow commandRow(const std::string& typeCode, const std::string& part1, const std::string& extension = "",
+                      const std::string& fileName = "") {
+    CommandRow row;
+    row.typeCode = typeCode;
+    row.commandPart1 = part1;
+    row.extension = extension;
+    row.fileName = fileName;
+    return row;
+}
+
+MenuItem madeBy(int row, const std::string& typeCode, const std::string& label, const std::string& extension = "") {
+    MenuItem item;
+    item.label = label;
+    item.commandTail = label;
+    item.typeCode = typeCode;
+    item.extension = extension;
+    item.colourClass = (row - 1) % 5 + 1;
+    return item;
+}
+
+}  // namespace
+
+TEST(LayoutMenu, SeparatorsCloseEachGroupAndTheLastIsDropped) {
+    TestMachine m;
+    setStyle(m, 1, 'A');
+    ProgramState& s = m.state;
+    s.commandTable[1] = commandRow("0", "A:");
+    s.commandTable[2] = commandRow("1", "CD", "<DI");
+    s.commandTable[3] = commandRow("3", "", "BAT");
+    s.commandTable[4] = commandRow("3", "", "BAT", "GO");
+    s.commandTable[5] = commandRow("2", "Swap");  // produced nothing: no separator
+    s.commandTable[6] = commandRow("0", "B:");    // a second MENU row: no second MENU separator
+    s.commandCount = 6;
+    const MenuItem made[] = {madeBy(1, "0", "A:             "), madeBy(6, "0", "B:             "),
+                             madeBy(2, "1", "UTIL     }->"),    madeBy(2, "1", "..       <-{"),
+                             madeBy(3, "3", "X       .BAT", "BAT"), madeBy(3, "3", "GO      .BAT", "BAT"),
+                             madeBy(4, "3", "GO      .BAT", "BAT")};
+    for (const MenuItem& item : made) s.menuItems[static_cast<std::size_t>(++s.selectionCount)] = item;
+    for (int r : {1, 2, 3, 4, 6}) s.rowProducedSelection[static_cast<std::size_t>(r)] = true;
+    s.typeMarks[1] = true;  // a stale mark from before is cleared
+    layoutMenu(s);
+
+    struct Expected {
+        std::string label, typeCode, extension;
+        int colourClass;
+    };
+    const Expected expected[] = {
+        {"A:             ", "0", "", 1}, {"B:             ", "0", "", 1}, {"", "0", "", 0},
+        {"..       <-{", "1", "", 2},    {"UTIL     }->", "1", "", 2},    {"", "1", "", 0},
+        {"GO      .BAT", "3", "BAT", 3}, {"GO      .BAT", "3", "BAT", 4}, {"X       .BAT", "3", "BAT", 3},
+        {"", "3", "BAT", 0},  // the separator of row 3; row 4's, the last, is dropped
+    };
+    ASSERT_EQ(s.selectionCount, 10);
+    for (int n = 1; n <= 10; ++n) {
+        const MenuItem& item = s.menuItems[static_cast<std::size_t>(n)];
+        const Expected& e = expected[n - 1];
+        EXPECT_EQ(item.label, e.label) << "selection " << n;
+        EXPECT_EQ(item.typeCode, e.typeCode) << "selection " << n;
+        EXPECT_EQ(item.extension, e.extension) << "selection " << n;
+        EXPECT_EQ(item.colourClass, e.colourClass) << "selection " << n;
+        EXPECT_EQ(item.commandTail.empty(), e.label.empty()) << "selection " << n;
+    }
+    EXPECT_TRUE(s.typeMarks[0] && s.typeMarks[1] && s.typeMarks[3]);
+    EXPECT_FALSE(s.typeMarks[2]);
+}
+
+TEST(LayoutMenu, NoSeparatorOnceNinetySelectionsExist) {
+    TestMachine m;
+    setStyle(m, 1, 'A');
+    m.state.commandTable[1] = commandRow("0", "A:");
+    m.state.commandCount = 1;
+    m.state.rowProducedSelection[1] = true;
+    addMenuSelections(m, 90);
+    layoutMenu(m.state);
+    EXPECT_EQ(m.state.selectionCount, 90);
+    EXPECT_EQ(m.state.menuItems[90].label, "SEL 90      ");
+}
+
+TEST(LayoutMenu, FiveMenuSelectionsLoseTheirSeparatorAgain) {
+    TestMachine m;
+    setStyle(m, 1, 'A');
+    m.state.commandTable[1] = commandRow("0", "A:");
+    m.state.commandCount = 1;
+    m.state.rowProducedSelection[1] = true;
+    addMenuSelections(m, 5);
+    layoutMenu(m.state);
+    EXPECT_EQ(m.state.selectionCount, 5);
+    EXPECT_EQ(m.io.console.cursorRow(), 12 - 2 + 5 + 2 + 2);  // legend on three rows
+}
+
+TEST(LayoutMenu, ParentEntryShowsTheParentsName) {
+    const std::pair<std::string, std::string> cases[] = {
+        {" -=[C:\\GAMES\\UTIL]=- ", "GAMES    <-{"},
+        {" -=[C:\\UTIL]=- ", "C:\\      <-{"},
+    };
+    for (const auto& [title, shown] : cases) {
+        TestMachine m;
+        setStyle(m, 1, 'A');
+        m.state.menuTitle = title;
+        m.state.menuItems[1] = madeBy(2, "1", "..       <-{");
+        m.state.menuItems[1].commandTail = "CD .. ";
+        m.state.menuItems[2] = madeBy(2, "1", "UTIL     }->");
+        m.state.selectionCount = 2;
+        layoutMenu(m.state);
+        // One column of two rows: the first cell on row 12 from column 33.
+        EXPECT_EQ(m.rowText(12).substr(35, 12), shown) << title;
+        EXPECT_EQ(m.rowText(13).substr(35, 12), "UTIL     }->");
+        EXPECT_EQ(m.state.menuItems[1].label, "..       <-{");
+        EXPECT_EQ(m.state.menuItems[1].commandTail, "CD .. ");
+    }
+}
+
+TEST(LayoutMenu, DeletesTheScratchListingWhenItIsThere) {
+    TestMachine m;
+    setStyle(m, 1, 'A');
+    m.writeHostFile("TVX.TMP", "listing");
+    m.writeHostFile("KEEP.TXT", "x");
+    layoutMenu(m.state);
+    EXPECT_FALSE(m.hostFileExists("TVX.TMP"));
+    EXPECT_TRUE(m.hostFileExists("KEEP.TXT"));
+    EXPECT_NO_THROW(layoutMenu(m.state));  // absent: nothing to delete
+    EXPECT_EQ(m.rowText(25).substr(27, 26), "-=[Creating Menu Screen]=-");
+}

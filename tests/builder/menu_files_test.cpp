@@ -3,6 +3,9 @@
 #include "builder/layout.h"
 #include "builder/menu_files.h"
 #include "builder/style.h"
+#include "platform/dos_error.h"
+#include "shell/screen_kit.h"
+#include "shell/startup.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -165,4 +168,48 @@ TEST(ScreenFile, ShadeInsideARowIsWrittenAsABlankAndTheScreenIsUnchanged) {
     const ScreenImage before = con.saveScreen();
     EXPECT_EQ(screenFileText(m.state, 2), "    x" + std::string(74, ' ') + "y ");
     EXPECT_EQ(con.saveScreen(), before);
+}
+
+TEST(WriteMenuFiles, WritesBothFilesIntoTheTargetAndEndsTheMenu) {
+    struct Case {
+        std::string targetDir;
+        std::string folder;  // host folder below drive C
+        bool pass;
+    };
+    const Case cases[] = {{".", "", false}, {"SUB", "SUB/", false}, {"C:\\SUB\\DEEP", "SUB/DEEP/", true}};
+    for (const Case& c : cases) {
+        TestMachine m;
+        m.makeHostFolder("SUB/DEEP");
+        setStyle(m, 1, 'B');
+        m.state.menuTitle = " -=[C:\\]=- ";
+        m.state.targetDir = c.targetDir;
+        m.state.autoPass = c.pass;
+        m.state.commandText = "1 B N";
+        m.state.menuItems[1] = selection("CD", "UTIL ");
+        m.state.selectionCount = 1;
+        layoutMenu(m.state);
+        const std::string screen = screenFileText(m.state, m.io.console.cursorRow());
+        const std::string batch = batchFileText(m.state);
+        if (c.pass)
+            EXPECT_THROW(writeMenuFiles(m.state), TitleRequested);
+        else
+            EXPECT_THROW(writeMenuFiles(m.state), ProgramEnd);
+        EXPECT_EQ(m.readHostFile(c.folder + "Z-Z.ANS"), screen) << c.targetDir;
+        EXPECT_EQ(m.readHostFile(c.folder + "Z-Z.BAT"), batch) << c.targetDir;
+    }
+}
+
+TEST(WriteMenuFiles, ReplacesOlderMenuFilesWhole) {
+    TestMachine m;
+    m.writeHostFile("Z-Z.ANS", std::string(5000, 'x'));
+    m.writeHostFile("Z-Z.BAT", std::string(5000, 'y'));
+    setStyle(m, 2, 'A');
+    m.state.commandText = "2 A";
+    layoutMenu(m.state);
+    const std::string screen = screenFileText(m.state, m.io.console.cursorRow());
+    EXPECT_THROW(writeMenuFiles(m.state), ProgramEnd);
+    EXPECT_EQ(m.readHostFile("Z-Z.ANS"), screen);
+    EXPECT_EQ(m.readHostFile("Z-Z.BAT"), batchFileText(m.state));
+    EXPECT_EQ(m.rowText(25).substr(centerColumn(std::string("-=[Saving .\\Z-Z.BAT]=-")) - 1, 22),
+              "-=[Saving .\\Z-Z.BAT]=-");
 }
