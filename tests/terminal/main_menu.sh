@@ -23,6 +23,15 @@ tmux_row_codes 15 | grep -q '38;5;83' || fail "frame is not light green: $(tmux_
 # background shows up once, before the banner.
 tmux_screen -e | grep -q '48;5;19m' || fail "background is not blue"
 
+# A refused key beeps: the terminal's bell.
+[ "$(tm display -p '#{window_bell_flag}')" = 0 ] || fail "a bell before any key"
+tmux_type 7
+deadline=$((SECONDS + WAIT_SECONDS))
+until [ "$(tm display -p '#{window_bell_flag}')" = 1 ]; do
+    [ $SECONDS -lt $deadline ] || fail "no bell for the refused key 7"
+    sleep 0.1
+done
+
 tmux_type Down
 tmux_wait_row 17 '48;5;124m.*\[1\]'
 tmux_row_codes 16 | grep -q '48;5;124' && fail "the highlight stayed on item 0"
