@@ -1,5 +1,150 @@
-// Placeholder: replaced by the host start-up (drives, terminal view, keys).
-#include "shell/startup.h"
-#include "platform/platform.h"
+// The host entry point: maps the DOS drives, builds the platform (terminal
+// view and keys, or headless standard input), runs the program over it and
+// turns the way it ended into the exit status.
+#include <unistd.h>
 
-int main() { return 0; }
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/dos_error.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "platform/screen_dump.h"
+#include "platform/stdin_keys.h"
+#include "platform/terminal_keys.h"
+#include "platform/terminal_view.h"
+#include "shell/startup.h"
+
+namespace {
+
+constexpr const char* helpText =
+    "Usage: tvx [DOS command text]\n"
+    "       tvx --help | --version\n"
+    "\n"
+    "Makes DOS menus (Z-Z.BAT and Z-Z.ANS) for the current directory and its\n"
+    "sub-directories, on a console of 80 x 25. Any other command line is the\n"
+    "DOS command text that the generated batch files pass (\"TVX 9\", ...).\n"
+    "\n"
+    "Environment:\n"
+    "  TVX_DRIVE_A ... TVX_DRIVE_Z  host folder that is the root of that drive;\n"
+    "                               when none is set, drive C is the working\n"
+    "                               directory\n"
+    "  TVX_PATH                     the DOS PATH, in DOS form (C:\\DOS;C:\\UTIL)\n"
+    "  TVX_SCREEN                   file to which a screen frame is appended at\n"
+    "                               every wait for a key and at the end\n"
+    "\n"
+    "Without a terminal on standard input and output, keys are the bytes of\n"
+    "standard input and the screen is kept in memory only.\n"
+    "\n"
+    "Exit status: 0 normal end, 1 run-time error, 2 unusable host environment,\n"
+    "3 key input ended, 130 Ctrl-C.\n";
+
+constexpr const char* versionText = "tvx 1.4\n";
+
+std::string commandTailOf(int argc, char** argv) {
+    std::string tail;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) tail += ' ';
+        tail += argv[i];
+    }
+    return tail;
+}
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+struct Outcome {
+    int status = 0;
+    std::string message;  // for stderr, once the terminal is given back; "" for none
+};
+
+// Runs the program and turns every way out of it into an exit status. The
+// final screen dump frame is written on each of them.
+Outcome runToTheEnd(Platform& io, const std::string& tail, ScreenDump* dump) {
+    Outcome outcome;
+    try {
+        outcome.status = runProgram(io, tail);
+    } catch (const ProgramEnd& end) {
+        outcome.status = end.status;
+    } catch (const KeyInputEnded&) {
+        outcome = {3, "tvx: key input ended"};
+    } catch (const std::exception& e) {
+        outcome = {1, std::string("tvx: ") + e.what()};
+    }
+    if (dump) dump->writeFrame(io.console);
+    return outcome;
+}
+
+int finish(const Outcome& outcome) {
+    if (!outcome.message.empty()) std::fprintf(stderr, "%s\n", outcome.message.c_str());
+    return outcome.status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string tail = commandTailOf(argc, argv);
+    if (argc == 2 && tail == "--help") {
+        std::fputs(helpText, stdout);
+        return 0;
+    }
+    if (argc == 2 && tail == "--version") {
+        std::fputs(versionText, stdout);
+        return 0;
+    }
+
+    std::string whyNot;
+    std::optional<DosDrives> drives = drivesFromEnvironment(whyNot);
+    if (!drives) {
+        std::fprintf(stderr, "tvx: %s\n", whyNot.c_str());
+        return 2;
+    }
+
+    Platform io;
+    io.disk = DosDisk(std::move(*drives));
+    io.dosPath = environmentValue("TVX_PATH");
+    io.secondsOfDay = hostSecondsOfDay;
+    io.randomBetween = hostRandomBetween;
+    io.headless = !::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO);
+
+    std::unique_ptr<ScreenDump> dump;
+    if (const std::string path = environmentValue("TVX_SCREEN"); !path.empty())
+        dump = std::make_unique<ScreenDump>(path);
+
+    if (io.headless) {
+        io.keyboard.setSource(std::make_unique<StdinKeys>(std::make_unique<FdBytes>(STDIN_FILENO)));
+        io.keyboard.setBeforeWait([&] {
+            if (dump) dump->writeFrame(io.console);
+        });
+        return finish(runToTheEnd(io, tail, dump.get()));
+    }
+
+    // The view's destructor gives the terminal back on every way out of
+    // here, an exception included; the normal ways close it explicitly.
+    TerminalView view;
+    std::string whyNoTerminal;
+    if (!view.open(whyNoTerminal)) {
+        std::fprintf(stderr, "tvx: %s\n", whyNoTerminal.c_str());
+        return 2;
+    }
+    io.keyboard.setSource(std::make_unique<TerminalKeys>(view, io.console));
+    io.keyboard.setBeforeWait([&] {
+        view.show(io.console);
+        if (dump) dump->writeFrame(io.console);
+    });
+    Outcome outcome;
+    try {
+        outcome = runToTheEnd(io, tail, dump.get());
+        view.show(io.console, false);
+    } catch (const ProgramEnd& end) {  // a signal noted during the last refresh
+        outcome.status = end.status;
+    }
+    view.close();
+    return finish(outcome);
+}

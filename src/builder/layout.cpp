@@ -1,5 +1,135 @@
 #include "builder/layout.h"
 
-// Placeholder: replaced by the menu builder implementation.
-MenuGrid chooseGrid(int) { return {}; }
-void layoutMenu(ProgramState&) {}
+#include "builder/capture.h"
+#include "builder/style.h"
+#include "builder/tree_sort.h"
+#include "shell/program_state.h"
+#include "shell/screen_kit.h"
+
+namespace {
+
+const std::string parentLabel = "..       <-{";
+
+// One group separator after the selections of each MENU, MOVE and SWAP type,
+// and one after each USE1 and USE2 row's selections.
+void addSeparators(ProgramState& s) {
+    for (int t = 1; t <= 4; ++t) s.typeMarks[static_cast<std::size_t>(t)] = false;
+    for (int r = 1; r <= s.commandCount; ++r) {
+        const CommandRow& row = s.commandTable[static_cast<std::size_t>(r)];
+        const long t = numericValue(row.typeCode);
+        if (!s.rowProducedSelection[static_cast<std::size_t>(r)] || s.selectionCount >= maxSelections) continue;
+        // Codes below 0 count as MENU rows, as matching treats them.
+        const std::size_t mark = t < 0 ? 0 : static_cast<std::size_t>(t);
+        const bool marked = mark < s.typeMarks.size() && s.typeMarks[mark];
+        if (t <= 2 && marked) continue;
+        MenuItem separator;
+        separator.typeCode = row.typeCode;
+        if (t == 3 || t == 4) separator.extension = row.extension;
+        s.menuItems[static_cast<std::size_t>(++s.selectionCount)] = separator;
+        if (mark < s.typeMarks.size()) s.typeMarks[mark] = true;
+    }
+}
+
+void drawCell(ProgramState& s, int n, int frame, int frameBack) {
+    Console& con = s.console();
+    const BorderStrings& b = s.borders;
+    const MenuStyle& m = s.menuStyle;
+    std::string text = n <= s.selectionCount ? s.menuItems[static_cast<std::size_t>(n)].label : "";
+    if (text.empty()) {
+        con.setColour(frame, frameBack);
+        con.print(b.middle);
+        return;
+    }
+    if (text == parentLabel) text = parentDirName(s, text);
+    const MenuItem& item = s.menuItems[static_cast<std::size_t>(n)];
+    const int cellBack =
+        m.colourMenu == 1 ? m.boxColours[static_cast<std::size_t>(item.colourClass) % m.boxColours.size()] : 8;
+    // A label is at least 12 characters; a shorter one is padded so that the
+    // right bar stays where the box needs it.
+    text.resize(12, ' ');
+    con.setColour(frame, frameBack);
+    con.print(b.vertical);
+    con.setColour(frame, cellBack);
+    con.printChar(static_cast<std::uint8_t>(n + 32));
+    con.setColour(frame, frameBack);
+    con.print(b.vertical);
+    con.setColour(frame, cellBack);
+    con.print(text);
+    con.setColour(frame, frameBack);
+    con.print(b.vertical);
+}
+
+void drawLegend(ProgramState& s, int row, int left, int columns, int frame) {
+    Console& con = s.console();
+    const MenuStyle& m = s.menuStyle;
+    con.gotoRowCol(row, left);
+    con.setColour(frame, m.colourMenu * m.boxColours[2]);
+    con.print(" {ESC}--> QUIT! ");
+    if (columns == 1) con.gotoRowCol(++row, left);
+    con.setColour(frame, m.colourMenu * m.boxColours[3]);
+    con.print(" {SPACE}--> TVX ");
+    if (columns < 3) con.gotoRowCol(++row, left);
+    con.setColour(frame, m.colourMenu * m.boxColours[4]);
+    con.print(" Press a Choice:");
+    con.setColour(7, 0);
+    con.printChar(' ');
+}
+
+}  // namespace
+
+MenuGrid chooseGrid(int selections) {
+    MenuGrid grid{5, (selections + 4) / 5};
+    for (int c = 5; c >= 1; --c) {
+        const int rows = (selections + c - 1) / c;
+        if (rows <= 18 && rows < 4 * c + 2) grid = {c, rows};
+    }
+    return grid;
+}
+
+void layoutMenu(ProgramState& s) {
+    Console& con = s.console();
+    const MenuStyle& m = s.menuStyle;
+    showStatus(s, "-=[Sorting Menu Items]=-");
+    if (s.disk().fileExists("TVX.TMP")) s.disk().deleteFile("TVX.TMP");
+
+    addSeparators(s);
+    if (s.selectionCount >= 2) {
+        treeSort(s, SortMode::menuItems, 1, s.selectionCount);
+        // The line after the last group has nothing below it.
+        if (s.menuItems[static_cast<std::size_t>(s.selectionCount)].label.empty()) --s.selectionCount;
+    }
+
+    con.setColour(7, 0);
+    con.gotoRowCol(1, 1);
+    for (int i = 0; i < 24 * screenCols; ++i) con.printChar(176);
+    showStatus(s, "-=[Creating Menu Screen]=-");
+
+    const MenuGrid grid = chooseGrid(s.selectionCount);
+    const int c = grid.columns;
+    const int h = grid.rows;
+    buildBorders(s, m.borderSet, 12);
+    const int top = 12 - h / 2;
+    const int left = 41 - 8 * c;
+    const int frame = m.colourMenu * (m.frameColour + 1) + 7;
+    const int frameBack = m.colourMenu * m.baseColour;
+
+    con.setColour(frame, m.colourMenu * m.boxColours[1]);
+    con.gotoRowCol(top - 1, 41 - static_cast<int>(s.menuTitle.size() / 2));
+    con.print(s.menuTitle);
+
+    con.setColour(frame, frameBack);
+    con.gotoRowCol(top, left);
+    for (int j = 0; j < c; ++j) con.print(s.borders.top);
+
+    for (int i = 1; i <= h; ++i)
+        for (int j = 0; j < c; ++j) {
+            con.gotoRowCol(top + i, left + 16 * j);
+            drawCell(s, j * h + i, frame, frameBack);
+        }
+
+    con.setColour(frame, frameBack);
+    con.gotoRowCol(top + h + 1, left);
+    for (int j = 0; j < c; ++j) con.print(s.borders.bottom);
+
+    drawLegend(s, top + h + 2, left, c, frame);
+}

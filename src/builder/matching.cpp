@@ -1,6 +1,165 @@
 #include "builder/matching.h"
 
-// Placeholder: replaced by the menu builder implementation.
-void matchCommands(ProgramState&) {}
-FindResult findEntry(const ProgramState&, const CommandRow&, MatchPass) { return {}; }
-void addSelection(ProgramState&, CommandType, int, const std::string&) {}
+#include <algorithm>
+
+#include "builder/tree_sort.h"
+#include "shell/screen_kit.h"
+
+namespace {
+
+// Text from a position counting from 1, at most length characters; empty
+// past the end.
+std::string mid(const std::string& text, std::size_t position, std::size_t length = std::string::npos) {
+    if (position < 1 || position > text.size()) return {};
+    return text.substr(position - 1, length);
+}
+
+// The listing line up to its first blank, with or without that blank; the
+// whole line when it has none.
+std::string nameOf(const std::string& line, bool withBlank) {
+    std::size_t blank = line.find(' ');
+    if (blank == std::string::npos) return line;
+    return line.substr(0, withBlank ? blank + 1 : blank);
+}
+
+// SWAP, USE1 and USE2 rows that name a file are looked up by name; rows that
+// give only an extension are looked up by extension.
+bool takesPart(const CommandRow& row, MatchPass pass) {
+    if (!row.fileName.empty()) return pass == MatchPass::fileName;
+    return !row.extension.empty() && pass == MatchPass::extension;
+}
+
+void offerDirectories(ProgramState& s, int r) {
+    const CommandRow& row = s.commandTable[r];
+    for (int j = 0; j < s.dirEntryCount; ++j) {
+        const std::string& line = s.dirEntries[j];
+        if (line.find("<DI") != std::string::npos && beginsWith(line, row.fileName))
+            addSelection(s, CommandType::move, r, line);
+        // In extension order the lines without an extension come first; the
+        // first line with one is examined and ends the scan.
+        if (line.size() < 10 || charAt(line, 10) != ' ') break;
+    }
+}
+
+void offerFiles(ProgramState& s, int r, CommandType kind, MatchPass pass) {
+    const CommandRow& row = s.commandTable[r];
+    FindResult hit = findEntry(s, row, pass);
+    if (!hit.found) return;
+    addSelection(s, kind, r, s.dirEntries[hit.index].substr(0, 12));
+    if (pass != MatchPass::extension) return;
+    // The other lines with the same extension lie next to the one found.
+    auto sameExtension = [&](int k) { return beginsWith(mid(s.dirEntries[k], 10), row.extension); };
+    for (int k = hit.index - 1; k >= 0 && sameExtension(k); --k) addSelection(s, kind, r, s.dirEntries[k]);
+    for (int k = hit.index + 1; k < s.dirEntryCount && sameExtension(k); ++k)
+        addSelection(s, kind, r, s.dirEntries[k]);
+}
+
+void applyRows(ProgramState& s, MatchPass pass) {
+    for (int r = 1; r <= s.commandCount; ++r) {
+        const CommandRow& row = s.commandTable[r];
+        // The table holds its commands first: the first blank row ends them.
+        if (row.typeCode.empty()) return;
+        switch (numericValue(row.typeCode)) {
+        case 1:
+            if (pass == MatchPass::extension) offerDirectories(s, r);
+            break;
+        case 2:
+            if (takesPart(row, pass) && findEntry(s, row, pass).found && !s.rowProducedSelection[r])
+                addSelection(s, CommandType::swap, r, {});
+            break;
+        case 3:
+            if (takesPart(row, pass)) offerFiles(s, r, CommandType::use1, pass);
+            break;
+        case 4:
+            if (takesPart(row, pass)) offerFiles(s, r, CommandType::use2, pass);
+            break;
+        default:
+            if (pass == MatchPass::extension && !s.rowProducedSelection[r])
+                addSelection(s, CommandType::menu, r, {});
+            break;
+        }
+    }
+}
+
+void sortListing(ProgramState& s, SortMode mode) {
+    if (s.dirEntryCount > 0) treeSort(s, mode, 0, s.dirEntryCount - 1);
+}
+
+}  // namespace
+
+void matchCommands(ProgramState& s) {
+    showStatus(s, "-=[Sorting Directory By Extension]=-");
+    sortListing(s, SortMode::listingByExtension);
+    showStatus(s, "-=[Checking For Command Matches]=-");
+    applyRows(s, MatchPass::extension);
+
+    showStatus(s, "-=[Sorting Directory By Filenames]=-");
+    sortListing(s, SortMode::listingByName);
+    showStatus(s, "-=[Checking For Command Matches]=-");
+    applyRows(s, MatchPass::fileName);
+}
+
+FindResult findEntry(const ProgramState& s, const CommandRow& row, MatchPass pass) {
+    // An empty listing has no line to probe.
+    if (s.dirEntryCount <= 0) return {};
+    std::string target(12, ' ');
+    target.replace(0, std::min<std::size_t>(row.fileName.size(), 8), row.fileName.substr(0, 8));
+    target.replace(9, std::min<std::size_t>(row.extension.size(), 3), row.extension.substr(0, 3));
+
+    int lo = 0;
+    int hi = s.dirEntryCount;
+    int previousLo = lo;
+    int previousHi = hi;
+    int stalls = 0;
+    for (;;) {
+        int probe = (lo + hi) / 2;
+        std::string w = s.dirEntries[probe].substr(0, 12);
+        // Only a probed line can be found: a partial name ("AUTO") is found
+        // when the search happens to land on a line it begins.
+        if (beginsWith(mid(w, 10), row.extension) && beginsWith(w, row.fileName)) return {true, probe};
+        bool below = pass == MatchPass::fileName ? w < target : mid(w, 10, 3) < mid(target, 10, 3);
+        if (below)
+            lo = probe;
+        else
+            hi = probe;
+        // The stall count is kept for the whole search; the second stall ends it.
+        if (lo == previousLo && hi == previousHi && ++stalls == 2) return {};
+        previousLo = lo;
+        previousHi = hi;
+    }
+}
+
+void addSelection(ProgramState& s, CommandType kind, int r, const std::string& line) {
+    if (s.selectionCount >= maxSelections) return;
+    const CommandRow& row = s.commandTable[r];
+    MenuItem item;
+    switch (kind) {
+    case CommandType::menu:
+    case CommandType::swap:
+        item.label = row.commandPart1 + " " + row.commandPart2 + std::string(12, ' ');
+        item.commandTail = row.commandPart2;
+        break;
+    case CommandType::move:
+        item.label = line.substr(0, 8) + " " + (beginsWith(line, "..") ? "<-{" : "}->");
+        item.commandTail = nameOf(line, true) + row.commandPart2;
+        break;
+    case CommandType::use1:
+        item.label = line.substr(0, 8) + "." + mid(line, 10, 3);
+        item.commandTail = nameOf(line, true) + row.commandPart2;
+        break;
+    case CommandType::use2: {
+        item.label = line.substr(0, 8) + "." + mid(line, 10, 3);
+        std::string extension = mid(line, 10, 3);
+        item.commandTail =
+            nameOf(line, false) + (extension == "   " ? std::string{} : "." + extension) + " " + row.commandPart2;
+        break;
+    }
+    }
+    item.commandPart1 = row.commandPart1;
+    item.extraCommand = row.extraCommand;
+    item.extension = row.extension;
+    item.typeCode = row.typeCode;
+    item.colourClass = (r - 1) % 5 + 1;
+    s.menuItems[++s.selectionCount] = item;
+    s.rowProducedSelection[r] = true;
+}

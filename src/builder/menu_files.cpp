@@ -1,9 +1,130 @@
 #include "builder/menu_files.h"
-#include "shell/program_state.h"
 
-// Placeholder: replaced by the menu builder implementation.
-void writeMenuFiles(ProgramState&) {}
-std::string screenFileText(ProgramState&, int) { return ""; }
-std::string batchFileText(const ProgramState&) { return ""; }
-void writeScreenFile(ProgramState&, const std::string&, int) {}
-void writeBatchFile(ProgramState&, const std::string&) {}
+#include "autocreate/auto_pass.h"
+#include "shell/exit_screen.h"
+#include "shell/program_state.h"
+#include "shell/screen_kit.h"
+
+namespace {
+
+constexpr std::uint8_t shade = 176;
+const std::string crlf = "\r\n";
+const std::string dispatchEnd = ") do if errorlevel %%a set err=:%%a";
+
+// What selection n types at the DOS prompt.
+std::string commandOf(const MenuItem& item) {
+    std::string command = item.commandPart1;
+    if (!command.empty()) command += ' ';
+    return command + item.commandTail;
+}
+
+// The extra command without blanks (code 32 only) at either end.
+std::string trimBlanks(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+int lastWrittenColumn(const Console& con, int row) {
+    for (int c = screenCols; c > 1; --c)
+        if (con.cell(row, c).ch != shade) return c;
+    return 1;
+}
+
+}  // namespace
+
+std::string screenFileText(ProgramState& s, int lastRow) {
+    const Console& con = s.console();
+    const bool colour = s.menuStyle.colourMenu == 1;
+    std::string out;
+    int written = 0;  // the attribute written last, carried across rows
+    for (int r = 1; r <= lastRow; ++r) {
+        if (colour) out += "\x1b[" + std::to_string(r) + ";1H";
+        const int last = lastWrittenColumn(con, r);
+        for (int c = 1; c <= last; ++c) {
+            const Cell cell = con.cell(r, c);
+            if (colour && cell.attr != written) {
+                out += s.ansiCodeTable[cell.attr & 0x7F];
+                written = cell.attr;
+            }
+            out += cell.ch == shade ? ' ' : static_cast<char>(cell.ch);
+        }
+        // An 80-column row has already moved the DOS cursor to the next row.
+        if (last != screenCols && r != lastRow) out += crlf;
+    }
+    return out;
+}
+
+std::string batchFileText(const ProgramState& s) {
+    const int n = s.selectionCount;
+    std::string out;
+    auto line = [&out](const std::string& text) { out += text + crlf; };
+    line("echo off");
+    line("cls");
+    line("if not exist Z-Z.ans goto 2");
+    line("goto 1");
+    line(":2");
+    line("TVX " + std::to_string(s.menuChoice) + " " + s.menuStyle.styleLetter + " " + s.menuStyle.boxAnswer);
+    line("z-z");
+    line(":32");
+    line("TVX 9");
+    line("z-z");
+    line(":1");
+    line("type Z-Z.ans");
+    line("goto 4");
+    line(":3");
+    line("if errorlevel 1 goto 4");
+    line("Z-key");
+    line(":4");
+    line("z-key");
+    line("set err=:3");
+    line("if errorlevel 27 set err=:27");
+    line("if errorlevel 32 set err=:32");
+    for (int k = 1; k <= n + 1; ++k) {
+        if ((k - 1) % 20 == 0) {
+            if (k != 1) out += dispatchEnd + crlf;
+            out += "for %%a in (";
+        }
+        out += " " + std::to_string(k + 32);
+    }
+    out += dispatchEnd + crlf;
+    line("goto %err%");
+    for (int k = 1; k <= n; ++k) {
+        const MenuItem& item = s.menuItems[static_cast<std::size_t>(k)];
+        const std::string command = commandOf(item);
+        const std::string extra = trimBlanks(item.extraCommand);
+        line(":" + std::to_string(k + 32));
+        if (!command.empty()) {
+            line("echo " + command);
+            line(command);
+        }
+        if (!extra.empty()) line(extra);
+        line(command.empty() && extra.empty() ? "goto :3" : "z-z");
+    }
+    line(":" + std::to_string(n + 33));
+    line("goto :3");
+    line(":27");
+    line("echo off");
+    line("echo QUIT!\x07");
+    return out;
+}
+
+void writeScreenFile(ProgramState& s, const std::string& path, int lastRow) {
+    s.disk().writeFile(path, screenFileText(s, lastRow));
+}
+
+void writeBatchFile(ProgramState& s, const std::string& path) { s.disk().writeFile(path, batchFileText(s)); }
+
+void writeMenuFiles(ProgramState& s) {
+    const std::string screenPath = s.targetDir + "\\Z-Z.ANS";
+    const int lastRow = s.console().cursorRow();
+    showStatus(s, "-=[Saving " + screenPath + "]=-");
+    writeScreenFile(s, screenPath, lastRow);
+
+    const std::string batchPath = s.targetDir + "\\Z-Z.BAT";
+    showStatus(s, "-=[Saving " + batchPath + "]=-");
+    writeBatchFile(s, batchPath);
+
+    if (s.autoPass) endOfPassStep(s);
+    showExitScreen(s);
+}

@@ -1,4 +1,182 @@
 #include "builder/tree_sort.h"
 
-// Placeholder: replaced by the tree sort implementation.
-SortStats treeSort(ProgramState&, SortMode, int, int) { return {}; }
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/program_state.h"
+
+namespace {
+
+// Byte 255 ends each field of the command and menu keys, so a field that is a
+// leading part of another sorts after it.
+const std::string fieldEnd(1, '\xFF');
+
+struct SortNode {
+    std::int16_t left = -1;
+    std::int16_t parent = -1;
+    std::int16_t right = -1;
+};
+
+// Byte-by-byte unsigned comparison; a leading part is the smaller.
+int compareKeys(const std::string& a, const std::string& b) {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+struct CommandRows {
+    CommandTable& rows;
+    std::string key(int i) const {
+        const CommandRow& r = rows.at(i);
+        return r.typeCode + r.extension + fieldEnd + r.fileName + fieldEnd + r.commandPart1 + fieldEnd;
+    }
+    void copy(int from, int to) { rows.at(to) = rows.at(from); }
+};
+
+struct MenuItems {
+    std::array<MenuItem, 102>& items;
+    std::string key(int i) const {
+        const MenuItem& m = items.at(i);
+        return m.typeCode + m.extension + fieldEnd + m.label + fieldEnd;
+    }
+    // colourClass is a member of the item, so it travels with the row.
+    void copy(int from, int to) { items.at(to) = items.at(from); }
+};
+
+struct Listing {
+    std::array<std::string, dirEntryRoom>& lines;
+    bool byExtension;
+    std::string key(int i) const {
+        const std::string& line = lines.at(i);
+        if (!byExtension) return line;
+        return line.size() < 10 ? std::string{} : line.substr(9);
+    }
+    void copy(int from, int to) { lines.at(to) = lines.at(from); }
+};
+
+template <typename Table>
+class TreeSorter {
+public:
+    TreeSorter(Table& table, int first, int last)
+        : table_(table), first_(first), last_(last), nodes_(static_cast<std::size_t>(last - first + 2)) {}
+
+    SortStats run() {
+        SortStats stats;
+        place(stats);
+        walk();
+        return stats;
+    }
+
+private:
+    SortNode& node(int i) { return nodes_[static_cast<std::size_t>(i - first_)]; }
+
+    void place(SortStats& stats) {
+        std::string largest, smallest;
+        int largestNode = first_, smallestNode = first_;
+        for (int i = first_; i <= last_; ++i) {
+            node(i) = SortNode{};
+            const std::string k = table_.key(i);
+            if (i == first_) {
+                largest = smallest = k;
+                continue;
+            }
+            const bool atTop = compareKeys(k, largest) >= 0;
+            const bool atBottom = compareKeys(k, smallest) <= 0;
+            int q = first_;
+            if (atTop) q = largestNode;
+            if (atBottom) q = smallestNode;
+            for (;;) {
+                // The key of the row on the path is formed again each time.
+                ++stats.placingComparisons;
+                std::int16_t& link = compareKeys(k, table_.key(q)) < 0 ? node(q).left : node(q).right;
+                if (link == -1) {
+                    link = static_cast<std::int16_t>(i);
+                    node(i).parent = static_cast<std::int16_t>(q);
+                    break;
+                }
+                q = link;
+            }
+            if (atTop) {
+                largest = k;
+                largestNode = i;
+            }
+            if (compareKeys(k, smallest) < 0) {
+                smallest = k;
+                smallestNode = i;
+            }
+        }
+    }
+
+    int leftmostFrom(int c) {
+        while (node(c).left != -1) c = node(c).left;
+        return c;
+    }
+
+    // -1 stands for none, both as argument and as result.
+    int successor(int c) {
+        if (c == -1) return leftmostFrom(first_);
+        if (node(c).right != -1) return leftmostFrom(node(c).right);
+        for (;;) {
+            const int p = c;
+            c = node(c).parent;
+            if (c == -1) return -1;
+            if (node(c).right != p) return c;
+        }
+    }
+
+    // The row and its node links go from a to b; the neighbours are relinked.
+    void move(int a, int b) {
+        table_.copy(a, b);
+        node(b) = node(a);
+        const SortNode nb = node(b);
+        if (nb.left != -1) node(nb.left).parent = static_cast<std::int16_t>(b);
+        if (nb.right != -1) node(nb.right).parent = static_cast<std::int16_t>(b);
+        if (nb.parent != -1) {
+            SortNode& p = node(nb.parent);
+            if (p.left == a) p.left = static_cast<std::int16_t>(b);
+            else if (p.right == a) p.right = static_cast<std::int16_t>(b);
+        }
+    }
+
+    void walk() {
+        const int exchange = last_ + 1;
+        int c = -1;
+        for (int pos = first_; pos <= last_; ++pos) {
+            const int n = successor(c);
+            if (n == -1) return;
+            move(pos, exchange);
+            move(n, pos);
+            move(exchange, n);
+            c = pos;
+        }
+    }
+
+    Table& table_;
+    int first_;
+    int last_;
+    std::vector<SortNode> nodes_;
+};
+
+template <typename Table>
+SortStats sortTable(Table table, int first, int last) {
+    return TreeSorter<Table>(table, first, last).run();
+}
+
+}  // namespace
+
+SortStats treeSort(ProgramState& s, SortMode mode, int first, int last) {
+    if (last < first) return {};
+    switch (mode) {
+    case SortMode::commandRows: return sortTable(CommandRows{s.commandTable}, first, last);
+    case SortMode::menuItems: return sortTable(MenuItems{s.menuItems}, first, last);
+    case SortMode::listingByName: return sortTable(Listing{s.dirEntries, false}, first, last);
+    case SortMode::listingByExtension: return sortTable(Listing{s.dirEntries, true}, first, last);
+    }
+    return {};
+}

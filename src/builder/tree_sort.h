@@ -4,10 +4,17 @@
 // exchange row.
 struct ProgramState;
 
+// 1: s.commandTable (exchange row 241 for rows 1-240); 2: s.menuItems, with
+// the colourClass of each item moving with it; 3: s.dirEntries by the whole
+// line; 4: s.dirEntries from the 10th character (the extension column) on.
 enum class SortMode { commandRows = 1, menuItems = 2, listingByName = 3, listingByExtension = 4 };
 
 struct SortStats {
-    long placingComparisons = 0;  // key comparisons while building the tree
+    // Comparisons of the key being placed with the keys of rows on its
+    // descent path while building the tree.
+    long placingComparisons = 0;
 };
 
+// Sorts rows first..last in place, equal keys in their previous order; row
+// last + 1 is overwritten. An empty range (last < first) does nothing.
 SortStats treeSort(ProgramState& s, SortMode mode, int first, int last);

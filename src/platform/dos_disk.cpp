@@ -1,23 +1,476 @@
+// DOS files on host folders: DOS paths resolved case-blind through the DOS
+// names of the host entries, host errors turned into DOS messages.
 #include "platform/dos_disk.h"
 
-// Placeholder: replaced by the host platform implementation.
-std::optional<DosDrives> drivesFromEnvironment(std::string&) { return std::nullopt; }
-std::vector<DosEntry> listDosEntries(const std::string&) { return {}; }
-std::string DosDisk::currentDosDir() const { return "\\"; }
-std::string DosDisk::hostPath(std::string_view p) const { return std::string(p); }
-std::string DosDisk::absoluteDosPath(std::string_view p) const { return std::string(p); }
-bool DosDisk::fileExists(std::string_view) const { return false; }
-bool DosDisk::folderExists(std::string_view) const { return false; }
-std::uint64_t DosDisk::fileLength(std::string_view) const { return 0; }
-std::string DosDisk::readFile(std::string_view) const { return ""; }
-void DosDisk::writeFile(std::string_view, std::string_view) const {}
-void DosDisk::appendFile(std::string_view, std::string_view) const {}
-void DosDisk::openForAppend(std::string_view) const {}
-void DosDisk::writeAt(std::string_view, std::uint64_t, std::string_view) const {}
-std::string DosDisk::readAt(std::string_view, std::uint64_t, std::size_t) const { return ""; }
-void DosDisk::deleteFile(std::string_view) const {}
-std::uint64_t DosDisk::recordCount(std::string_view, std::size_t) const { return 0; }
-std::string DosDisk::readRecord(std::string_view, std::uint64_t, std::size_t) const { return ""; }
-void DosDisk::writeRecord(std::string_view, std::uint64_t, std::string_view, std::size_t) const {}
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos_error.h"
+#include "platform/dos_names.h"
+
+namespace {
+
+struct Resolved {
+    char drive = 'C';
+    std::string root;                    // host folder of the drive's root
+    std::vector<std::string> hostNames;  // components below the root
+    std::vector<std::string> dosNames;   // their DOS names
+    bool exists = true;                  // the last component is a DOS entry
+    bool isDirectory = true;
+
+    std::string host() const {
+        std::string p = root;
+        for (const auto& n : hostNames) p += (p.empty() || p.back() != '/' ? "/" : "") + n;
+        return p;
+    }
+    std::string parentHost() const {
+        Resolved up = *this;
+        if (!up.hostNames.empty()) up.hostNames.pop_back();
+        return up.host();
+    }
+    std::string dos() const {
+        std::string p = std::string(1, drive) + ":";
+        if (dosNames.empty()) return p + "\\";
+        for (const auto& n : dosNames) p += "\\" + n;
+        return p;
+    }
+};
+
+[[noreturn]] void fail(const char* message, const char* operation, std::string_view path) {
+    throw DosError{message, operation, std::string(path)};
+}
+
+[[noreturn]] void failErrno(int error, const char* operation, std::string_view path, bool fileExpected) {
+    if (error == ENOENT && fileExpected) fail(dosmsg::fileNotFound, operation, path);
+    fail(dosMessageForErrno(error), operation, path);
+}
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Only a name in 8.3 form can be created, as on DOS. This also keeps out
+// "...", "/" and control bytes, which would reach other host entries.
+bool creatableName(std::string_view component) { return !dosShortForm(dosComparable(component)).empty(); }
+
+const DosEntry* findEntry(const std::vector<DosEntry>& entries, std::string_view component) {
+    std::string wanted = dosComparable(component);
+    for (const auto& e : entries)
+        if (e.dosName == wanted) return &e;
+    return nullptr;
+}
+
+std::string dosNameOf(const std::string& folder, const std::string& hostName) {
+    try {
+        for (const auto& e : listDosEntries(folder))
+            if (e.hostName == hostName) return e.dosName;
+    } catch (const DosError&) {
+    }
+    return dosComparable(hostName);
+}
+
+std::vector<std::string> splitHost(std::string_view rest) {
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i < rest.size()) {
+        std::size_t j = rest.find('/', i);
+        if (j == std::string_view::npos) j = rest.size();
+        if (j > i) parts.emplace_back(rest.substr(i, j - i));
+        i = j + 1;
+    }
+    return parts;
+}
+
+// Host components of the current directory below the drive's root.
+std::vector<std::string> currentComponents(const DosDrives& drives) {
+    const std::string& root = drives.roots[drives.currentDrive - 'A'];
+    std::string dir = drives.currentHostDir;
+    auto below = [](const std::string& r, const std::string& d) -> std::optional<std::string> {
+        if (d == r) return std::string();
+        std::string prefix = r.empty() || r.back() == '/' ? r : r + "/";
+        if (d.compare(0, prefix.size(), prefix) == 0) return d.substr(prefix.size());
+        return std::nullopt;
+    };
+    if (auto rest = below(root, dir)) return splitHost(*rest);
+    char a[PATH_MAX], b[PATH_MAX];
+    if (realpath(root.c_str(), a) && realpath(dir.c_str(), b))
+        if (auto rest = below(a, b)) return splitHost(*rest);
+    return {};
+}
+
+class Resolver {
+public:
+    explicit Resolver(const DosDrives& drives) : drives_(drives) {}
+
+    // Resolves a DOS path; the folders on the way must exist. With lenient set,
+    // missing folders are taken as named (for showing a path) instead of
+    // failing, and the DOS names of the current directory are looked up.
+    Resolved resolve(std::string_view dosPath, const char* operation, bool lenient = false) const {
+        Resolved r;
+        std::string_view rest = dosPath;
+        r.drive = drives_.currentDrive;
+        if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+            r.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+            rest.remove_prefix(2);
+        }
+        r.root = drives_.roots[r.drive - 'A'];
+        if (r.root.empty()) {
+            if (!lenient) fail(dosmsg::diskNotReady, operation, dosPath);
+            r.exists = false;
+        }
+        bool fromRoot = !rest.empty() && isSeparator(rest.front());
+        if (!fromRoot && r.drive == drives_.currentDrive && !r.root.empty()) {
+            std::string folder = r.root;
+            for (const auto& name : currentComponents(drives_)) {
+                // Only a shown path needs the DOS names of the current directory.
+                r.dosNames.push_back(lenient ? dosNameOf(folder, name) : name);
+                r.hostNames.push_back(name);
+                folder += (folder.back() == '/' ? "" : "/") + name;
+            }
+        }
+        std::vector<std::string_view> parts;
+        for (std::size_t i = 0; i < rest.size();) {
+            std::size_t j = i;
+            while (j < rest.size() && !isSeparator(rest[j])) ++j;
+            if (j > i) parts.push_back(rest.substr(i, j - i));
+            i = j + 1;
+        }
+        bool missingOnTheWay = r.root.empty();
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            std::string_view part = parts[k];
+            bool last = k + 1 == parts.size();
+            if (part == "." || part == "..") {
+                if (part == ".." && !r.hostNames.empty()) {
+                    r.hostNames.pop_back();
+                    r.dosNames.pop_back();
+                }
+                r.exists = !missingOnTheWay;
+                r.isDirectory = true;
+                continue;
+            }
+            const DosEntry* found = nullptr;
+            std::vector<DosEntry> entries;
+            if (!missingOnTheWay) {
+                try {
+                    entries = listDosEntries(r.host());
+                } catch (const DosError& e) {
+                    if (!lenient)
+                        fail(e.message == dosmsg::permissionDenied ? dosmsg::permissionDenied : dosmsg::pathNotFound,
+                             operation, dosPath);
+                }
+                found = findEntry(entries, part);
+            }
+            if (found && (found->isDirectory || last)) {
+                r.hostNames.push_back(found->hostName);
+                r.dosNames.push_back(found->dosName);
+                r.exists = true;
+                r.isDirectory = found->isDirectory;
+                continue;
+            }
+            if (!last && !lenient) fail(dosmsg::pathNotFound, operation, dosPath);
+            if (!lenient && !creatableName(part)) fail(dosmsg::accessError, operation, dosPath);
+            // A new entry: its host name is its DOS name in upper case.
+            std::string name = dosComparable(part);
+            r.hostNames.push_back(name);
+            r.dosNames.push_back(name);
+            r.exists = false;
+            r.isDirectory = false;
+            missingOnTheWay = true;
+        }
+        return r;
+    }
+
+private:
+    const DosDrives& drives_;
+};
+
+void writeAll(int fd, std::string_view bytes, const char* operation, std::string_view path) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) failErrno(n < 0 ? errno : ENOSPC, operation, path, false);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void writeAllAt(int fd, std::string_view bytes, std::uint64_t offset, const char* operation, std::string_view path) {
+    while (!bytes.empty()) {
+        ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) failErrno(n < 0 ? errno : ENOSPC, operation, path, false);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        offset += static_cast<std::uint64_t>(n);
+    }
+}
+
+// Closes the descriptor on every way out.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Refuses a file (or folder) that DOS would see as read-only. The owner's
+// write bit is checked itself, so that a superuser is refused like anyone.
+void requireWritable(const std::string& host, const char* operation, std::string_view path) {
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0) failErrno(errno, operation, path, false);
+    if (!(st.st_mode & S_IWUSR)) fail(dosmsg::permissionDenied, operation, path);
+    if (::access(host.c_str(), W_OK) != 0) failErrno(errno, operation, path, false);
+}
+
+// The existing regular file to write, or an error when it is a folder.
+Resolved writableTarget(const DosDrives& drives, std::string_view path, const char* operation) {
+    Resolved r = Resolver(drives).resolve(path, operation);
+    if (r.exists && r.isDirectory) fail(dosmsg::accessError, operation, path);
+    if (r.exists) requireWritable(r.host(), operation, path);
+    else requireWritable(r.parentHost(), operation, path);
+    return r;
+}
+
+// A new file, created only when nothing (not even a hidden entry or a
+// dangling link) holds the host name.
+int createNew(const Resolved& r, const char* operation, std::string_view path) {
+    int fd = ::open(r.host().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) failErrno(errno, operation, path, false);
+    return fd;
+}
+
+std::string readWhole(int fd, const char* operation, std::string_view path) {
+    std::string out;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failErrno(errno, operation, path, false);
+        if (n == 0) return out;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// Opens an existing file for reading; a missing one is "File not found".
+int openExisting(const DosDrives& drives, std::string_view path, const char* operation) {
+    Resolved r = Resolver(drives).resolve(path, operation);
+    if (!r.exists) fail(dosmsg::fileNotFound, operation, path);
+    if (r.isDirectory) fail(dosmsg::accessError, operation, path);
+    int fd = ::open(r.host().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) failErrno(errno, operation, path, true);
+    return fd;
+}
+
+std::string folderOf(const std::string& hostFile) {
+    std::size_t slash = hostFile.rfind('/');
+    return slash == 0 ? "/" : hostFile.substr(0, slash);
+}
+
+// Rewrites a file that holds data through a hidden temporary file in the same
+// folder and a rename, so that the old contents stay whole until the new
+// ones are complete on disk.
+void replaceThroughTemporary(const std::string& host, std::string_view bytes, const char* operation,
+                             std::string_view path) {
+    char real[PATH_MAX];
+    if (!realpath(host.c_str(), real)) failErrno(errno, operation, path, false);
+    std::string target = real;
+    std::string folder = folderOf(target);
+    requireWritable(folder, operation, path);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) failErrno(errno, operation, path, false);
+    std::string temporary = folder + (folder == "/" ? "" : "/") + ".tvx-XXXXXX";
+    Fd out{::mkstemp(temporary.data())};
+    if (out.fd < 0) failErrno(errno, operation, path, false);
+    try {
+        // The new file keeps the owner (where the host allows it) and the permissions of the old.
+        if (::fchown(out.fd, st.st_uid, st.st_gid) != 0) { /* only a superuser may give files away */ }
+        if (::fchmod(out.fd, st.st_mode & 07777) != 0) failErrno(errno, operation, path, false);
+        writeAll(out.fd, bytes, operation, path);
+        if (::fsync(out.fd) != 0) failErrno(errno, operation, path, false);
+        int fd = out.fd;
+        out.fd = -1;
+        if (::close(fd) != 0) failErrno(errno, operation, path, false);
+        if (::rename(temporary.c_str(), target.c_str()) != 0) failErrno(errno, operation, path, false);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+}
+
+}  // namespace
+
+std::string DosDisk::currentDosDir() const {
+    std::string dos = Resolver(drives_).resolve("", "find the current directory", true).dos();
+    return dos.substr(2);
+}
+
+std::string DosDisk::hostPath(std::string_view dosPath) const {
+    return Resolver(drives_).resolve(dosPath, "find").host();
+}
+
+std::string DosDisk::absoluteDosPath(std::string_view dosPath) const {
+    return Resolver(drives_).resolve(dosPath, "find", true).dos();
+}
+
+bool DosDisk::fileExists(std::string_view dosPath) const {
+    try {
+        Resolved r = Resolver(drives_).resolve(dosPath, "find");
+        return r.exists && !r.isDirectory;
+    } catch (const DosError&) {
+        return false;
+    }
+}
+
+bool DosDisk::folderExists(std::string_view dosPath) const {
+    try {
+        Resolved r = Resolver(drives_).resolve(dosPath, "find");
+        return r.exists && r.isDirectory;
+    } catch (const DosError&) {
+        return false;
+    }
+}
+
+std::uint64_t DosDisk::fileLength(std::string_view dosPath) const {
+    try {
+        Resolved r = Resolver(drives_).resolve(dosPath, "find");
+        struct stat st {};
+        if (!r.exists || r.isDirectory || ::stat(r.host().c_str(), &st) != 0) return 0;
+        return static_cast<std::uint64_t>(st.st_size);
+    } catch (const DosError&) {
+        return 0;
+    }
+}
+
+std::string DosDisk::readFile(std::string_view dosPath) const {
+    const char* operation = "open for reading";
+    Fd in{openExisting(drives_, dosPath, operation)};
+    return readWhole(in.fd, "read", dosPath);
+}
+
+void DosDisk::writeFile(std::string_view dosPath, std::string_view bytes) const {
+    const char* operation = "open for writing";
+    Resolved r = writableTarget(drives_, dosPath, operation);
+    if (!r.exists) {
+        Fd out{createNew(r, operation, dosPath)};
+        try {
+            writeAll(out.fd, bytes, "write", dosPath);
+        } catch (...) {
+            ::unlink(r.host().c_str());  // never leave half a file behind
+            throw;
+        }
+        return;
+    }
+    std::string host = r.host();
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0) failErrno(errno, operation, dosPath, false);
+    if (st.st_size > 0) {
+        replaceThroughTemporary(host, bytes, "write", dosPath);
+        return;
+    }
+    Fd out{::open(host.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
+    if (out.fd < 0) failErrno(errno, operation, dosPath, false);
+    try {
+        writeAll(out.fd, bytes, "write", dosPath);
+    } catch (...) {
+        if (::ftruncate(out.fd, 0) != 0) { /* the error being reported matters more */ }
+        throw;
+    }
+}
+
+void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) const {
+    const char* operation = "open for appending";
+    Resolved r = writableTarget(drives_, dosPath, operation);
+    if (!r.exists) {
+        Fd out{createNew(r, operation, dosPath)};
+        try {
+            writeAll(out.fd, bytes, "write", dosPath);
+        } catch (...) {
+            ::unlink(r.host().c_str());
+            throw;
+        }
+        return;
+    }
+    Fd out{::open(r.host().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)};
+    if (out.fd < 0) failErrno(errno, operation, dosPath, false);
+    struct stat st {};
+    if (::fstat(out.fd, &st) != 0) failErrno(errno, operation, dosPath, false);
+    try {
+        writeAll(out.fd, bytes, "write", dosPath);
+    } catch (...) {
+        // A full disk takes back the part that was written.
+        if (::ftruncate(out.fd, st.st_size) != 0) { /* the error being reported matters more */ }
+        throw;
+    }
+}
+
+void DosDisk::openForAppend(std::string_view dosPath) const { appendFile(dosPath, ""); }
+
+void DosDisk::writeAt(std::string_view dosPath, std::uint64_t offset, std::string_view bytes) const {
+    const char* operation = "open for writing";
+    Resolved r = writableTarget(drives_, dosPath, operation);
+    Fd out{r.exists ? ::open(r.host().c_str(), O_WRONLY | O_CLOEXEC) : createNew(r, operation, dosPath)};
+    if (out.fd < 0) failErrno(errno, operation, dosPath, false);
+    writeAllAt(out.fd, bytes, offset, "write", dosPath);
+}
+
+std::string DosDisk::readAt(std::string_view dosPath, std::uint64_t offset, std::size_t length) const {
+    Fd in{openExisting(drives_, dosPath, "open for reading")};
+    std::string out(length, '\0');
+    std::size_t got = 0;
+    while (got < length) {
+        ssize_t n = ::pread(in.fd, out.data() + got, length - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failErrno(errno, "read", dosPath, false);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    out.resize(got);
+    return out;
+}
+
+void DosDisk::deleteFile(std::string_view dosPath) const {
+    const char* operation = "delete";
+    Resolved r = Resolver(drives_).resolve(dosPath, operation);
+    if (!r.exists) fail(dosmsg::fileNotFound, operation, dosPath);
+    if (r.isDirectory) fail(dosmsg::accessError, operation, dosPath);
+    std::string host = r.host();
+    requireWritable(host, operation, dosPath);  // DOS refuses to delete a read-only file
+    requireWritable(r.parentHost(), operation, dosPath);
+    if (::unlink(host.c_str()) != 0) failErrno(errno, operation, dosPath, true);
+}
+
+std::uint64_t DosDisk::recordCount(std::string_view dosPath, std::size_t recordLength) const {
+    return recordLength == 0 ? 0 : fileLength(dosPath) / recordLength;
+}
+
+std::string DosDisk::readRecord(std::string_view dosPath, std::uint64_t n, std::size_t recordLength) const {
+    if (n < 1) fail("Bad record number", "read", dosPath);
+    std::string record = readAt(dosPath, (n - 1) * recordLength, recordLength);
+    record.resize(recordLength, ' ');
+    return record;
+}
+
+void DosDisk::writeRecord(std::string_view dosPath, std::uint64_t n, std::string_view text,
+                          std::size_t recordLength) const {
+    if (n < 1) fail("Bad record number", "write", dosPath);
+    std::string record(text.substr(0, recordLength));
+    record.resize(recordLength, ' ');
+    writeAt(dosPath, (n - 1) * recordLength, record);
+}
+
 TextReader::TextReader(std::string bytes, std::string dosPath) : bytes_(std::move(bytes)), dosPath_(std::move(dosPath)) {}
-std::string TextReader::readLine() { return ""; }
+
+std::string TextReader::readLine() {
+    if (atEnd()) throw DosError{dosmsg::inputPastEnd, "read", dosPath_};
+    std::size_t end = bytes_.find_first_of("\r\n", pos_);
+    if (end == std::string::npos) end = bytes_.size();
+    std::string line = bytes_.substr(pos_, end - pos_);
+    pos_ = end;
+    if (pos_ < bytes_.size()) {
+        bool cr = bytes_[pos_] == '\r';
+        ++pos_;
+        if (cr && pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
+    }
+    return line;
+}

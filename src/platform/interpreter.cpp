@@ -1,6 +1,205 @@
+// The command interpreter's VOL and DIR, run in-process over the DOS disk.
 #include "platform/interpreter.h"
-#include <string>
 
-// Placeholder: replaced by the host platform implementation.
-void runCommandLine(const DosDisk&, const std::string&) {}
-std::string commandOutput(const DosDisk&, const std::string&) { return ""; }
+#include <cctype>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <vector>
+
+#include "platform/dos_disk.h"
+#include "platform/dos_error.h"
+#include "platform/listing_format.h"
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    return s;
+}
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The first argument that is not a switch ("/W").
+std::string firstArgument(std::string_view rest) {
+    while (true) {
+        rest = trim(rest);
+        if (rest.empty()) return "";
+        std::size_t end = rest.find_first_of(" \t");
+        std::string_view word = rest.substr(0, end);
+        if (word.front() != '/') return std::string(word);
+        if (end == std::string_view::npos) return "";
+        rest.remove_prefix(end);
+    }
+}
+
+// The drive a path names, or the current drive.
+char driveOf(const DosDisk& disk, std::string_view path) {
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+    return disk.currentDrive();
+}
+
+bool driveMapped(const DosDisk& disk, char drive) {
+    return drive >= 'A' && drive <= 'Z' && !disk.drives().roots[drive - 'A'].empty();
+}
+
+// A name or an extension field of a DOS wildcard pattern, with "*" spread
+// into "?" to the end of the field, padded with blanks as DOS keeps it.
+std::string patternField(std::string_view part, std::size_t width) {
+    std::string field;
+    for (char c : part) {
+        if (field.size() == width) break;
+        if (c == '*') {
+            field.append(width - field.size(), '?');
+            break;
+        }
+        field += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    field.resize(width, ' ');
+    return field;
+}
+
+struct Pattern {
+    std::string name;       // 8
+    std::string extension;  // 3
+};
+
+Pattern parsePattern(std::string_view text) {
+    if (text == "." || text == "..") return {patternField(text, 8), patternField("", 3)};
+    std::size_t dot = text.find('.');
+    std::string_view ext = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+    return {patternField(text.substr(0, dot), 8), patternField(ext, 3)};
+}
+
+bool fieldMatches(const std::string& pattern, const std::string& value) {
+    std::string padded = value;
+    padded.resize(pattern.size(), ' ');
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        if (pattern[i] != '?' && pattern[i] != padded[i]) return false;
+    return true;
+}
+
+bool matches(const Pattern& p, const ListingEntry& e) {
+    return fieldMatches(p.name, e.name) && fieldMatches(p.extension, e.extension);
+}
+
+ListingEntry listingEntry(const std::string& dosName, bool isDirectory, std::uint64_t size, std::int64_t modifiedTime) {
+    // "." and ".." are names of their own, not an extension.
+    std::size_t dot = dosName == "." || dosName == ".." ? std::string::npos : dosName.find('.');
+    ListingEntry e;
+    e.name = dosName.substr(0, dot);
+    e.extension = dot == std::string::npos ? "" : dosName.substr(dot + 1);
+    e.isDirectory = isDirectory;
+    e.size = size;
+    e.modifiedTime = modifiedTime;
+    return e;
+}
+
+std::int64_t modifiedTimeOf(const std::string& hostPath) {
+    struct stat st {};
+    return ::stat(hostPath.c_str(), &st) == 0 ? st.st_mtim.tv_sec : 0;
+}
+
+std::uint64_t bytesFreeOn(const std::string& hostPath) {
+    struct statvfs fs {};
+    if (::statvfs(hostPath.c_str(), &fs) != 0) return 0;
+    return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+}
+
+bool hasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+std::string dirOutput(const DosDisk& disk, const std::string& arg) {
+    using namespace interpreterText;
+    char drive = driveOf(disk, arg);
+    if (!driveMapped(disk, drive)) return messageLine(invalidDrive);
+
+    // A path that names a folder lists it whole; otherwise its last
+    // component is the pattern of the entries to list.
+    std::size_t cut = arg.find_last_of("\\/:");
+    cut = cut == std::string::npos ? 0 : cut + 1;
+    std::string folder = arg.substr(0, cut);
+    std::string last = arg.substr(cut);
+    if (!hasWildcard(last) && disk.folderExists(arg)) {
+        folder = arg;
+        last = "*.*";
+    }
+    if (last.empty()) last = "*.*";
+    std::string absolute = disk.absoluteDosPath(folder);
+    std::string output = directoryHeader(drive, absolute);
+    if (!disk.folderExists(folder)) return output + messageLine(fileNotFound);
+
+    std::string host = disk.hostPath(folder);
+    std::vector<DosEntry> entries;
+    try {
+        entries = listDosEntries(host);
+    } catch (const DosError&) {
+        // A folder that cannot be read shows nothing, like a missing one; the
+        // walk over a tree goes on past it.
+        return output + messageLine(fileNotFound);
+    }
+    std::vector<ListingEntry> lines;
+    if (absolute.size() > 3) {  // not a root: the folder itself and its parent
+        std::string parent = absolute.substr(0, absolute.rfind('\\'));
+        if (parent.size() == 2) parent += '\\';
+        lines.push_back(listingEntry(".", true, 0, modifiedTimeOf(host)));
+        lines.push_back(listingEntry("..", true, 0, modifiedTimeOf(disk.hostPath(parent))));
+    }
+    for (const auto& e : entries) lines.push_back(listingEntry(e.dosName, e.isDirectory, e.size, e.modifiedTime));
+
+    Pattern pattern = parsePattern(last);
+    std::size_t shown = 0;
+    for (const auto& line : lines) {
+        if (!matches(pattern, line)) continue;
+        output += entryLine(line);
+        ++shown;
+    }
+    if (shown == 0) return output + messageLine(fileNotFound);
+    return output + summaryLine(shown, bytesFreeOn(host));
+}
+
+std::string volOutput(const DosDisk& disk, const std::string& arg) {
+    char drive = driveOf(disk, arg);
+    if (!driveMapped(disk, drive)) return messageLine(interpreterText::invalidDrive);
+    return volumeLines(drive);
+}
+
+}  // namespace
+
+std::string commandOutput(const DosDisk& disk, const std::string& command) {
+    std::string_view line = trim(command);
+    if (line.empty()) return "";
+    std::size_t wordEnd = 0;
+    while (wordEnd < line.size() && std::isalnum(static_cast<unsigned char>(line[wordEnd]))) ++wordEnd;
+    std::string word = upper(line.substr(0, wordEnd));
+    std::string arg = firstArgument(line.substr(wordEnd));
+    if (word == "DIR") return dirOutput(disk, arg);
+    if (word == "VOL") return volOutput(disk, arg);
+    return messageLine(interpreterText::badCommand);
+}
+
+void runCommandLine(const DosDisk& disk, const std::string& commandLine) {
+    std::size_t redirect = commandLine.find('>');
+    std::string command = commandLine.substr(0, redirect);
+    if (redirect == std::string::npos) {
+        commandOutput(disk, command);  // there is no console to show it on
+        return;
+    }
+    bool append = redirect + 1 < commandLine.size() && commandLine[redirect + 1] == '>';
+    std::string target = std::string(trim(std::string_view(commandLine).substr(redirect + (append ? 2 : 1))));
+    target = target.substr(0, target.find_first_of(" \t"));
+    if (target.empty()) {
+        commandOutput(disk, command);
+        return;
+    }
+    // The file exists (empty) before the command runs, so a listing of its
+    // folder shows it, as on DOS.
+    if (append) disk.openForAppend(target);
+    else disk.writeFile(target, "");
+    disk.appendFile(target, commandOutput(disk, command));
+}

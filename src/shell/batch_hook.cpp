@@ -1,5 +1,59 @@
 #include "shell/batch_hook.h"
 
-// Placeholder: replaced by the menu builder implementation.
-void hookBatchFiles(ProgramState&) {}
-void hookBatchFile(ProgramState&, const std::string&) {}
+#include "platform/dos_disk.h"
+#include "platform/dos_error.h"
+#include "shell/program_state.h"
+#include "shell/screen_kit.h"
+
+namespace {
+
+constexpr char endOfFileMark = 26;
+// An empty line, then the call; when the file's last line has no line end,
+// the first CR LF completes that line instead.
+const std::string hookLines = "\r\nIF EXIST Z-Z.BAT Z-Z\r\n";
+
+bool mentionsMenu(const std::string& bytes, const std::string& path) {
+    TextReader lines(bytes, path);
+    while (!lines.atEnd())
+        if (upperAscii(lines.readLine()).find("Z-Z") != std::string::npos) return true;
+    return false;
+}
+
+void addHook(ProgramState& s, const std::string& path, const std::string& bytes) {
+    // Refuses a read-only file before anything is written.
+    s.io->disk.openForAppend(path);
+    // DOS stops reading a batch file at an end-of-file mark, so the lines go
+    // in front of the first one.
+    std::size_t mark = bytes.find(endOfFileMark);
+    if (mark == std::string::npos)
+        s.io->disk.appendFile(path, hookLines);
+    else
+        s.io->disk.writeFile(path, bytes.substr(0, mark) + hookLines + bytes.substr(mark));
+}
+
+}  // namespace
+
+void hookBatchFiles(ProgramState& s) {
+    TextReader listing(s.io->disk.readFile("TVX.TMP"), "TVX.TMP");
+    while (!listing.atEnd()) {
+        std::string line = listing.readLine();
+        // Z-Z.BAT, the menu itself, and any other Z-Z name is left alone.
+        if (line.size() > 11 && line.substr(9, 3) == "BAT" && line.substr(0, 3) != "Z-Z") hookBatchFile(s, line);
+    }
+}
+
+void hookBatchFile(ProgramState& s, const std::string& listingLine) {
+    // A folder named like a batch file has nothing to read.
+    if (listingLine.find("<DIR>") != std::string::npos) return;
+    std::string path = s.targetDir + "\\" + listingLine.substr(0, listingLine.find(' ')) + ".BAT";
+    showStatus(s, "-=[Checking " + path + " for Z-Z Command]=-");
+    std::string bytes = s.io->disk.readFile(path);
+    if (mentionsMenu(bytes, path)) return;
+    try {
+        addHook(s, path, bytes);
+    } catch (const DosError&) {
+        // Whatever the cause, the menu is still made.
+        showStatus(s, "-=[" + path + " File Write Protected, Z-Z Not Added]=-");
+        s.io->beep();
+    }
+}

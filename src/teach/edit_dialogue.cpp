@@ -1,4 +1,188 @@
 #include "teach/edit_dialogue.h"
 
-// Placeholder: replaced by the teaching editor implementation.
-EditRowResult editCommandRow(ProgramState&, int) { return EditRowResult::left; }
+#include <optional>
+
+#include "shell/program_state.h"
+#include "shell/screen_kit.h"
+#include "teach/command_list.h"
+#include "teach/edit_steps.h"
+#include "teach/help_pages.h"
+#include "workfiles/command_table.h"
+
+void drawEditedRow(ProgramState& s, const CommandRow& row, std::optional<RowField> highlighted) {
+    Console& con = s.console();
+    con.setColour(11, 1);
+    con.gotoRowCol(3, tableLineColumn);
+    con.print(commandTableLine(row));
+    if (highlighted) {
+        const FieldSpan span = fieldSpan(*highlighted);
+        con.setColour(15, 4);
+        con.gotoRowCol(3, span.column);
+        con.print(shownField(row, *highlighted));
+    }
+}
+
+namespace {
+
+constexpr int eraseKind = 5;
+
+void drawTypeQuestion(ProgramState& s, int kind) {
+    static const char* const options[] = {
+        " 0) Make it a MENU Command ", " 1) Make it a MOVE Command ", " 2) Make it a SWAP Command ",
+        " 3) Make it a USE1 Command ", " 4) Make it a USE2 Command ", " 5) Erase It From The List ",
+    };
+    Console& con = s.console();
+    centredLine(s, 9, "-=[COMMAND TYPE SELECTION]=-", 14, 1);
+    centredLine(s, 11, " Use [0-5] or \x18 & \x19 [enter] To Select ", 15, 4);
+    // printCentered draws the highlighted kind's line in 15 on 4 and the
+    // line after it in 14 on 1 again.
+    con.gotoRowCol(13, 1);
+    con.setColour(14, 1);
+    s.highlightRow = 14 + kind;
+    for (const char* option : options) printCentered(s, option);
+    s.highlightRow = 0;
+    con.setColour(10, 1);
+    drawFrame(s, 13, 25, 20, 55);
+    centredLine(s, 22, " [?] For Help, [ESC] To Quit ", 15, 4);
+}
+
+// The chosen kind 0-5, or nothing when the user left the editor.
+std::optional<int> askType(ProgramState& s, const CommandRow& row) {
+    long start = numericValue(row.typeCode);
+    int kind = (start >= 0 && start <= eraseKind) ? static_cast<int>(start) : 0;
+    drawEditedRow(s, row, RowField::type);
+    drawTypeQuestion(s, kind);
+    for (;;) {
+        const std::string k = s.keyboard().readKey();
+        if (k == key::down) {
+            kind = (kind + 1) % 6;
+            drawTypeQuestion(s, kind);
+        } else if (k == key::up) {
+            kind = (kind + 5) % 6;
+            drawTypeQuestion(s, kind);
+        } else if (k.size() == 1 && k[0] >= '0' && k[0] <= '5') {
+            return k[0] - '0';
+        } else if (k == std::string(1, key::enter)) {
+            return kind;
+        } else if (k == std::string(1, key::escape)) {
+            return std::nullopt;
+        } else if (k == "?") {
+            if (showHelpPage(s, typeHelpPage()) == HelpExit::leftEditor) return std::nullopt;
+        } else {
+            s.io->beep();
+        }
+    }
+}
+
+// Which text questions a kind asks; the fields it does not ask are emptied
+// (all of them for MENU except the two command texts it keeps).
+struct KindPlan {
+    bool asksFileName;
+    bool asksExtension;
+    bool asksCommandPart2;
+};
+
+KindPlan planOf(int kind) {
+    switch (kind) {
+    case 0: return {false, false, false};  // MENU
+    case 1: return {true, false, false};   // MOVE
+    case 2: return {true, true, false};    // SWAP
+    default: return {true, true, true};    // USE1, USE2
+    }
+}
+
+StepResult askTextQuestions(ProgramState& s, CommandRow& row, int kind) {
+    const KindPlan plan = planOf(kind);
+    if (!plan.asksFileName) {
+        row.fileName.clear();
+        row.extension.clear();
+    }
+    drawEditedRow(s, row, std::nullopt);
+    if (plan.asksFileName) {
+        if (askTextQuestion(s, row, TextQuestion::fileName) == StepResult::left) return StepResult::left;
+        if (!plan.asksExtension) row.extension.clear();
+        drawEditedRow(s, row, std::nullopt);
+    }
+    if (plan.asksExtension) {
+        if (askTextQuestion(s, row, TextQuestion::extension) == StepResult::left) return StepResult::left;
+        drawEditedRow(s, row, std::nullopt);
+    }
+    if (askTextQuestion(s, row, TextQuestion::commandPart1) == StepResult::left) return StepResult::left;
+    if (!plan.asksCommandPart2) row.commandPart2.clear();
+    drawEditedRow(s, row, std::nullopt);
+    if (plan.asksCommandPart2) {
+        if (askTextQuestion(s, row, TextQuestion::commandPart2) == StepResult::left) return StepResult::left;
+        drawEditedRow(s, row, std::nullopt);
+    }
+    if (askTextQuestion(s, row, TextQuestion::extraCommand) == StepResult::left) return StepResult::left;
+    drawEditedRow(s, row, std::nullopt);
+    return StepResult::answered;
+}
+
+bool confirmed(ProgramState& s, const CommandRow& row) {
+    Console& con = s.console();
+    // 1600 cells from column 6 of row 3 on: through column 5 of row 23.
+    const std::uint8_t blank = attributeOf(14, 1);
+    const int first = (3 - 1) * screenCols + (tableLineColumn - 1);
+    for (int i = first; i < first + 1600; ++i) con.putCell(i / screenCols + 1, i % screenCols + 1, ' ', blank);
+    drawEditedRow(s, row, std::nullopt);
+    centredLine(s, 9, "-=[CONFIRM CHANGES]=-", 14, 1);
+    centredLine(s, 11, "-=[Do you want to save the changes]=-", 14, 1);
+    centredLine(s, 13, " [ESC] = NO,  [ENTER] = YES,  [?] for Help ", 15, 4);
+    centredLine(s, 15, "If you want to save your command press [enter]", 11, 1);
+    centredLine(s, 16, "If you want to forget these changes press [esc]", 11, 1);
+    for (;;) {
+        const std::string k = s.keyboard().readKey();
+        if (k == std::string(1, key::enter)) return true;
+        if (k == std::string(1, key::escape)) return false;
+        if (k == "?") {
+            if (showHelpPage(s, saveHelpPage()) == HelpExit::leftEditor) return false;
+        } else {
+            s.io->beep();
+        }
+    }
+}
+
+void saveTable(ProgramState& s) {
+    Console& con = s.console();
+    const std::uint8_t blank = attributeOf(14, 1);
+    for (int row : {1, 23, 24, 25})
+        for (int c = 1; c <= screenCols; ++c) con.putCell(row, c, ' ', blank);
+    centredLine(s, 24, "-=[Saving Changes, Please Wait]=-", 15, 1);
+    saveCommandTable(s);
+    // The table in memory is now what the file holds; count its commands as a load would.
+    s.commandCount = 0;
+    for (int r = 1; r <= commandRowsInTable; ++r)
+        if (!s.commandTable[r].typeCode.empty()) ++s.commandCount;
+}
+
+}  // namespace
+
+EditRowResult editCommandRow(ProgramState& s, int tableRow) {
+    CommandRow& row = s.commandTable[tableRow];
+    // Answers change the row as they are given; leaving puts it back, so the
+    // table in memory never holds what the user did not confirm.
+    const CommandRow original = row;
+    auto leave = [&] {
+        row = original;
+        return EditRowResult::left;
+    };
+
+    Console& con = s.console();
+    con.setColour(14, 1);
+    con.clearScreen();
+    con.gotoRowCol(2, 1);
+    con.print(tableHeader);
+
+    const std::optional<int> kind = askType(s, row);
+    if (!kind) return leave();
+    if (*kind == eraseKind) {
+        row = CommandRow{};
+    } else {
+        row.typeCode = std::string(1, static_cast<char>('0' + *kind));
+        if (askTextQuestions(s, row, *kind) == StepResult::left) return leave();
+    }
+    if (!confirmed(s, row)) return leave();
+    saveTable(s);
+    return EditRowResult::saved;
+}

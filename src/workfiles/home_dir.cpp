@@ -1,7 +1,62 @@
 #include "workfiles/home_dir.h"
 
-// Placeholder: replaced by the work files implementation.
-std::string findHomeDir(ProgramState&) { return "\\"; }
-char readCurrentDrive(ProgramState&) { return 'C'; }
-void writeKeyReader(ProgramState&, const std::string&, char) {}
-std::string keyReaderPath(const std::string& homeDir, char) { return homeDir + "Z-KEY.COM"; }
+#include "platform/dos_disk.h"
+#include "platform/dos_error.h"
+#include "shell/program_state.h"
+
+namespace {
+
+// Whether entry (ending with "\") holds a TVX.EXE longer than 0 bytes. A
+// zero-length one is deleted, so the search leaves no empty file behind. An
+// entry that cannot be examined (a missing folder, an unmapped drive, a
+// folder that refuses the deletion) counts as not holding it.
+bool holdsProgram(const DosDisk& disk, const std::string& entry) {
+    const std::string exe = entry + "TVX.EXE";
+    try {
+        if (!disk.fileExists(exe)) return false;
+        if (disk.fileLength(exe) > 0) return true;
+        disk.deleteFile(exe);
+    } catch (const DosError&) {
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string findHomeDir(ProgramState& s) {
+    const std::string path = s.io->dosPath + ";";
+    if (path == ";") return "\\";
+    std::size_t start = 0;
+    for (std::size_t end = path.find(';'); end != std::string::npos; end = path.find(';', start)) {
+        std::string entry = path.substr(start, end - start);
+        start = end + 1;
+        // An entry is used as written; an empty one becomes the root "\".
+        if (entry.empty() || entry.back() != '\\') entry += '\\';
+        if (holdsProgram(s.disk(), entry)) return entry;
+    }
+    return "\\";
+}
+
+char readCurrentDrive(ProgramState& s) {
+    s.io->runCommandLine("vol > TVX.TMP");
+    const std::string bytes = s.disk().readFile("TVX.TMP");
+    s.disk().deleteFile("TVX.TMP");
+    TextReader reader(bytes, "TVX.TMP");
+    reader.readLine();
+    // " Volume in drive C ...": the 18th character is the drive letter.
+    return charAt(reader.readLine(), 18);
+}
+
+std::string keyReaderPath(const std::string& homeDir, char driveLetter) {
+    // Byte for byte: a PATH entry written in lower case never matches. On a
+    // diskette drive off HomeDir the key reader goes into the current
+    // directory, so every menu disk carries one.
+    if ((!homeDir.empty() && homeDir[0] == driveLetter) || driveLetter > 'B') return homeDir + "Z-KEY.COM";
+    return "Z-KEY.COM";
+}
+
+void writeKeyReader(ProgramState& s, const std::string& homeDir, char driveLetter) {
+    const std::string bytes(keyReaderBytes.begin(), keyReaderBytes.end());
+    // Over an existing file from its start, without shortening it.
+    s.disk().writeAt(keyReaderPath(homeDir, driveLetter), 0, bytes);
+}

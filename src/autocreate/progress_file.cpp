@@ -1,0 +1,32 @@
+#include "autocreate/progress_file.h"
+
+#include "shell/program_state.h"
+
+std::string progressFilePath(const ProgramState& s) { return s.homeDir + "TVX.DIR"; }
+
+std::string recordText(const std::string& text) {
+    std::string record = text.substr(0, progressRecordLength);
+    record.resize(progressRecordLength, ' ');
+    return record;
+}
+
+std::string settingsRecord(int passChoice, int borderSet, int boxColourFlag) {
+    std::string record(progressRecordLength, ' ');
+    // Each number is written over the blanks from its column; none is long
+    // enough to reach the next column.
+    auto put = [&record](std::size_t column, int value) {
+        std::string text = numberText(value).substr(0, 20);
+        record.replace(column - 1, text.size(), text);
+    };
+    put(1, passChoice);
+    put(41, borderSet);
+    put(61, boxColourFlag);
+    return record;
+}
+
+std::string recordPath(const std::string& record) { return record.substr(0, record.find(' ')); }
+
+PassSettings readSettings(const std::string& record) {
+    std::string full = recordText(record);
+    return {numericValue(full.substr(0, 40)), numericValue(full.substr(40, 20)), numericValue(full.substr(60, 20))};
+}

@@ -1,0 +1,30 @@
+#pragma once
+// TVX.DIR, the progress file shared by the tree walk and the automatic pass:
+// fixed 80-byte records, blank-padded text, numbered from 1. Record 1 is the
+// next directory record to take, record 2 the pass settings, records 3 on
+// the directories to visit.
+#include <cstddef>
+#include <string>
+
+struct ProgramState;
+
+inline constexpr std::size_t progressRecordLength = 80;
+// A record's path runs up to its first blank, so it can hold 79 characters.
+inline constexpr std::size_t longestRecordPath = progressRecordLength - 1;
+
+// homeDir + "TVX.DIR".
+std::string progressFilePath(const ProgramState& s);
+
+// The text cut or blank-padded to exactly one record.
+std::string recordText(const std::string& text);
+// Record 2: passChoice from column 1, borderSet from 41, boxColourFlag from 61.
+std::string settingsRecord(int passChoice, int borderSet, int boxColourFlag);
+// A directory record's path: its text up to, not including, the first blank.
+std::string recordPath(const std::string& record);
+
+struct PassSettings {
+    long passChoice = 0;
+    long borderSet = 0;
+    long boxColourFlag = 0;
+};
+PassSettings readSettings(const std::string& record);

@@ -1,0 +1,38 @@
+#pragma once
+// The lines that the command interpreter's VOL and DIR write, each ending
+// with CR LF, and every text the interpreter shows.
+#include <cstdint>
+#include <string>
+
+namespace interpreterText {
+inline constexpr const char* volumeInDrive = " Volume in drive ";
+inline constexpr const char* noLabel = " has no label";
+inline constexpr const char* directoryOf = " Directory of  ";
+inline constexpr const char* dirMarker = "<DIR>    ";
+inline constexpr const char* files = " File(s)";
+inline constexpr const char* bytesFree = " bytes free";
+inline constexpr const char* fileNotFound = "File not found";
+inline constexpr const char* invalidDrive = "Invalid drive specification";
+inline constexpr const char* badCommand = "Bad command or file name";
+inline constexpr const char* lineEnd = "\r\n";
+}  // namespace interpreterText
+
+// One entry line's contents: the DOS name split at its full stop.
+struct ListingEntry {
+    std::string name;       // up to 8 characters ("." and ".." for the folder itself and its parent)
+    std::string extension;  // up to 3 characters
+    bool isDirectory = false;
+    std::uint64_t size = 0;
+    std::int64_t modifiedTime = 0;  // seconds since the epoch, shown in local time
+};
+
+// Lines 1 and 2: an empty line and the volume line, the drive letter its 18th character.
+std::string volumeLines(char drive);
+// Lines 1 to 4 of a listing: the volume lines, " Directory of  C:\GAMES" and an empty line.
+std::string directoryHeader(char drive, const std::string& absoluteDir);
+// "README   DOC      4711  1-03-27  11:40a"
+std::string entryLine(const ListingEntry& entry);
+// "        5 File(s)  123456789 bytes free"
+std::string summaryLine(std::size_t entryLines, std::uint64_t bytesFree);
+// A line of the interpreter's own text.
+std::string messageLine(const char* text);

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "autocreate/auto_pass.h"
+#include "autocreate/progress_file.h"
+#include "pass_fixture.h"
+#include "platform/dos_error.h"
+#include "shell/screen_kit.h"
+#include "shell/startup.h"
+
+namespace {
+
+// A machine in the middle of a title display, HomeDir the root, the tables
+// of an earlier main menu loaded.
+struct Pass {
+    TestMachine m;
+    Pass() {
+        m.state.homeDir = "\\";
+        m.state.commandTableLoaded = true;
+        m.state.commandCount = 1;
+        m.state.commandTable[1] = {"", "CD", "", "", "", "1"};
+    }
+    void file(const std::string& bytes) { m.writeHostFile("TVX.DIR", bytes); }
+    std::string file() const { return m.readHostFile("TVX.DIR"); }
+};
+
+std::string exampleFile(const std::string& next, const std::string& choice = " 3",
+                        const std::string& border = " 2", const std::string& flag = " 1") {
+    return rec(next) + settings(choice, border, flag) + rec(".") + rec(".\\B") + rec(".\\C") + rec(".\\B\\D");
+}
+
+TEST(PercentText, HundredthsOfAPerCent) {
+    const std::pair<int, const char*> cases[] = {
+        {3333, " 33.33"}, {5000, " 50"}, {50, " .5"}, {10000, " 100"}, {6667, " 66.67"}, {2500, " 25"},
+        {5, " .05"},      {0, " 0"},     {110, " 1.1"}, {101, " 1.01"}, {9999, " 99.99"},
+    };
+    for (auto [value, text] : cases) EXPECT_EQ(percentText(value), text) << value;
+}
+
+TEST(DetectPass, StepsThroughTheRecordsAndAdvancesTheCounter) {
+    Pass p;
+    p.file(exampleFile(" 3"));
+    const struct {
+        const char* dir;
+        int percent;
+        const char* next;
+    } steps[] = {{".", 2500, " 4"}, {".\\B", 5000, " 5"}, {".\\C", 7500, " 6"}, {".\\B\\D", 10000, " 7"}};
+    for (const auto& step : steps) {
+        p.m.state.autoPass = false;
+        detectPass(p.m.state);
+        EXPECT_TRUE(p.m.state.autoPass);
+        EXPECT_EQ(p.m.state.targetDir, step.dir);
+        EXPECT_EQ(p.m.state.percentDone, step.percent);
+        EXPECT_EQ(p.m.state.menuChoice, 1);
+        EXPECT_EQ(p.m.state.pendingKey, "1");
+        EXPECT_EQ(p.m.state.menuStyle.borderSet, 2);
+        EXPECT_EQ(p.m.state.menuStyle.boxColourFlag, 1);
+        // Only record 1 changes.
+        EXPECT_EQ(p.file(), exampleFile(step.next)) << step.dir;
+    }
+    EXPECT_EQ(p.m.state.passRecord, 6);
+    // Past the last record the pass is complete: the file goes and the
+    // program ends through the exit screen.
+    EXPECT_ANY_THROW(detectPass(p.m.state));
+    EXPECT_FALSE(p.m.hostFileExists("TVX.DIR"));
+}
+
+TEST(DetectPass, ThirdsAndTheBlackAndWhiteSettings) {
+    Pass p;
+    p.file(rec(" 4") + settings(" 4", " 3", "-1") + rec(".") + rec(".\\A") + rec(".\\B"));
+    detectPass(p.m.state);
+    EXPECT_EQ(p.m.state.targetDir, ".\\A");
+    EXPECT_EQ(p.m.state.percentDone, 6667);
+    EXPECT_EQ(p.m.state.menuChoice, 2);
+    EXPECT_EQ(p.m.state.pendingKey, "2");
+    EXPECT_EQ(p.m.state.menuStyle.borderSet, 3);
+    EXPECT_EQ(p.m.state.menuStyle.boxColourFlag, -1);
+    EXPECT_EQ(p.m.state.passRecord, 4);
+}
+
+TEST(DetectPass, NoFileOrOneRecordIsNoPass) {
+    for (const std::string& bytes : {std::string(), rec(" 3"), std::string("garbage")}) {
+        Pass p;
+        p.m.state.targetDir = ".\\OLD";
+        if (!bytes.empty()) p.file(bytes);
+        ScreenImage before = p.m.io.console.saveScreen();
+        detectPass(p.m.state);
+        EXPECT_FALSE(p.m.state.autoPass);
+        EXPECT_EQ(p.m.state.targetDir, ".");
+        EXPECT_EQ(p.m.io.console.saveScreen(), before);
+        // The title display deletes what is left; the detection leaves it.
+        EXPECT_EQ(p.m.hostFileExists("TVX.DIR"), !bytes.empty());
+    }
+}
+
+TEST(DetectPass, AFileTheWalkDidNotWriteIsDeletedWithAReason) {
+    const std::string dirs = rec(".") + rec(".\\B");
+    const std::pair<std::string, std::string> cases[] = {
+        {rec(" 3") + settings(" 3", " 0", " 1") + dirs + "XY", "Length Not A Multiple Of 80"},
+        {rec("three") + settings(" 3", " 0", " 1") + dirs, "Record 1 Not A Number From 3"},
+        {rec(" 2") + settings(" 3", " 0", " 1") + dirs, "Record 1 Not A Number From 3"},
+        {rec("-4") + settings(" 3", " 0", " 1") + dirs, "Record 1 Not A Number From 3"},
+        {rec(" 3") + settings(" 1", " 0", " 1") + dirs, "Record 2 Has No Choice 3 Or 4"},
+        {rec(" 3") + rec("") + dirs, "Record 2 Has No Choice 3 Or 4"},
+        {rec(" 3") + settings(" 3", " 4", " 1") + dirs, "Record 2 Border Set Not 0-3"},
+        {rec(" 3") + settings(" 3", "-1", " 1") + dirs, "Record 2 Border Set Not 0-3"},
+        {rec(" 3") + settings(" 4", " 1", " 0") + dirs, "Record 2 Box Flag Not -1 Or 1"},
+        {rec(" 3") + settings(" 4", " 1", " 2") + dirs, "Record 2 Box Flag Not -1 Or 1"},
+        {rec(" 4") + settings(" 3", " 0", " 1") + rec(".") + std::string(80, 'A'), "Directory Record Has No Blank"},
+        {rec(" 3") + settings(" 3", " 0", " 1") + rec("") + rec(".\\B"), "Directory Record Has No Path"},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        Pass p;
+        p.file(bytes);
+        detectPass(p.m.state);
+        EXPECT_FALSE(p.m.state.autoPass) << reason;
+        EXPECT_EQ(p.m.state.targetDir, ".") << reason;
+        EXPECT_FALSE(p.m.hostFileExists("TVX.DIR")) << reason;
+        EXPECT_EQ(trimmed(p.m.rowText(25)), "-=[Progress File Damaged, Deleted: " + reason + "]=-");
+    }
+}
+
+TEST(DetectPass, AFileLeftByAnEndedRunLoadsTheTablesFirst) {
+    Pass p;
+    p.m.state.commandTableLoaded = false;
+    p.m.state.commandCount = 0;
+    p.m.state.commandTable = {};
+    p.file(exampleFile(" 4"));
+    detectPass(p.m.state);
+    EXPECT_TRUE(p.m.state.autoPass);
+    EXPECT_EQ(p.m.state.targetDir, ".\\B");
+    EXPECT_GT(p.m.state.commandCount, 0);
+    EXPECT_EQ(p.m.state.ansiCodeTable[30], "\x1b[;1;33;44m");
+    EXPECT_TRUE(p.m.hostFileExists("TVX.CNF"));
+}
+
+TEST(ShowPassProgress, ThreeCentredLines) {
+    Pass p;
+    p.m.state.highlightRow = 17;
+    p.m.state.targetDir = ".\\B";
+    p.m.state.percentDone = 5000;
+    showPassProgress(p.m.state);
+    const struct {
+        int row;
+        std::string text;
+        std::uint8_t attr;
+    } lines[] = {{11, "Creating .\\B Menu", attributeOf(10, 1)},
+                 {12, "Auto Creation is 50% Completed.", attributeOf(11, 1)},
+                 {13, "Press [ESC] to QUIT after this menu", attributeOf(28, 1)}};
+    for (const auto& line : lines) {
+        int col = centerColumn(line.text);
+        EXPECT_EQ(p.m.rowText(line.row).substr(col - 1, line.text.size()), line.text);
+        EXPECT_EQ(p.m.attrAt(line.row, col), line.attr);
+        EXPECT_EQ(p.m.attrAt(line.row, col + static_cast<int>(line.text.size()) - 1), line.attr);
+    }
+}
+
+TEST(EndOfPassStep, GoesOnUnlessEscapeIsTheFirstKeyWaiting) {
+    for (const std::string& waiting : {std::string(), std::string("x"), std::string("x\x1b"), key::up}) {
+        Pass p;
+        p.file(exampleFile(" 4"));
+        p.m.typeKeys(waiting);
+        EXPECT_THROW(endOfPassStep(p.m.state), TitleRequested);
+        EXPECT_EQ(p.file(), exampleFile(" 4"));
+        EXPECT_EQ(p.m.io.keyboard.pollKey(), "") << "the rest is discarded";
+    }
+}
+
+TEST(EndOfPassStep, EscapeDeletesTheFileBeforeTheEnterAndRestarts) {
+    Pass p;
+    p.file(exampleFile(" 4"));
+    p.m.io.console.gotoRowCol(20, 1);
+    p.m.typeKeys(std::string("\x1b") + "abc");
+    ScriptedKeys& keys = scriptKeys(p.m, "ok\r");
+    bool fileAtEnter = true;
+    keys.onWait = [&] { fileAtEnter = fileAtEnter && p.m.hostFileExists("TVX.DIR"); };
+    const int beeps = p.m.io.console.beepCount();
+    EXPECT_THROW(endOfPassStep(p.m.state), RestartRequested);
+    EXPECT_FALSE(fileAtEnter);
+    const std::string quit = "Auto Creation QUIT, Press [enter] for Main Menu";
+    // One line end, then the centred line below it.
+    EXPECT_EQ(p.m.rowText(22).substr(centerColumn(quit) - 1, quit.size() + 2), quit + "ok");
+    EXPECT_EQ(p.m.attrAt(22, centerColumn(quit)), attributeOf(31, 4));
+    EXPECT_EQ(p.m.io.console.beepCount(), beeps + 1);
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "autocreate/tree_walk.h"
+#include "pass_fixture.h"
+#include "shell/screen_kit.h"
+
+namespace {
+
+CommandRow moveRow(const std::string& fileName) { return {fileName, "CD", "", "", "", "1"}; }
+CommandRow useRow(const std::string& extension) { return {"", "", "", "", extension, "3"}; }
+
+// A machine ready for choice 3: HomeDir the root, border set 2, answer N.
+struct Walk {
+    TestMachine m;
+    std::vector<std::string> screenAtQuestion;
+    std::string rawRow25AtQuestion;
+
+    explicit Walk(std::vector<CommandRow> rows = {moveRow("")}) {
+        m.state.homeDir = "\\";
+        m.state.menuChoice = 3;
+        m.state.menuStyle.borderSet = 2;
+        m.state.menuStyle.boxColourFlag = 1;
+        for (std::size_t i = 0; i < rows.size(); ++i) m.state.commandTable[i + 1] = rows[i];
+        m.state.commandCount = static_cast<int>(rows.size());
+        m.state.commandTableLoaded = true;
+    }
+    // Runs the walk with `answer` typed at the question; `early` keys are
+    // already waiting before it (typed during the walk).
+    void run(const std::string& answer, const std::string& early = "") {
+        m.typeKeys(early);
+        ScriptedKeys& keys = scriptKeys(m, answer);
+        keys.onWait = [this] {
+            if (!screenAtQuestion.empty()) return;
+            screenAtQuestion = screenLines(m);
+            rawRow25AtQuestion = m.rowText(25);
+        };
+        walkDirectoryTree(m.state);
+    }
+    std::string progressFile() const { return m.readHostFile("TVX.DIR"); }
+};
+
+std::string fileOf(std::initializer_list<std::string> dirs, const std::string& choice = " 3") {
+    std::string bytes = rec(" 3") + settings(choice, " 2", " 1");
+    for (const auto& d : dirs) bytes += rec(d);
+    return bytes;
+}
+
+TEST(TreeWalk, BreadthFirstRecordsOfTheExampleTree) {
+    Walk w;
+    w.m.makeHostFolder("B/D");
+    w.m.makeHostFolder("C");
+    w.m.writeHostFile("B/FILE.TXT", "x");
+    w.run("\r");
+    EXPECT_EQ(w.progressFile(), fileOf({".", ".\\B", ".\\C", ".\\B\\D"}));
+    EXPECT_EQ(w.m.state.menuChoice, 3);
+    EXPECT_FALSE(w.m.hostFileExists("TVX.TMP"));
+
+    // The walk's lines scroll above the count and the question, which the
+    // prompt and the echoed answer follow.
+    const std::vector<std::string> expected = {
+        "Adding . To List",       "Checking . For More",   "Adding .\\B To List",
+        "Adding .\\C To List",    "Checking .\\B For More", "Adding .\\B\\D To List",
+        "Checking .\\C For More", "Checking .\\B\\D For More", "Kalvorin has determined this",
+        "path will require 4 menus.", "", "Shall Kalvorin Auto-Creation Proceed (Y/n)?"};
+    ASSERT_EQ(w.screenAtQuestion.size(), 25u);
+    std::vector<std::string> tail(w.screenAtQuestion.end() - 12, w.screenAtQuestion.end());
+    EXPECT_EQ(tail, expected);
+    EXPECT_EQ(w.rawRow25AtQuestion.substr(centerColumn(expected.back()) - 1, 44),
+              "Shall Kalvorin Auto-Creation Proceed (Y/n)? ");
+    // The Enter of the answer ends the line and scrolls the screen once more.
+    EXPECT_EQ(w.m.attrAt(24, centerColumn(expected[11])), attributeOf(14, 1));
+    EXPECT_EQ(w.m.attrAt(21, centerColumn(expected[8])), attributeOf(15, 1));
+    EXPECT_EQ(w.m.attrAt(20, centerColumn(expected[7])), attributeOf(11, 1));
+    EXPECT_EQ(w.m.attrAt(18, centerColumn(expected[5])), attributeOf(10, 1));
+    EXPECT_EQ(w.m.io.console.windowTop(), 1);
+    EXPECT_EQ(w.m.io.console.windowBottom(), 25);
+}
+
+TEST(TreeWalk, WhichSubDirectoriesAreFollowed) {
+    struct Case {
+        const char* what;
+        std::vector<CommandRow> rows;
+        std::vector<std::string> records;
+    };
+    const Case cases[] = {
+        {"no MOVE rows", {useRow("EXE"), useRow("BAT")}, {"."}},
+        {"MOVE row DOS", {useRow("EXE"), moveRow("DOS")}, {".", ".\\DOS", ".\\DOSTOOLS"}},
+        {"empty file name", {moveRow("")}, {".", ".\\ADOS", ".\\DOS", ".\\DOSTOOLS", ".\\UTIL"}},
+        {"first of two", {moveRow("UT"), moveRow("A")}, {".", ".\\ADOS", ".\\UTIL"}},
+    };
+    for (const Case& c : cases) {
+        Walk w(c.rows);
+        for (const char* d : {"DOS", "DOSTOOLS", "UTIL", "ADOS"}) w.m.makeHostFolder(d);
+        w.m.writeHostFile("DOSX.EXE", "");
+        w.run("\r");
+        std::string expected = rec(" 3") + settings(" 3", " 2", " 1");
+        for (const auto& r : c.records) expected += rec(r);
+        EXPECT_EQ(w.progressFile(), expected) << c.what;
+    }
+}
+
+TEST(TreeWalk, StartWithoutSubDirectoriesNeedsOneMenu) {
+    Walk w;
+    w.m.writeHostFile("GO.BAT", "x");
+    w.m.writeHostFile("README", "x");  // no extension, but no directory
+    w.run("\r");
+    EXPECT_EQ(w.progressFile(), fileOf({"."}));
+    EXPECT_EQ(w.screenAtQuestion[22], "path will require 1 menus.");
+}
+
+TEST(TreeWalk, SettingsOfABlackAndWhiteWalkWithBoxColour) {
+    Walk w;
+    w.m.state.menuChoice = 4;
+    w.m.state.menuStyle.borderSet = 0;
+    w.m.state.menuStyle.boxColourFlag = -1;
+    w.run("\r");
+    EXPECT_EQ(w.progressFile(), rec(" 3") + settings(" 4", " 0", "-1") + rec("."));
+}
+
+TEST(TreeWalk, AnswersThatProceedAndThatCancel) {
+    const std::pair<std::string, bool> answers[] = {
+        {"y\r", true},  {"Y\r", true},   {"\r", true},     {"n\bY\r", true}, {"nn\x1bY\r", true},
+        {"n\r", false}, {"N\r", false},  {"yes\r", false}, {"x\r", false},   {" Y\r", false},
+        {"Y" + key::up + "\r", true},
+    };
+    for (const auto& [answer, proceeds] : answers) {
+        Walk w;
+        w.m.makeHostFolder("B");
+        w.run(answer);
+        EXPECT_EQ(w.m.hostFileExists("TVX.DIR"), proceeds) << answer;
+        EXPECT_EQ(w.m.state.menuChoice, proceeds ? 3 : 0) << answer;
+        if (proceeds) {
+            EXPECT_EQ(w.progressFile(), fileOf({".", ".\\B"})) << answer;
+        }
+    }
+}
+
+TEST(TreeWalk, KeysTypedDuringTheWalkAreDiscarded) {
+    Walk w;
+    w.run("\r", "n\r");
+    EXPECT_TRUE(w.m.hostFileExists("TVX.DIR"));
+    EXPECT_EQ(w.m.state.menuChoice, 3);
+}
+
+TEST(TreeWalk, AnOldProgressFileIsReplaced) {
+    Walk w;
+    w.m.writeHostFile("TVX.DIR", rec(" 9") + settings(" 4", " 3", "-1") + std::string(800, 'Z'));
+    w.run("\r");
+    EXPECT_EQ(w.progressFile(), fileOf({"."}));
+}
+
+TEST(TreeWalk, EightCharacterNameAndAHomeDirElsewhere) {
+    Walk w;
+    w.m.makeHostFolder("UTIL");
+    w.m.enterFolder("WORK");
+    w.m.makeHostFolder("WORK/ABCDEFGH/SUB");
+    w.m.state.homeDir = "C:\\UTIL\\";
+    w.run("\r");
+    EXPECT_EQ(w.m.readHostFile("UTIL/TVX.DIR"), fileOf({".", ".\\ABCDEFGH", ".\\ABCDEFGH\\SUB"}));
+    EXPECT_FALSE(w.m.hostFileExists("TVX.DIR"));
+}
+
+// Every record of a progress file holds a path of at most 79 characters
+// followed by a blank.
+void expectSoundRecords(const std::string& bytes) {
+    ASSERT_EQ(bytes.size() % 80, 0u);
+    for (std::size_t at = 160; at < bytes.size(); at += 80) {
+        std::string r = bytes.substr(at, 80);
+        EXPECT_NE(r.find(' '), std::string::npos) << r;
+        EXPECT_NE(r[0], ' ');
+    }
+}
+
+TEST(TreeWalk, ATwelveLevelTreeEndsAndReportsWhatIsSkipped) {
+    Walk w;
+    std::string host;
+    for (int level = 1; level <= 12; ++level) host += (level > 1 ? "/" : "") + std::string("LEVELX") + (level < 10 ? "0" : "") + std::to_string(level);
+    w.m.makeHostFolder(host);
+    w.run("\r");
+    std::string bytes = w.progressFile();
+    expectSoundRecords(bytes);
+    // ".\" and eight names of 8 characters with their backslashes: 74.
+    // The ninth would give 83.
+    ASSERT_EQ(bytes.size(), 80u * (2 + 1 + 8));
+    EXPECT_EQ(bytes.substr(80 * 10, 80), rec(".\\LEVELX01\\LEVELX02\\LEVELX03\\LEVELX04\\LEVELX05\\LEVELX06\\LEVELX07\\LEVELX08"));
+    const std::string skipped = "Skipping ...\\LEVELX05\\LEVELX06\\LEVELX07\\LEVELX08\\LEVELX09 (path too long)";
+    EXPECT_LE(skipped.size(), 79u);
+    bool shown = false;
+    for (const auto& line : w.screenAtQuestion) shown = shown || line == skipped;
+    EXPECT_TRUE(shown);
+}
+
+TEST(TreeWalk, AHostLinkLoopEnds) {
+    Walk w;
+    w.m.makeHostFolder("A");
+    std::filesystem::create_directory_symlink("..", w.m.root() / "A" / "UP");
+    w.run("\r");
+    std::string bytes = w.progressFile();
+    expectSoundRecords(bytes);
+    // .\A\UP lists A again: .\A\UP\A, .\A\UP\A\UP ... each level adds 2 or 3.
+    EXPECT_GT(bytes.size() / 80, 20u);
+    EXPECT_EQ(bytes.substr(160, 80 * 3), rec(".") + rec(".\\A") + rec(".\\A\\UP"));
+    bool shown = false;
+    for (const auto& line : w.screenAtQuestion) shown = shown || line.rfind("Skipping ", 0) == 0;
+    EXPECT_TRUE(shown);
+}
+
+}  // namespace

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "builder/capture.h"
+#include "builder/matching.h"
+#include "builder/tree_sort.h"
+#include "shell/program_state.h"
+#include "support/test_machine.h"
+#include "workfiles/command_table.h"
+
+namespace {
+
+// A stored listing line: name, extension, then the start of the size or <DIR>
+// field, cut to 20 characters as the capture stores it.
+std::string entry(const std::string& name, const std::string& ext, bool folder = false) {
+    std::string line = name;
+    line.resize(8, ' ');
+    std::string e = ext;
+    e.resize(3, ' ');
+    line += " " + e + (folder ? " <DIR>    " : "       123");
+    return line.substr(0, 20);
+}
+
+void setListing(ProgramState& s, const std::vector<std::string>& lines) {
+    std::copy(lines.begin(), lines.end(), s.dirEntries.begin());
+    s.dirEntryCount = static_cast<int>(lines.size());
+}
+
+[[maybe_unused]] void setTable(ProgramState& s, const std::vector<CommandRow>& rows) {
+    std::copy(rows.begin(), rows.end(), s.commandTable.begin() + 1);
+    s.commandCount = static_cast<int>(std::count_if(rows.begin(), rows.end(), [](auto& r) { return !r.typeCode.empty(); }));
+}
+
+CommandRow use(const std::string& type, const std::string& fileName, const std::string& ext) {
+    return {fileName, "", "", "", ext, type};
+}
+
+[[maybe_unused]] std::vector<std::string> labels(const ProgramState& s) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= s.selectionCount; ++i) out.push_back(s.menuItems[i].label);
+    return out;
+}
+
+}  // namespace
+
+TEST(Matching, FindEntryProbesOnlyWhatTheSearchLandsOn) {
+    // Listings in file-name order.
+    const std::vector<std::string> passedBy = {entry("AAA", "BAT"), entry("AUTO", "COM"), entry("AUTOEXEC", "BAT"),
+                                               entry("B", "BAT"),   entry("C", "BAT"),    entry("D", "BAT"),
+                                               entry("E", "BAT")};
+    const std::vector<std::string> landedOn = {entry("AAA", "BAT"), entry("AUTO", "COM"), entry("AUTOEXEC", "BAT"),
+                                               entry("C", "BAT"), entry("D", "BAT")};
+    struct Case {
+        const std::vector<std::string>* listing;
+        std::string fileName, ext;
+        FindResult expected;
+    };
+    const Case cases[] = {
+        {&passedBy, "AUTOEXEC", "BAT", {true, 2}},
+        {&passedBy, "AUTO", "BAT", {false, 0}},  // a leading part, not probed
+        {&landedOn, "AUTO", "BAT", {true, 2}},   // the same, probed first
+        {&passedBy, "AUTO", "", {true, 1}},
+        {&passedBy, "E", "BAT", {true, 6}},
+        {&passedBy, "AAA", "", {true, 0}},
+        {&passedBy, "NONE", "BAT", {false, 0}},
+        {&passedBy, "A", "EXE", {false, 0}},
+    };
+    for (const auto& c : cases) {
+        ProgramState s;
+        setListing(s, *c.listing);
+        FindResult r = findEntry(s, use("3", c.fileName, c.ext), MatchPass::fileName);
+        EXPECT_EQ(r.found, c.expected.found) << c.fileName << "." << c.ext;
+        if (c.expected.found) {
+            EXPECT_EQ(r.index, c.expected.index) << c.fileName << "." << c.ext;
+        }
+    }
+}
+
+TEST(Matching, FindEntryByExtension) {
+    ProgramState s;
+    // In extension order: no extension first, then by extension column.
+    setListing(s, {entry("UTIL", "", true), entry("README", ""), entry("GO", "BAT"), entry("X", "EXE"),
+                   entry("READ", "ME"), entry("Y", "MEM"), entry("Z", "ZIP")});
+    // "ME" lands on MEM first; three blanks match a line without an extension.
+    const std::pair<std::string, int> cases[] = {{"BAT", 2}, {"EXE", 3}, {"ZIP", 6}, {"ME", 5}, {"   ", 1}, {"COM", -1}};
+    for (const auto& [ext, index] : cases) {
+        FindResult r = findEntry(s, use("3", "", ext), MatchPass::extension);
+        EXPECT_EQ(r.found, index >= 0) << ext;
+        if (index >= 0) {
+            EXPECT_EQ(r.index, index) << ext;
+        }
+    }
+    ProgramState empty;
+    empty.dirEntries[0] = entry("STALE", "BAT");
+    EXPECT_FALSE(findEntry(empty, use("3", "", "BAT"), MatchPass::extension).found);
+}
+
+TEST(Matching, AddSelectionFields) {
+    struct Case {
+        CommandType kind;
+        int rowNumber;
+        CommandRow row;
+        std::string line;
+        std::string label, tail;
+        int colourClass;
+    };
+    const Case cases[] = {
+        {CommandType::menu, 5, {"", "Dir", "/p", "Z-key", "", "0"}, "", "Dir /p" + std::string(12, ' '), "/p", 5},
+        {CommandType::swap, 7, {"GO", "Go", "", "", "BAT", "2"}, "", "Go " + std::string(12, ' '), "", 2},
+        {CommandType::move, 6, {"", "CD", "", "", "<DI", "1"}, entry("..", "", true), "..       <-{", ".. ", 1},
+        {CommandType::move, 6, {"", "CD", "", "", "<DI", "1"}, entry("UTIL", "", true), "UTIL     }->", "UTIL ", 1},
+        {CommandType::use1, 8, {"", "", "", "", "BAT", "3"}, entry("GO", "BAT").substr(0, 12), "GO      .BAT", "GO ", 3},
+        {CommandType::use1, 11, {"", "Basic", "/x", "", "BAS", "3"}, entry("PROG", "BAS"), "PROG    .BAS", "PROG /x", 1},
+        {CommandType::use2, 13, {"", "Type", "| more", "Z-key", "DOC", "4"}, entry("README", "DOC").substr(0, 12),
+         "README  .DOC", "README.DOC | more", 3},
+        {CommandType::use2, 14, {"", "Type", "| more", "", "   ", "4"}, entry("README", "").substr(0, 12),
+         "README  .   ", "README | more", 4},
+        {CommandType::use2, 12, {"", "Pkxarc -v", "", "", "ARC", "4"}, entry("BACKUP", "ARC"), "BACKUP  .ARC", "BACKUP.ARC ", 2},
+    };
+    for (const auto& c : cases) {
+        ProgramState s;
+        s.commandTable[c.rowNumber] = c.row;
+        s.selectionCount = 3;
+        addSelection(s, c.kind, c.rowNumber, c.line);
+        ASSERT_EQ(s.selectionCount, 4);
+        const MenuItem& m = s.menuItems[4];
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(m.label, c.label);
+        EXPECT_EQ(m.commandTail, c.tail);
+        EXPECT_EQ(m.colourClass, c.colourClass);
+        EXPECT_EQ(m.commandPart1, c.row.commandPart1);
+        EXPECT_EQ(m.extraCommand, c.row.extraCommand);
+        EXPECT_EQ(m.extension, c.row.extension);
+        EXPECT_EQ(m.typeCode, c.row.typeCode);
+        EXPECT_TRUE(s.rowProducedSelection[c.rowNumber]);
+    }
+}
+
+TEST(Matching, AddSelectionStopsAtNinetyWithoutMarkingTheRow) {
+    ProgramState s;
+    s.commandTable[1] = {"", "A:", "", "", "", "0"};
+    s.commandTable[2] = {"", "B:", "", "", "", "0"};
+    for (int i = 0; i < 90; ++i) addSelection(s, CommandType::menu, 1, "");
+    addSelection(s, CommandType::menu, 2, "");
+    EXPECT_EQ(s.selectionCount, 90);
+    EXPECT_FALSE(s.rowProducedSelection[2]);
+    EXPECT_EQ(s.menuItems[91], MenuItem{});
+}
+
+namespace {
+
+// The built-in commands as TVX.CNF holds them after its first creation: sorted, 240 rows.
+void loadBuiltInTable(ProgramState& s) {
+    const auto& rows = builtInCommands();
+    std::copy(rows.begin(), rows.end(), s.commandTable.begin() + 1);
+    treeSort(s, SortMode::commandRows, 1, commandRowsInTable);
+    s.commandCount = static_cast<int>(
+        std::count_if(rows.begin(), rows.end(), [](const CommandRow& r) { return !r.typeCode.empty(); }));
+}
+
+// A directory with ".." in DIR order, each line as the capture stores it.
+std::vector<std::string> gamesDirectory(bool withParent) {
+    std::vector<std::string> lines;
+    if (withParent) lines.push_back(entry("..", "", true));
+    for (const auto& l : {entry("AUTOEXEC", "BAT"), entry("GAMES", "", true), entry("README", "DOC"),
+                          entry("UTIL", "", true), entry("X", "EXE")})
+        lines.push_back(l);
+    return lines;
+}
+
+}  // namespace
+
+TEST(Matching, BuiltInTableOnAGamesDirectory) {
+    TestMachine m;
+    ProgramState& s = m.state;
+    loadBuiltInTable(s);
+    setListing(s, gamesDirectory(true));
+    matchCommands(s);
+    const std::vector<std::string> expected = {
+        "A: " + std::string(12, ' '),
+        "B: " + std::string(12, ' '),
+        "C: " + std::string(12, ' '),
+        "Del Z-Z.Ans " + std::string(12, ' '),
+        "Dir /p" + std::string(12, ' '),
+        "..       <-{",
+        "GAMES    }->",
+        "UTIL     }->",
+        "AUTOEXEC.BAT",
+        "X       .EXE",
+        "README  .DOC",
+    };
+    EXPECT_EQ(labels(s), expected);
+    EXPECT_NE(m.rowText(25).find("-=[Checking For Command Matches]=-"), std::string::npos);
+    const MenuItem& readme = s.menuItems[11];
+    EXPECT_EQ(readme.commandPart1, "Type");
+    EXPECT_EQ(readme.commandTail, "README.DOC | more");
+    EXPECT_EQ(s.menuItems[6].commandTail, ".. ");
+    EXPECT_EQ(s.menuItems[9].commandTail, "AUTOEXEC ");
+    // The listing is left in file-name order.
+    EXPECT_EQ(s.dirEntries[0], entry("..", "", true));
+    EXPECT_EQ(s.dirEntries[1], entry("AUTOEXEC", "BAT"));
+    EXPECT_EQ(s.dirEntries[5], entry("X", "EXE"));
+
+    TestMachine other;
+    ProgramState& noParent = other.state;
+    loadBuiltInTable(noParent);
+    setListing(noParent, gamesDirectory(false));
+    matchCommands(noParent);
+    std::vector<std::string> withoutParent = expected;
+    withoutParent.erase(withoutParent.begin() + 5);
+    EXPECT_EQ(labels(noParent), withoutParent);
+}
+
+TEST(Matching, RowsAgainstListings) {
+    const CommandRow cd = {"", "CD", "", "", "", "1"};
+    struct Case {
+        std::string what;
+        std::vector<CommandRow> rows;
+        std::vector<std::string> listing;
+        std::vector<std::string> labels;
+    };
+    const std::vector<std::string> batches = {entry("A", "BAT"), entry("GO", "BAT"), entry("GOTO", "EXE"),
+                                              entry("ZAP", "BAT"), entry("ZED", "COM")};
+    const std::vector<std::string> mixed = {entry("README", ""), entry("READ", "ME"), entry("X", "MEM"),
+                                            entry("Y", "MEX"), entry("Z", "MAP"), entry("W", "NEW"),
+                                            entry("UTIL", "", true)};
+    const Case cases[] = {
+        {"MOVE with a leading part of a name",
+         {{"UT", "CD", "", "", "", "1"}},
+         {entry("..", "", true), entry("GAMES", "", true), entry("UTIL", "", true), entry("X", "EXE")},
+         {"UTIL     }->"}},
+        {"MOVE with no name offers every folder without extension",
+         {cd},
+         {entry("..", "", true), entry("A", "BAT"), entry("OLD", "V1", true), entry("UTIL", "", true)},
+         {"..       <-{", "UTIL     }->"}},
+        {"a folder with an extension first in extension order ends the scan offered",
+         {cd},
+         {entry("..", "", true), entry("OLD", "V1", true), entry("UTIL", "", true), entry("X", "ZIP", true)},
+         {"..       <-{", "UTIL     }->", "OLD      }->"}},
+        {"USE1 by extension", {use("3", "", "BAT")}, batches, {"ZAP     .BAT", "GO      .BAT", "A       .BAT"}},
+        {"USE1 by name and extension", {use("3", "GO", "BAT")}, batches, {"GO      .BAT"}},
+        {"two letters match every extension they begin", {use("4", "", "ME")}, mixed,
+         {"READ    .ME ", "X       .MEM", "Y       .MEX"}},
+        {"three blanks match no extension", {use("3", "", "   ")},
+         {entry("README", ""), entry("X", "EXE"), entry("Y", "COM")}, {"README  .   "}},
+        {"SWAP gives one selection", {{"GO", "Go", "", "", "BAT", "2"}, {"", "Zap", "", "", "BAT", "2"}}, batches,
+         {"Zap " + std::string(12, ' '), "Go " + std::string(12, ' ')}},
+        {"SWAP on an absent file", {{"NONE", "No", "", "", "BAT", "2"}}, batches, {}},
+        {"an empty listing", {{"", "A:", "", "", "", "0"}, cd, use("3", "", "BAT"), use("4", "GO", "")}, {},
+         {"A: " + std::string(12, ' ')}},
+        {"a blank row ends both passes",
+         {{"", "A:", "", "", "", "0"}, {}, {"", "B:", "", "", "", "0"}, use("3", "", "BAT"), use("3", "GO", "BAT")},
+         batches,
+         {"A: " + std::string(12, ' ')}},
+    };
+    for (const auto& c : cases) {
+        TestMachine m;
+        ProgramState& s = m.state;
+        setTable(s, c.rows);
+        setListing(s, c.listing);
+        matchCommands(s);
+        EXPECT_EQ(labels(s), c.labels) << c.what;
+    }
+}
+
+TEST(Matching, NinetySelectionsInCreationOrder) {
+    TestMachine m;
+    ProgramState& s = m.state;
+    std::vector<CommandRow> rows;
+    for (const char* drive : {"A:", "B:", "C:", "D:", "E:"}) rows.push_back({"", drive, "", "", "", "0"});
+    rows.push_back(use("3", "", "TXT"));
+    rows.push_back(use("3", "GO", "BAT"));
+    setTable(s, rows);
+    std::vector<std::string> listing = {entry("GO", "BAT")};
+    for (int i = 0; i < 100; ++i) listing.push_back(entry("F" + std::to_string(100 + i), "TXT"));
+    // Already in extension order: GO.BAT, then F100-F199 at lines 1-100.
+    setListing(s, listing);
+    FindResult hit = findEntry(s, use("3", "", "TXT"), MatchPass::extension);
+    ASSERT_TRUE(hit.found);
+    matchCommands(s);
+    ASSERT_EQ(s.selectionCount, 90);
+    // The TXT row's search lands on one line; then the lines before it, nearest
+    // first, then the lines after it.
+    std::vector<std::string> expected = {"A: " + std::string(12, ' '), "B: " + std::string(12, ' '),
+                                         "C: " + std::string(12, ' '), "D: " + std::string(12, ' '),
+                                         "E: " + std::string(12, ' ')};
+    auto txt = [](int k) { return "F" + std::to_string(99 + k) + "    .TXT"; };
+    expected.push_back(txt(hit.index));
+    for (int k = hit.index - 1; k >= 1; --k) expected.push_back(txt(k));
+    for (int k = hit.index + 1; expected.size() < 90; ++k) expected.push_back(txt(k));
+    EXPECT_EQ(labels(s), expected);
+    // The GO row's match was dropped: it is not marked.
+    EXPECT_TRUE(s.rowProducedSelection[6]);
+    EXPECT_FALSE(s.rowProducedSelection[7]);
+}
+
+TEST(Matching, OnACapturedListingWithItsHeaderLines) {
+    TestMachine m;
+    m.enterFolder("WORK");
+    m.makeHostFolder("WORK/UTIL");
+    m.writeHostFile("WORK/GO.BAT", "ECHO GO\r\n");
+    loadBuiltInTable(m.state);
+    captureDirectory(m.state);
+    matchCommands(m.state);
+    // The header and summary lines are stored too; no row takes them for files.
+    const std::vector<std::string> expected = {
+        "A: " + std::string(12, ' '), "B: " + std::string(12, ' '),           "C: " + std::string(12, ' '),
+        "Del Z-Z.Ans " + std::string(12, ' '), "Dir /p" + std::string(12, ' '), "..       <-{",
+        "UTIL     }->",                "GO      .BAT"};
+    EXPECT_EQ(labels(m.state), expected);
+    EXPECT_EQ(m.state.menuItems[8].commandTail, "GO ");
+}

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "builder/layout.h"
+#include "builder/menu_files.h"
+#include "builder/style.h"
+#include "platform/dos_error.h"
+#include "shell/screen_kit.h"
+#include "shell/startup.h"
+#include "support/test_machine.h"
+
+namespace {
+
+std::string lines(std::initializer_list<std::string> texts) {
+    std::string out;
+    for (const std::string& t : texts) out += t + "\r\n";
+    return out;
+}
+
+const std::string batchHead = lines({
+    "echo off", "cls", "if not exist Z-Z.ans goto 2", "goto 1", ":2", "TVX 1 A N", "z-z", ":32", "TVX 9", "z-z",
+    ":1", "type Z-Z.ans", "goto 4", ":3", "if errorlevel 1 goto 4", "Z-key", ":4", "z-key", "set err=:3",
+    "if errorlevel 27 set err=:27", "if errorlevel 32 set err=:32",
+});
+
+MenuItem selection(const std::string& part1, const std::string& tail, const std::string& extra = "") {
+    MenuItem item;
+    item.label = "LABEL       ";
+    item.commandPart1 = part1;
+    item.commandTail = tail;
+    item.extraCommand = extra;
+    item.typeCode = "0";
+    item.colourClass = 1;
+    return item;
+}
+
+void setStyle(TestMachine& m, int choice, char letter) {
+    MenuStyle& st = m.state.menuStyle;
+    m.state.menuChoice = choice;
+    st.styleRows = choice == 1 ? 6 : 1;
+    st.colourMenu = choice % 2;
+    st.styleLetter = letter;
+    deriveStyleFields(m.state);
+    buildAnsiCodeTable(m.state);
+}
+
+}  // namespace
+
+TEST(BatchFile, NoSelectionsGiveOneDispatchNumberAndNoBlock) {
+    TestMachine m;
+    setStyle(m, 1, 'A');
+    EXPECT_EQ(batchFileText(m.state),
+              batchHead + lines({"for %%a in ( 33) do if errorlevel %%a set err=:%%a", "goto %err%", ":33",
+                                 "goto :3", ":27", "echo off", "echo QUIT!\x07"}));
+}
+
+TEST(BatchFile, BlocksOfEachKindAndTheRemakeLine) {
+    TestMachine m;
+    setStyle(m, 2, 'C');
+    m.state.menuStyle.boxAnswer = "N";
+    auto& items = m.state.menuItems;
+    items[1] = selection("Dir", "/p", "Z-key");
+    items[2] = selection("", "A: ");           // no blank before an empty first part
+    items[3] = selection("", "", "  Cls  ");    // the extra command alone, trimmed
+    items[4] = MenuItem{};                      // a separator
+    items[4].typeCode = "1";
+    items[5] = selection("CD", "UTIL ", " ");   // an extra command of blanks is empty
+    m.state.selectionCount = 5;
+    const std::string expected =
+        lines({"echo off", "cls", "if not exist Z-Z.ans goto 2", "goto 1", ":2", "TVX 2 C N", "z-z", ":32", "TVX 9",
+               "z-z", ":1", "type Z-Z.ans", "goto 4", ":3", "if errorlevel 1 goto 4", "Z-key", ":4", "z-key",
+               "set err=:3", "if errorlevel 27 set err=:27", "if errorlevel 32 set err=:32",
+               "for %%a in ( 33 34 35 36 37 38) do if errorlevel %%a set err=:%%a", "goto %err%",
+               ":33", "echo Dir /p", "Dir /p", "Z-key", "z-z",
+               ":34", "echo A: ", "A: ", "z-z",
+               ":35", "Cls", "z-z",
+               ":36", "goto :3",
+               ":37", "echo CD UTIL ", "CD UTIL ", "z-z",
+               ":38", "goto :3", ":27", "echo off", "echo QUIT!\x07"});
+    EXPECT_EQ(batchFileText(m.state), expected);
+}
+
+TEST(BatchFile, DispatchNumbersGoTwentyToALine) {
+    for (int n : {19, 20, 21, 45, 90}) {
+        TestMachine m;
+        setStyle(m, 1, 'A');
+        for (int i = 1; i <= n; ++i) m.state.menuItems[static_cast<std::size_t>(i)] = selection("", "C" + std::to_string(i));
+        m.state.selectionCount = n;
+        std::string dispatch, blocks;
+        for (int k = 1; k <= n + 1; ++k) {
+            if ((k - 1) % 20 == 0) {
+                if (k != 1) dispatch += ") do if errorlevel %%a set err=:%%a\r\n";
+                dispatch += "for %%a in (";
+            }
+            dispatch += " " + std::to_string(k + 32);
+        }
+        dispatch += ") do if errorlevel %%a set err=:%%a\r\n";
+        for (int k = 1; k <= n; ++k) {
+            const std::string c = "C" + std::to_string(k);
+            blocks += lines({":" + std::to_string(k + 32), "echo " + c, c, "z-z"});
+        }
+        const std::string expected = batchHead + dispatch + lines({"goto %err%"}) + blocks +
+                                     lines({":" + std::to_string(n + 33), "goto :3", ":27", "echo off", "echo QUIT!\x07"});
+        EXPECT_EQ(batchFileText(m.state), expected) << n << " selections";
+    }
+    // Ninety selections: five lines of 20, 20, 20, 20 and 11 numbers.
+    TestMachine m;
+    setStyle(m, 1, 'A');
+    m.state.selectionCount = 90;
+    const std::string text = batchFileText(m.state);
+    EXPECT_NE(text.find("for %%a in ( 113 114 115 116 117 118 119 120 121 122 123) do"), std::string::npos);
+    EXPECT_NE(text.find("for %%a in ( 93 "), std::string::npos);
+}
+
+TEST(ScreenFile, ColourRowsStartWithTheirPositionAndCarryTheAttribute) {
+    TestMachine m;
+    setStyle(m, 1, 'A');
+    Console& con = m.io.console;
+    con.setColour(7, 0);
+    con.gotoRowCol(1, 1);
+    for (int i = 0; i < 3 * 80; ++i) con.printChar(176);
+    con.setColour(15, 1);
+    con.gotoRowCol(2, 3);
+    con.print("AB");
+    con.setColour(15, 1);
+    con.gotoRowCol(3, 1);
+    con.print("C");
+    con.setColour(7, 0);
+    con.printChar(176);
+    con.printChar('D');
+    const std::string& a7 = m.state.ansiCodeTable[7];
+    const std::string& a31 = m.state.ansiCodeTable[0x1F];
+    EXPECT_EQ(screenFileText(m.state, 3),
+              "\x1b[1;1H" + a7 + " \r\n" + "\x1b[2;1H" + "  " + a31 + "AB\r\n" + "\x1b[3;1H" + "C" + a7 + " D");
+}
+
+TEST(ScreenFile, BlackAndWhiteFiveColumnMenuHasNoLineEndAfterFullRows) {
+    TestMachine m;
+    setStyle(m, 2, 'D');
+    m.state.menuTitle = "C:\\BIG";
+    for (int i = 1; i <= 90; ++i) m.state.menuItems[static_cast<std::size_t>(i)] = selection("", "X");
+    m.state.selectionCount = 90;
+    layoutMenu(m.state);
+    const int lastRow = m.io.console.cursorRow();
+    ASSERT_EQ(lastRow, 23);
+    const std::string file = screenFileText(m.state, lastRow);
+    EXPECT_EQ(file.find('\x1b'), std::string::npos);
+    std::string expected = "\r\n";  // row 1: shade only, one blank
+    expected += std::string(37, ' ') + "C:\\BIG\r\n";
+    for (int r = 3; r <= 22; ++r) expected += m.rowText(r);  // 80 columns each, no line end
+    expected += " {ESC}--> QUIT!  {SPACE}--> TVX  Press a Choice: ";
+    EXPECT_EQ(file, std::string(" ") + expected);
+    const std::string tail = " Press a Choice: ";
+    EXPECT_EQ(file.substr(file.size() - tail.size()), tail);
+}
+
+TEST(ScreenFile, ShadeInsideARowIsWrittenAsABlankAndTheScreenIsUnchanged) {
+    TestMachine m;
+    setStyle(m, 2, 'A');
+    Console& con = m.io.console;
+    con.gotoRowCol(1, 1);
+    for (int i = 0; i < 80; ++i) con.printChar(176);
+    con.gotoRowCol(1, 5);
+    con.print("x");
+    con.gotoRowCol(1, 80);
+    con.print("y");
+    con.gotoRowCol(2, 1);
+    for (int i = 0; i < 80; ++i) con.printChar(176);
+    const ScreenImage before = con.saveScreen();
+    EXPECT_EQ(screenFileText(m.state, 2), "    x" + std::string(74, ' ') + "y ");
+    EXPECT_EQ(con.saveScreen(), before);
+}
+
+TEST(WriteMenuFiles, WritesBothFilesIntoTheTargetAndEndsTheMenu) {
+    struct Case {
+        std::string targetDir;
+        std::string folder;  // host folder below drive C
+        bool pass;
+    };
+    const Case cases[] = {{".", "", false}, {"SUB", "SUB/", false}, {"C:\\SUB\\DEEP", "SUB/DEEP/", true}};
+    for (const Case& c : cases) {
+        TestMachine m;
+        m.makeHostFolder("SUB/DEEP");
+        setStyle(m, 1, 'B');
+        m.state.menuTitle = " -=[C:\\]=- ";
+        m.state.targetDir = c.targetDir;
+        m.state.autoPass = c.pass;
+        m.state.commandText = "1 B N";
+        m.state.menuItems[1] = selection("CD", "UTIL ");
+        m.state.selectionCount = 1;
+        layoutMenu(m.state);
+        const std::string screen = screenFileText(m.state, m.io.console.cursorRow());
+        const std::string batch = batchFileText(m.state);
+        if (c.pass)
+            EXPECT_THROW(writeMenuFiles(m.state), TitleRequested);
+        else
+            EXPECT_THROW(writeMenuFiles(m.state), ProgramEnd);
+        EXPECT_EQ(m.readHostFile(c.folder + "Z-Z.ANS"), screen) << c.targetDir;
+        EXPECT_EQ(m.readHostFile(c.folder + "Z-Z.BAT"), batch) << c.targetDir;
+    }
+}
+
+TEST(WriteMenuFiles, ReplacesOlderMenuFilesWhole) {
+    TestMachine m;
+    m.writeHostFile("Z-Z.ANS", std::string(5000, 'x'));
+    m.writeHostFile("Z-Z.BAT", std::string(5000, 'y'));
+    setStyle(m, 2, 'A');
+    m.state.commandText = "2 A";
+    layoutMenu(m.state);
+    const std::string screen = screenFileText(m.state, m.io.console.cursorRow());
+    EXPECT_THROW(writeMenuFiles(m.state), ProgramEnd);
+    EXPECT_EQ(m.readHostFile("Z-Z.ANS"), screen);
+    EXPECT_EQ(m.readHostFile("Z-Z.BAT"), batchFileText(m.state));
+    EXPECT_EQ(m.rowText(25).substr(centerColumn(std::string("-=[Saving .\\Z-Z.BAT]=-")) - 1, 22),
+              "-=[Saving .\\Z-Z.BAT]=-");
+}

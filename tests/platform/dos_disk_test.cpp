@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "platform/dos_disk.h"
+#include "platform/dos_error.h"
+#include "support/test_machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The DOS message a call throws, or "" when it succeeds.
+template <typename F>
+std::string dosFailure(F&& call) {
+    try {
+        call();
+    } catch (const DosError& e) {
+        return e.message;
+    }
+    return "";
+}
+
+void makeReadOnly(const fs::path& p) { fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove); }
+
+}  // namespace
+
+TEST(DosDisk, ResolvesPathsCaseBlindThroughDosNames) {
+    TestMachine m;
+    m.makeHostFolder("games/Util");
+    m.writeHostFile("games/readme.txt", "r");
+    m.writeHostFile("games/Util/a long name.text", "l");
+    m.writeHostFile("TVX.CNF", "c");
+    fs::path d = m.mapDrive('D');
+    fs::create_directories(d / "X");
+    m.enterFolder("games");
+    const std::string root = m.root().string();
+    struct Case {
+        const char* dosPath;
+        std::string host;  // expected host path, or the DOS message
+    };
+    const Case cases[] = {
+        {"README.TXT", root + "/games/readme.txt"},
+        {"readme.txt", root + "/games/readme.txt"},
+        {".\\util\\ALONGN~1.TEX", root + "/games/Util/a long name.text"},
+        {"UTIL\\..\\..\\..\\TVX.CNF", root + "/TVX.CNF"},
+        {"\\tvx.cnf", root + "/TVX.CNF"},
+        {"c:\\GAMES\\UTIL", root + "/games/Util"},
+        {"C:TVX.TMP", root + "/games/TVX.TMP"},
+        {"new.txt", root + "/games/NEW.TXT"},
+        {"\\", root},
+        {"..", root},
+        {"D:x\\z-key.com", d.string() + "/X/Z-KEY.COM"},
+        {"D:\\..\\X", d.string() + "/X"},
+        {"NOPE\\FILE.TXT", dosmsg::pathNotFound},
+        {"README.TXT\\FILE.TXT", dosmsg::pathNotFound},
+        {"E:\\TVX.CNF", dosmsg::diskNotReady},
+        {"a*b", dosmsg::accessError},
+        {"...", dosmsg::accessError},
+        {"UTIL\\...\\X", dosmsg::pathNotFound},
+        {"long name.txt", dosmsg::accessError},
+        {"util/new.bat", root + "/games/Util/NEW.BAT"},
+        {"FILE.", root + "/games/FILE"},
+    };
+    for (const auto& c : cases) {
+        std::string got;
+        try {
+            got = m.io.disk.hostPath(c.dosPath);
+        } catch (const DosError& e) {
+            got = e.message;
+        }
+        EXPECT_EQ(got, c.host) << c.dosPath;
+    }
+    EXPECT_EQ(m.io.disk.currentDosDir(), "\\GAMES");
+    EXPECT_EQ(m.io.disk.absoluteDosPath("util"), "C:\\GAMES\\UTIL");
+    EXPECT_EQ(m.io.disk.absoluteDosPath(".."), "C:\\");
+    EXPECT_EQ(m.io.disk.absoluteDosPath("D:x"), "D:\\X");
+    EXPECT_TRUE(m.io.disk.fileExists("readme.TXT"));
+    EXPECT_FALSE(m.io.disk.fileExists("UTIL"));
+    EXPECT_TRUE(m.io.disk.folderExists("UTIL"));
+    EXPECT_TRUE(m.io.disk.folderExists("C:\\"));
+    EXPECT_FALSE(m.io.disk.fileExists("E:\\X"));
+    EXPECT_EQ(m.io.disk.fileLength("\\TVX.CNF"), 1u);
+    EXPECT_EQ(m.io.disk.fileLength("\\NONE"), 0u);
+}
+
+TEST(DosDisk, ReadingReportsWhatIsMissing) {
+    TestMachine m;
+    m.makeHostFolder("SUB");
+    EXPECT_EQ(dosFailure([&] { m.io.disk.readFile("ABSENT.TXT"); }), dosmsg::fileNotFound);
+    EXPECT_EQ(dosFailure([&] { m.io.disk.readFile("NOPE\\ABSENT.TXT"); }), dosmsg::pathNotFound);
+    EXPECT_EQ(dosFailure([&] { m.io.disk.readFile("SUB"); }), dosmsg::accessError);
+    EXPECT_EQ(dosFailure([&] { m.io.disk.deleteFile("ABSENT.TXT"); }), dosmsg::fileNotFound);
+    EXPECT_EQ(dosFailure([&] { m.io.disk.writeFile("NOPE\\NEW.TXT", "x"); }), dosmsg::pathNotFound);
+    EXPECT_EQ(dosFailure([&] { m.io.disk.readFile("Q:\\X"); }), dosmsg::diskNotReady);
+    try {
+        m.io.disk.readFile("sub\\gone.txt");
+        FAIL();
+    } catch (const DosError& e) {
+        EXPECT_EQ(e.operation, "open for reading");
+        EXPECT_EQ(e.path, "sub\\gone.txt");
+    }
+}
+
+TEST(DosDisk, WriteFileCreatesUpperCaseAndReplacesWhole) {
+    TestMachine m;
+    m.io.disk.writeFile("menu.bat", "one\r\n");
+    EXPECT_EQ(m.readHostFile("MENU.BAT"), "one\r\n");
+    chmod((m.root() / "MENU.BAT").c_str(), 0640);
+    m.io.disk.writeFile("MENU.BAT", "two");
+    EXPECT_EQ(m.readHostFile("MENU.BAT"), "two");
+    struct stat st {};
+    ASSERT_EQ(stat((m.root() / "MENU.BAT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the rewrite keeps the file's permissions";
+    m.io.disk.writeFile("menu.bat", "");
+    EXPECT_EQ(m.readHostFile("MENU.BAT"), "");
+    // No temporary file is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m.root()), fs::directory_iterator()), 1);
+}
+
+TEST(DosDisk, RewriteThroughALinkKeepsTheLink) {
+    TestMachine m;
+    m.makeHostFolder("real");
+    m.writeHostFile("real/menu.bat", "old");
+    ASSERT_EQ(symlink("real/menu.bat", (m.root() / "MENU.BAT").c_str()), 0);
+    m.io.disk.writeFile("MENU.BAT", "new");
+    EXPECT_TRUE(fs::is_symlink(m.root() / "MENU.BAT"));
+    EXPECT_EQ(m.readHostFile("real/menu.bat"), "new");
+}
+
+TEST(DosDisk, ReadOnlyFileOrFolderIsPermissionDeniedAndUnchanged) {
+    TestMachine m;
+    m.writeHostFile("TVX.CNF", "keep");
+    m.writeHostFile("EMPTY.TXT", "");
+    makeReadOnly(m.root() / "TVX.CNF");
+    makeReadOnly(m.root() / "EMPTY.TXT");
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"writeFile", [&] { m.io.disk.writeFile("TVX.CNF", "new"); }},
+        {"writeFile empty", [&] { m.io.disk.writeFile("EMPTY.TXT", "new"); }},
+        {"appendFile", [&] { m.io.disk.appendFile("TVX.CNF", "more"); }},
+        {"openForAppend", [&] { m.io.disk.openForAppend("tvx.cnf"); }},
+        {"writeAt", [&] { m.io.disk.writeAt("TVX.CNF", 0, "x"); }},
+        {"writeRecord", [&] { m.io.disk.writeRecord("TVX.CNF", 1, "x", 80); }},
+        {"deleteFile", [&] { m.io.disk.deleteFile("TVX.CNF"); }},
+    };
+    for (const auto& [name, call] : calls) EXPECT_EQ(dosFailure(call), dosmsg::permissionDenied) << name;
+    EXPECT_EQ(m.readHostFile("TVX.CNF"), "keep");
+    EXPECT_EQ(m.readHostFile("EMPTY.TXT"), "");
+
+    m.makeHostFolder("RO");
+    m.writeHostFile("RO/OLD.TXT", "old");
+    makeReadOnly(m.root() / "RO");
+    EXPECT_EQ(dosFailure([&] { m.io.disk.writeFile("RO\\NEW.TXT", "x"); }), dosmsg::permissionDenied);
+    EXPECT_EQ(dosFailure([&] { m.io.disk.writeFile("RO\\OLD.TXT", "new"); }), dosmsg::permissionDenied);
+    EXPECT_EQ(m.readHostFile("RO/OLD.TXT"), "old");
+    EXPECT_FALSE(m.hostFileExists("RO/NEW.TXT"));
+}
+
+TEST(DosDisk, AppendAndWriteAtKeepWhatIsThere) {
+    TestMachine m;
+    m.io.disk.openForAppend("LOG.TXT");
+    EXPECT_TRUE(m.hostFileExists("LOG.TXT"));
+    m.io.disk.appendFile("LOG.TXT", "a\r\n");
+    m.io.disk.appendFile("log.txt", "b\r\n");
+    EXPECT_EQ(m.readHostFile("LOG.TXT"), "a\r\nb\r\n");
+
+    m.writeHostFile("Z-KEY.COM", std::string(20, 'x'));
+    m.io.disk.writeAt("Z-KEY.COM", 0, "0123456789");
+    EXPECT_EQ(m.readHostFile("Z-KEY.COM"), "0123456789" + std::string(10, 'x'));
+    m.io.disk.writeAt("NEW.COM", 2, "ab");
+    EXPECT_EQ(m.readHostFile("NEW.COM"), std::string("\0\0ab", 4));
+    EXPECT_EQ(m.io.disk.readAt("Z-KEY.COM", 18, 5), "xx");
+}
+
+TEST(DosDisk, RecordsArePaddedWithBlanks) {
+    TestMachine m;
+    m.io.disk.writeRecord("TVX.DIR", 1, " 3", 80);
+    m.io.disk.writeRecord("TVX.DIR", 3, ".", 80);
+    m.io.disk.writeRecord("TVX.DIR", 2, std::string(90, 'z'), 80);
+    EXPECT_EQ(m.io.disk.recordCount("TVX.DIR", 80), 3u);
+    EXPECT_EQ(m.readHostFile("TVX.DIR"), " 3" + std::string(78, ' ') + std::string(80, 'z') + "." + std::string(79, ' '));
+    EXPECT_EQ(m.io.disk.readRecord("TVX.DIR", 3, 80), "." + std::string(79, ' '));
+    m.writeHostFile("SHORT.DIR", "ab");
+    EXPECT_EQ(m.io.disk.recordCount("SHORT.DIR", 80), 0u);
+    EXPECT_EQ(m.io.disk.readRecord("SHORT.DIR", 1, 80), "ab" + std::string(78, ' '));
+}
+
+TEST(TextReader, LineEndsAndReadingPastTheEnd) {
+    TextReader r("a\r\nb\nc\rd\r\n\r\ne", "X.TXT");
+    for (const char* line : {"a", "b", "c", "d", "", "e"}) EXPECT_EQ(r.readLine(), line);
+    EXPECT_TRUE(r.atEnd());
+    try {
+        r.readLine();
+        FAIL();
+    } catch (const DosError& e) {
+        EXPECT_EQ(e.message, dosmsg::inputPastEnd);
+        EXPECT_EQ(e.operation, "read");
+        EXPECT_EQ(e.path, "X.TXT");
+    }
+    TextReader empty("", "E.TXT");
+    EXPECT_TRUE(empty.atEnd());
+    TextReader oneLine("x\r\n", "O.TXT");
+    EXPECT_EQ(oneLine.readLine(), "x");
+    EXPECT_TRUE(oneLine.atEnd());
+}

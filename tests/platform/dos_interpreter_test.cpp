@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/interpreter.h"
+#include "platform/listing_format.h"
+#include "support/test_machine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Listings show local time; the tests read them in UTC.
+class UtcClock {
+public:
+    UtcClock() {
+        const char* tz = std::getenv("TZ");
+        if (tz) saved_ = tz, hadTz_ = true;
+        setenv("TZ", "UTC0", 1);
+        tzset();
+    }
+    ~UtcClock() {
+        if (hadTz_) setenv("TZ", saved_.c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::string saved_;
+    bool hadTz_ = false;
+};
+
+std::time_t utc(int year, int month, int day, int hour, int minute) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    return timegm(&t);
+}
+
+void setModified(const fs::path& p, std::time_t when) {
+    timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, p.c_str(), times, 0), 0) << p;
+}
+
+// Splits listing text into its lines, each without its CR LF; fails on a bare LF.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find("\r\n", pos);
+        EXPECT_NE(end, std::string::npos) << "a line without CR LF";
+        if (end == std::string::npos) break;
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+void expectSummary(const std::string& line, int count) {
+    static const std::regex shape(R"(^ {0,8}\d+ File\(s\) +\d+ bytes free$)");
+    EXPECT_TRUE(std::regex_match(line, shape)) << line;
+    EXPECT_EQ(line.substr(0, 17), std::string(8 - std::to_string(count).size(), ' ') + " " + std::to_string(count) + " File(s)")
+        << line;
+    EXPECT_EQ(line.find("bytes free"), 29u) << "bytes free right-aligned in 11 columns: " << line;
+}
+
+// The fixture folder C:\GAMES with every date fixed.
+struct GamesFolder {
+    explicit GamesFolder(TestMachine& m) {
+        const fs::path g = m.root() / "games";
+        m.makeHostFolder("games/Util");
+        m.makeHostFolder("games/arc");
+        m.writeHostFile("games/AUTOEXEC.BAT", std::string(123, 'a'));
+        m.writeHostFile("games/readme.doc", std::string(4711, 'r'));
+        m.writeHostFile("games/a very long name.txt", "12345");
+        m.writeHostFile("games/makefile", "0123456789");
+        m.writeHostFile("games/NOTES.TXT", "1");
+        m.writeHostFile("games/Notes.txt", "22");
+        m.writeHostFile("games/.hidden", "h");
+        EXPECT_EQ(symlink("nowhere", (g / "gone").c_str()), 0);
+        const std::time_t morning = utc(2026, 12, 22, 9, 5), evening = utc(2026, 12, 22, 21, 5),
+                          later = utc(2027, 1, 3, 11, 40), midnight = utc(2026, 12, 22, 0, 7),
+                          noon = utc(2026, 12, 22, 12, 0);
+        setModified(g / "Util", morning);
+        setModified(g / "arc", later);
+        setModified(g / "AUTOEXEC.BAT", evening);
+        setModified(g / "readme.doc", later);
+        setModified(g / "a very long name.txt", midnight);
+        setModified(g / "makefile", noon);
+        setModified(g / "NOTES.TXT", morning);
+        setModified(g / "Notes.txt", evening);
+        setModified(g, morning);
+        setModified(m.root(), evening);
+    }
+};
+
+}  // namespace
+
+TEST(DosInterpreter, DirListsAFolderInDosLayout) {
+    UtcClock clock;
+    TestMachine m;
+    GamesFolder games(m);
+    std::vector<std::string> lines = linesOf(commandOutput(m.io.disk, "DIR c:\\Games"));
+    const std::vector<std::string> expected = {
+        "",
+        " Volume in drive C has no label",
+        " Directory of  C:\\GAMES",
+        "",
+        ".            <DIR>     12-22-26   9:05a",
+        "..           <DIR>     12-22-26   9:05p",
+        "ARC          <DIR>      1-03-27  11:40a",
+        "AUTOEXEC BAT       123 12-22-26   9:05p",
+        "AVERYL~1 TXT         5 12-22-26  12:07a",
+        "MAKEFILE            10 12-22-26  12:00p",
+        "NOTES    TXT         1 12-22-26   9:05a",
+        "NOTES~1  TXT         2 12-22-26   9:05p",
+        "README   DOC      4711  1-03-27  11:40a",
+        "UTIL         <DIR>     12-22-26   9:05a",
+    };
+    ASSERT_EQ(lines.size(), expected.size() + 1);
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+    expectSummary(lines.back(), 10);
+    for (std::size_t i = 4; i < expected.size(); ++i) EXPECT_EQ(lines[i].find('.', 2), std::string::npos) << lines[i];
+
+    // The same folder reached from inside it, by "." and by a relative name
+    // (bytes free may move between listings).
+    auto withoutSummary = [](std::vector<std::string> l) {
+        if (!l.empty()) l.pop_back();
+        return l;
+    };
+    const std::vector<std::string> body = withoutSummary(lines);
+    m.enterFolder("games");
+    EXPECT_EQ(withoutSummary(linesOf(commandOutput(m.io.disk, "dir ."))), body);
+    EXPECT_EQ(withoutSummary(linesOf(commandOutput(m.io.disk, "DIR"))), body);
+    m.enterFolder("");
+    EXPECT_EQ(withoutSummary(linesOf(commandOutput(m.io.disk, "DIR GAMES\\*.*"))), body);
+}
+
+TEST(DosInterpreter, DirPatternOfEntriesWithoutExtension) {
+    UtcClock clock;
+    TestMachine m;
+    GamesFolder games(m);
+    std::vector<std::string> lines = linesOf(commandOutput(m.io.disk, "dir .\\GAMES\\*."));
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[2], " Directory of  C:\\GAMES");
+    const char* names[] = {".       ", "..      ", "ARC     ", "MAKEFILE", "UTIL    "};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(lines[4 + i].substr(0, 8), names[i]);
+    expectSummary(lines.back(), 5);
+}
+
+TEST(DosInterpreter, RedirectedFileShowsInItsOwnListing) {
+    UtcClock clock;
+    TestMachine m;
+    GamesFolder games(m);
+    m.writeHostFile("TVX.TMP", "old contents that must go");
+    runCommandLine(m.io.disk, "DIR \\ > TVX.TMP");
+    std::vector<std::string> lines = linesOf(m.readHostFile("TVX.TMP"));
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[2], " Directory of  C:\\");
+    EXPECT_EQ(lines[4], "GAMES        <DIR>     12-22-26   9:05a");
+    EXPECT_EQ(lines[5].substr(0, 23), "TVX      TMP         0 ");
+    expectSummary(lines[6], 2);
+
+    runCommandLine(m.io.disk, "vol>tvx.tmp");
+    EXPECT_EQ(m.readHostFile("TVX.TMP"), "\r\n Volume in drive C has no label\r\n");
+    runCommandLine(m.io.disk, "FORMAT C: > TVX.TMP");
+    EXPECT_EQ(m.readHostFile("TVX.TMP"), "Bad command or file name\r\n");
+}
+
+TEST(DosInterpreter, VolumeLineCarriesTheDriveLetterAt18) {
+    TestMachine m;
+    m.mapDrive('D');
+    for (auto [command, letter] : {std::pair{"VOL", 'C'}, {"vol d:", 'D'}, {"DIR D:\\", 'D'}}) {
+        std::vector<std::string> lines = linesOf(commandOutput(m.io.disk, command));
+        ASSERT_GE(lines.size(), 2u) << command;
+        EXPECT_EQ(lines[0], "");
+        ASSERT_GE(lines[1].size(), 18u);
+        EXPECT_EQ(lines[1][17], letter) << command;
+        EXPECT_EQ(lines[1], std::string(" Volume in drive ") + letter + " has no label");
+    }
+    EXPECT_EQ(linesOf(commandOutput(m.io.disk, "VOL")).size(), 2u);
+}
+
+TEST(DosInterpreter, WhatCannotBeListed) {
+    TestMachine m;
+    m.makeHostFolder("EMPTY");
+    m.writeHostFile("A.TXT", "a");
+    const std::string header = "\r\n Volume in drive C has no label\r\n Directory of  ";
+    const std::pair<const char*, std::string> cases[] = {
+        {"DIR Q:\\", "Invalid drive specification\r\n"},
+        {"VOL Q:", "Invalid drive specification\r\n"},
+        {"DIR NOPE", header + "C:\\\r\n\r\nFile not found\r\n"},
+        {"DIR NOPE\\DEEPER", header + "C:\\NOPE\r\n\r\nFile not found\r\n"},
+        {"DIR *.XYZ", header + "C:\\\r\n\r\nFile not found\r\n"},
+        {"COPY A.TXT B.TXT", "Bad command or file name\r\n"},
+        {"DIRX", "Bad command or file name\r\n"},
+        {"", ""},
+    };
+    for (const auto& [command, output] : cases) EXPECT_EQ(commandOutput(m.io.disk, command), output) << command;
+    // A folder with nothing but "." and ".." still lists those two.
+    std::vector<std::string> lines = linesOf(commandOutput(m.io.disk, "DIR EMPTY"));
+    ASSERT_EQ(lines.size(), 7u);
+    expectSummary(lines.back(), 2);
+}
+
+TEST(ListingFormat, SummaryAlignsCountAndBytesFree) {
+    EXPECT_EQ(summaryLine(5, 123456789), "        5 File(s)  123456789 bytes free\r\n");
+    EXPECT_EQ(summaryLine(123, 0), "      123 File(s)          0 bytes free\r\n");
+    EXPECT_EQ(summaryLine(1, 85'677'264'896), "        1 File(s) 9999999999 bytes free\r\n");
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Runs the built tvx binary the way a user's script would: in a given host
+// folder, with only the given environment, the given bytes on standard input
+// (then its end), and standard output and error captured.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+struct TvxRun {
+    int exitStatus = -1;  // the exit status; 128 + signal when killed
+    std::string out;
+    std::string err;
+    bool timedOut = false;  // killed after the time limit
+};
+
+struct TvxRunOptions {
+    std::filesystem::path folder;                // working directory
+    std::vector<std::string> args;               // after the program name
+    std::map<std::string, std::string> env;      // the whole environment
+    std::string stdinBytes;
+    int timeLimitSeconds = 60;
+};
+
+// Sanitizer settings of the test process are passed on; nothing else of its
+// environment is.
+TvxRun runTvx(const TvxRunOptions& options);
+
+// The path of the built binary.
+std::string tvxBinary();
