@@ -15,6 +15,8 @@
 #include "platform/platform.h"
 #include "platform/screen_dump.h"
 #include "platform/stdin_keys.h"
+#include "platform/terminal_keys.h"
+#include "platform/terminal_view.h"
 #include "shell/startup.h"
 
 namespace {
@@ -57,20 +59,31 @@ std::string environmentValue(const char* name) {
     return value ? value : "";
 }
 
+struct Outcome {
+    int status = 0;
+    std::string message;  // for stderr, once the terminal is given back; "" for none
+};
+
 // Runs the program and turns every way out of it into an exit status. The
 // final screen dump frame is written on each of them.
-int runToTheEnd(Platform& io, const std::string& tail, ScreenDump* dump) {
-    int status = 0;
+Outcome runToTheEnd(Platform& io, const std::string& tail, ScreenDump* dump) {
+    Outcome outcome;
     try {
-        status = runProgram(io, tail);
+        outcome.status = runProgram(io, tail);
     } catch (const ProgramEnd& end) {
-        status = end.status;
+        outcome.status = end.status;
     } catch (const KeyInputEnded&) {
-        std::fputs("tvx: key input ended\n", stderr);
-        status = 3;
+        outcome = {3, "tvx: key input ended"};
+    } catch (const std::exception& e) {
+        outcome = {1, std::string("tvx: ") + e.what()};
     }
     if (dump) dump->writeFrame(io.console);
-    return status;
+    return outcome;
+}
+
+int finish(const Outcome& outcome) {
+    if (!outcome.message.empty()) std::fprintf(stderr, "%s\n", outcome.message.c_str());
+    return outcome.status;
 }
 
 }  // namespace
@@ -104,9 +117,34 @@ int main(int argc, char** argv) {
     if (const std::string path = environmentValue("TVX_SCREEN"); !path.empty())
         dump = std::make_unique<ScreenDump>(path);
 
-    io.keyboard.setSource(std::make_unique<StdinKeys>(std::make_unique<FdBytes>(STDIN_FILENO)));
+    if (io.headless) {
+        io.keyboard.setSource(std::make_unique<StdinKeys>(std::make_unique<FdBytes>(STDIN_FILENO)));
+        io.keyboard.setBeforeWait([&] {
+            if (dump) dump->writeFrame(io.console);
+        });
+        return finish(runToTheEnd(io, tail, dump.get()));
+    }
+
+    // The view's destructor gives the terminal back on every way out of
+    // here, an exception included; the normal ways close it explicitly.
+    TerminalView view;
+    std::string whyNoTerminal;
+    if (!view.open(whyNoTerminal)) {
+        std::fprintf(stderr, "tvx: %s\n", whyNoTerminal.c_str());
+        return 2;
+    }
+    io.keyboard.setSource(std::make_unique<TerminalKeys>(view, io.console));
     io.keyboard.setBeforeWait([&] {
+        view.show(io.console);
         if (dump) dump->writeFrame(io.console);
     });
-    return runToTheEnd(io, tail, dump.get());
+    Outcome outcome;
+    try {
+        outcome = runToTheEnd(io, tail, dump.get());
+        view.show(io.console, false);
+    } catch (const ProgramEnd& end) {  // a signal noted during the last refresh
+        outcome.status = end.status;
+    }
+    view.close();
+    return finish(outcome);
 }

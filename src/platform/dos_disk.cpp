@@ -52,15 +52,9 @@ struct Resolved {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-// A name DOS could create: no control bytes and none of the characters that
-// DOS reserves (a "/" would also reach another host folder).
-bool creatableName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (unsigned char c : name)
-        if (c < 0x20 || std::string_view("\"*+,/:;<=>?[\\]|").find(static_cast<char>(c)) != std::string_view::npos)
-            return false;
-    return true;
-}
+// Only a name in 8.3 form can be created, as on DOS. This also keeps out
+// "...", "/" and control bytes, which would reach other host entries.
+bool creatableName(std::string_view component) { return !dosShortForm(dosComparable(component)).empty(); }
 
 const DosEntry* findEntry(const std::vector<DosEntry>& entries, std::string_view component) {
     std::string wanted = dosComparable(component);
@@ -112,7 +106,8 @@ public:
     explicit Resolver(const DosDrives& drives) : drives_(drives) {}
 
     // Resolves a DOS path; the folders on the way must exist. With lenient set,
-    // missing folders are taken as named (for showing a path) instead of failing.
+    // missing folders are taken as named (for showing a path) instead of
+    // failing, and the DOS names of the current directory are looked up.
     Resolved resolve(std::string_view dosPath, const char* operation, bool lenient = false) const {
         Resolved r;
         std::string_view rest = dosPath;
@@ -130,7 +125,8 @@ public:
         if (!fromRoot && r.drive == drives_.currentDrive && !r.root.empty()) {
             std::string folder = r.root;
             for (const auto& name : currentComponents(drives_)) {
-                r.dosNames.push_back(dosNameOf(folder, name));
+                // Only a shown path needs the DOS names of the current directory.
+                r.dosNames.push_back(lenient ? dosNameOf(folder, name) : name);
                 r.hostNames.push_back(name);
                 folder += (folder.back() == '/' ? "" : "/") + name;
             }
@@ -287,6 +283,8 @@ void replaceThroughTemporary(const std::string& host, std::string_view bytes, co
     Fd out{::mkstemp(temporary.data())};
     if (out.fd < 0) failErrno(errno, operation, path, false);
     try {
+        // The new file keeps the owner (where the host allows it) and the permissions of the old.
+        if (::fchown(out.fd, st.st_uid, st.st_gid) != 0) { /* only a superuser may give files away */ }
         if (::fchmod(out.fd, st.st_mode & 07777) != 0) failErrno(errno, operation, path, false);
         writeAll(out.fd, bytes, operation, path);
         if (::fsync(out.fd) != 0) failErrno(errno, operation, path, false);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/dos_disk.h"
@@ -35,7 +36,8 @@ std::optional<DosDrives> drivesFromEnvironment(std::string& whyNot) {
         if (!value || !*value) continue;
         anySet = true;
         std::string root = canonical(value);
-        if (root.empty()) {
+        struct stat st {};
+        if (root.empty() || ::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             whyNot = variable + "=" + value + " is not a folder that can be used as drive " + letter + ":";
             return std::nullopt;
         }

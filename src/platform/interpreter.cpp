@@ -135,6 +135,14 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg) {
     if (!disk.folderExists(folder)) return output + messageLine(fileNotFound);
 
     std::string host = disk.hostPath(folder);
+    std::vector<DosEntry> entries;
+    try {
+        entries = listDosEntries(host);
+    } catch (const DosError&) {
+        // A folder that cannot be read shows nothing, like a missing one; the
+        // walk over a tree goes on past it.
+        return output + messageLine(fileNotFound);
+    }
     std::vector<ListingEntry> lines;
     if (absolute.size() > 3) {  // not a root: the folder itself and its parent
         std::string parent = absolute.substr(0, absolute.rfind('\\'));
@@ -142,7 +150,7 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg) {
         lines.push_back(listingEntry(".", true, 0, modifiedTimeOf(host)));
         lines.push_back(listingEntry("..", true, 0, modifiedTimeOf(disk.hostPath(parent))));
     }
-    for (const auto& e : listDosEntries(host)) lines.push_back(listingEntry(e.dosName, e.isDirectory, e.size, e.modifiedTime));
+    for (const auto& e : entries) lines.push_back(listingEntry(e.dosName, e.isDirectory, e.size, e.modifiedTime));
 
     Pattern pattern = parsePattern(last);
     std::size_t shown = 0;

@@ -10,14 +10,7 @@
 
 namespace {
 
-// The bytes after ESC of the sequences that terminals send (xterm, VT220,
-// the Linux console), with CSI parameters reduced: "[1;5A" arrives as "[A",
-// "[5;2~" as "[5~".
-struct Sequence {
-    std::string_view bytes;
-    unsigned char scan;
-};
-constexpr Sequence sequences[] = {
+constexpr KeySequence sequences[] = {
     {"[A", key::scanUp},      {"OA", key::scanUp},     // Up
     {"[B", key::scanDown},    {"OB", key::scanDown},   // Down
     {"[C", key::scanRight},   {"OC", key::scanRight},  // Right
@@ -49,6 +42,12 @@ std::optional<unsigned char> scanOfSequence(std::string_view bytes) {
         if (s.bytes == bytes) return s.scan;
     return std::nullopt;
 }
+
+}  // namespace
+
+std::span<const KeySequence> terminalKeySequences() { return sequences; }
+
+namespace {
 
 bool isCsiParameter(int b) { return b >= 0x30 && b <= 0x3F; }
 bool isCsiFinal(int b) { return b >= 0x40 && b <= 0x7E; }

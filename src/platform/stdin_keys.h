@@ -8,9 +8,21 @@
 // The input is read only at a wait, so pollKey never finds a key.
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/keyboard.h"
+
+// One escape sequence of a key: the bytes after ESC, and the key's scan code.
+struct KeySequence {
+    std::string_view bytes;
+    unsigned char scan;
+};
+// The sequences that terminals send (xterm, VT220, rxvt, the Linux console)
+// for the keys DOS has, in the form left after CSI parameters are reduced to
+// the first ("[1;5A" is "[A", "[5;2~" is "[5~").
+std::span<const KeySequence> terminalKeySequences();
 
 // Input bytes one at a time: 0-255, or -1 once the input has ended.
 class ByteSource {

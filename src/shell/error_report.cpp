@@ -1,4 +1,41 @@
 #include "shell/error_report.h"
 
-// Placeholder: replaced by the shell implementation.
-int showErrorReport(ProgramState&, const DosError&) { return 1; }
+#include <iostream>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "shell/program_state.h"
+
+namespace {
+
+std::string whereText(const DosError& error) {
+    std::string where = error.operation;
+    if (!error.path.empty()) where += (where.empty() ? "" : " ") + error.path;
+    return where.empty() ? std::string{} : "while trying to " + where;
+}
+
+}  // namespace
+
+int showErrorReport(ProgramState& s, const DosError& error) {
+    std::vector<std::string> lines{error.message};
+    if (std::string where = whereText(error); !where.empty()) lines.push_back(where);
+    lines.push_back("Hit any key to return to system");
+
+    Console& con = s.console();
+    // Whatever colour the failing screen left (blue on blue, say), the report
+    // must be readable: the DOS default colours.
+    con.setColour(7, 0);
+    if (con.cursorCol() > 1) con.lineEnd();
+    for (const auto& line : lines) {
+        con.print(line);
+        con.lineEnd();
+    }
+    if (s.io->headless)
+        for (const auto& line : lines) std::cerr << line << '\n';
+    try {
+        s.keyboard().readKey();
+    } catch (const KeyInputEnded&) {
+        // No key left to read: the report has been given all the same.
+    }
+    return 1;
+}

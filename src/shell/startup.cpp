@@ -1,11 +1,156 @@
 #include "shell/startup.h"
-#include "shell/program_state.h"
-#include "platform/dos_error.h"
 
-// Placeholder: replaced by the shell implementation.
-int runProgram(Platform&, const std::string&) { return 0; }
-void startUp(ProgramState&) {}
-void showTitle(ProgramState&) {}
+#include <algorithm>
+#include <iostream>
+
+#include "autocreate/auto_pass.h"
+#include "builder/style.h"
+#include "platform/dos_error.h"
+#include "shell/error_report.h"
+#include "shell/main_menu.h"
+#include "shell/program_state.h"
+#include "shell/screen_kit.h"
+#include "workfiles/home_dir.h"
+
+namespace {
+
+// The banner art, '#' a full block (219) and '.' the light shade (176), kept
+// as a picture so that it can be read and changed here.
+constexpr std::array<const char*, 9> bannerPicture{
+    "..............................................................................",
+    ".......##...##...........###...............................##.................",
+    ".......##..##.............##..................................................",
+    ".......##.##.....#####....##...##...##...#####...##.###...###...##.###........",
+    ".......####..........##...##...##...##..##...##..###..##...##...###..##.......",
+    ".......##.##.....######...##...##...##..##...##..##........##...##...##.......",
+    ".......##..##...##...##...##....##.##...##...##..##........##...##...##.......",
+    ".......##...##...######..####....###.....#####...##.......####..##...##.......",
+    "..............................................................................",
+};
+
+const std::string versionLine = " Ver 1.4 -=- Kalvorin, the menu maker for DOS directory trees ";
+
+// The command tail as the program sees it: leading blanks removed and a-z
+// upper-cased; everything else, trailing blanks included, kept.
+std::string commandTextOf(const std::string& tail) {
+    std::size_t first = tail.find_first_not_of(' ');
+    return upperAscii(first == std::string::npos ? std::string{} : tail.substr(first));
+}
+
+// Steps 1-4; a restart does not feed the command-line key again.
+void startUpSteps(ProgramState& s, bool feedCommandKey) {
+    Console& con = s.console();
+    con.setWindow(1, screenRows);
+    con.setColour(7, 0);
+    con.clearScreen();
+    s.commandText = s.launchCommandText;
+    s.pendingKey = feedCommandKey ? s.commandText : std::string{};
+    long first = numericValue(std::string(1, charAt(s.commandText, 1)));
+    if (first > 2) s.pendingKey.clear();
+    s.highlightRow = 0;
+    showTitle(s);
+}
+
+enum class Next { startUp, restart, title };
+
+}  // namespace
+
+const std::array<std::string, 9>& bannerLines() {
+    static const std::array<std::string, 9> lines = [] {
+        std::array<std::string, 9> out;
+        for (std::size_t i = 0; i < bannerPicture.size(); ++i) {
+            out[i] = bannerPicture[i];
+            for (char& c : out[i]) c = static_cast<char>(c == '#' ? 219 : 176);
+        }
+        return out;
+    }();
+    return lines;
+}
+
+void startUp(ProgramState& s) { startUpSteps(s, true); }
+
+void showTitle(ProgramState& s) {
+    Console& con = s.console();
+    clearPerMenuTables(s);
+    con.setWindow(1, screenRows);
+    con.setColour(11, 1);
+    con.clearScreen();
+    // The menu choice is a 16-bit number; a long digit string must not
+    // overflow the highlight row worked out from it.
+    s.menuChoice = static_cast<int>(std::clamp(numericValue(s.pendingKey), -32768L, 32767L));
+
+    const auto& banner = bannerLines();
+    for (std::size_t i = 0; i < banner.size(); ++i) {
+        con.gotoRowCol(2 + static_cast<int>(i), 2);
+        con.print(banner[i]);
+        con.lineEnd();
+    }
+    // Row 11 stays empty; the version line goes on row 12, invisible (blue on
+    // blue) on every title but the first after a start or a restart.
+    if (s.highlightRow == 0)
+        con.setColour(15, 1);
+    else
+        con.setColour(1, 1);
+    con.gotoRowCol(11, 1);
+    printCentered(s, versionLine);
+
+    s.autoPass = false;
+    drawMainMenu(s);
+    drawMainMenuPrompt(s);
+    s.homeDir = findHomeDir(s);
+    s.targetDir = ".";
+    detectPass(s);
+    if (!s.autoPass) {
+        const std::string progressFile = s.homeDir + "TVX.DIR";
+        if (s.disk().fileExists(progressFile)) s.disk().deleteFile(progressFile);
+        buildAnsiCodeTable(s);
+    }
+    runMainMenu(s);
+}
+
 void restartProgram(ProgramState&) { throw RestartRequested{}; }
+
 void returnToTitle(ProgramState&) { throw TitleRequested{}; }
-const std::array<std::string, 9>& bannerLines() { static std::array<std::string, 9> lines; return lines; }
+
+int runProgram(Platform& io, const std::string& commandTail) {
+    ProgramState s;
+    s.io = &io;
+    s.launchCommandText = commandTextOf(commandTail);
+    // Every start-over unwinds to this loop, so a pass over any number of
+    // directories runs in constant stack depth.
+    Next next = Next::startUp;
+    for (;;) {
+        try {
+            switch (next) {
+            case Next::startUp:
+                startUp(s);
+                break;
+            case Next::restart:
+                resetProgramState(s);
+                startUpSteps(s, false);
+                break;
+            case Next::title:
+                showTitle(s);
+                break;
+            }
+            // The title always ends in the main menu, which never returns;
+            // should a step return anyway, the program starts over.
+            next = Next::restart;
+        } catch (const RestartRequested&) {
+            next = Next::restart;
+        } catch (const TitleRequested&) {
+            next = Next::title;
+        } catch (const ProgramEnd& end) {
+            return end.status;
+        } catch (const KeyInputEnded&) {
+            std::cerr << "tvx: key input ended\n";
+            return 3;
+        } catch (const DosError& error) {
+            try {
+                return showErrorReport(s, error);
+            } catch (const ProgramEnd& end) {
+                return end.status;  // Ctrl-C at the report's key wait
+            }
+        }
+    }
+}

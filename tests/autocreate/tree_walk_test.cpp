@@ -73,7 +73,7 @@ TEST(TreeWalk, BreadthFirstRecordsOfTheExampleTree) {
     EXPECT_EQ(w.m.attrAt(24, centerColumn(expected[11])), attributeOf(14, 1));
     EXPECT_EQ(w.m.attrAt(21, centerColumn(expected[8])), attributeOf(15, 1));
     EXPECT_EQ(w.m.attrAt(20, centerColumn(expected[7])), attributeOf(11, 1));
-    EXPECT_EQ(w.m.attrAt(17, centerColumn(expected[5])), attributeOf(10, 1));
+    EXPECT_EQ(w.m.attrAt(18, centerColumn(expected[5])), attributeOf(10, 1));
     EXPECT_EQ(w.m.io.console.windowTop(), 1);
     EXPECT_EQ(w.m.io.console.windowBottom(), 25);
 }

@@ -3,6 +3,7 @@
 #include "builder/capture.h"
 #include "builder/capture_listing.h"
 #include "shell/program_state.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -114,4 +115,32 @@ TEST(Capture, ParentDirName) {
         s.menuTitle = title;
         EXPECT_EQ(parentDirName(s, label), shown) << title;
     }
+}
+
+TEST(Capture, ListsTheTargetThroughTheInterpreterAndHooksItsBatchFiles) {
+    TestMachine m;
+    m.enterFolder("WORK");
+    for (const char* folder : {"WORK/GAMES", "WORK/UTIL"}) m.makeHostFolder(folder);
+    for (const char* file : {"WORK/README.DOC", "WORK/X.EXE", "WORK/Z-ZTOP.EXE", "WORK/Z-KEY.COM", "WORK/Z-Z.BAT"})
+        m.writeHostFile(file, "x");
+    m.writeHostFile("WORK/AUTOEXEC.BAT", "ECHO\r\n");
+    m.state.selectionCount = 5;
+    captureDirectory(m.state);
+
+    std::vector<std::string> names;
+    for (const auto& line : stored(m.state)) names.push_back(line.substr(0, 12));
+    const std::vector<std::string> expected = {" Volume in d", " Directory o", "..          ", "AUTOEXEC BAT",
+                                               "GAMES       ", "README   DOC", "TVX      TMP", "UTIL        ",
+                                               "X        EXE"};
+    ASSERT_EQ(names.size(), expected.size() + 1);
+    // The summary line follows the entries.
+    EXPECT_EQ(names.back().substr(0, 7), std::string(7, ' '));
+    names.pop_back();
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(m.state.dirEntries[1], " Directory of  C:\\WORK");
+    EXPECT_EQ(m.state.dirEntries[4], "GAMES        <DIR>  ");
+    EXPECT_EQ(m.state.menuTitle, " -=[C:\\WORK]=- ");
+    EXPECT_EQ(m.state.selectionCount, 0);
+    EXPECT_EQ(m.readHostFile("WORK/AUTOEXEC.BAT"), "ECHO\r\n\r\nIF EXIST Z-Z.BAT Z-Z\r\n");
+    EXPECT_EQ(m.readHostFile("WORK/Z-Z.BAT"), "x");
 }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "builder/capture.h"
 #include "builder/matching.h"
 #include "builder/tree_sort.h"
 #include "shell/program_state.h"
+#include "support/test_machine.h"
 #include "workfiles/command_table.h"
 
 namespace {
@@ -144,4 +146,168 @@ TEST(Matching, AddSelectionStopsAtNinetyWithoutMarkingTheRow) {
     EXPECT_EQ(s.selectionCount, 90);
     EXPECT_FALSE(s.rowProducedSelection[2]);
     EXPECT_EQ(s.menuItems[91], MenuItem{});
+}
+
+namespace {
+
+// The built-in commands as TVX.CNF holds them after its first creation: sorted, 240 rows.
+void loadBuiltInTable(ProgramState& s) {
+    const auto& rows = builtInCommands();
+    std::copy(rows.begin(), rows.end(), s.commandTable.begin() + 1);
+    treeSort(s, SortMode::commandRows, 1, commandRowsInTable);
+    s.commandCount = static_cast<int>(
+        std::count_if(rows.begin(), rows.end(), [](const CommandRow& r) { return !r.typeCode.empty(); }));
+}
+
+// A directory with ".." in DIR order, each line as the capture stores it.
+std::vector<std::string> gamesDirectory(bool withParent) {
+    std::vector<std::string> lines;
+    if (withParent) lines.push_back(entry("..", "", true));
+    for (const auto& l : {entry("AUTOEXEC", "BAT"), entry("GAMES", "", true), entry("README", "DOC"),
+                          entry("UTIL", "", true), entry("X", "EXE")})
+        lines.push_back(l);
+    return lines;
+}
+
+}  // namespace
+
+TEST(Matching, BuiltInTableOnAGamesDirectory) {
+    TestMachine m;
+    ProgramState& s = m.state;
+    loadBuiltInTable(s);
+    setListing(s, gamesDirectory(true));
+    matchCommands(s);
+    const std::vector<std::string> expected = {
+        "A: " + std::string(12, ' '),
+        "B: " + std::string(12, ' '),
+        "C: " + std::string(12, ' '),
+        "Del Z-Z.Ans " + std::string(12, ' '),
+        "Dir /p" + std::string(12, ' '),
+        "..       <-{",
+        "GAMES    }->",
+        "UTIL     }->",
+        "AUTOEXEC.BAT",
+        "X       .EXE",
+        "README  .DOC",
+    };
+    EXPECT_EQ(labels(s), expected);
+    EXPECT_NE(m.rowText(25).find("-=[Checking For Command Matches]=-"), std::string::npos);
+    const MenuItem& readme = s.menuItems[11];
+    EXPECT_EQ(readme.commandPart1, "Type");
+    EXPECT_EQ(readme.commandTail, "README.DOC | more");
+    EXPECT_EQ(s.menuItems[6].commandTail, ".. ");
+    EXPECT_EQ(s.menuItems[9].commandTail, "AUTOEXEC ");
+    // The listing is left in file-name order.
+    EXPECT_EQ(s.dirEntries[0], entry("..", "", true));
+    EXPECT_EQ(s.dirEntries[1], entry("AUTOEXEC", "BAT"));
+    EXPECT_EQ(s.dirEntries[5], entry("X", "EXE"));
+
+    TestMachine other;
+    ProgramState& noParent = other.state;
+    loadBuiltInTable(noParent);
+    setListing(noParent, gamesDirectory(false));
+    matchCommands(noParent);
+    std::vector<std::string> withoutParent = expected;
+    withoutParent.erase(withoutParent.begin() + 5);
+    EXPECT_EQ(labels(noParent), withoutParent);
+}
+
+TEST(Matching, RowsAgainstListings) {
+    const CommandRow cd = {"", "CD", "", "", "", "1"};
+    struct Case {
+        std::string what;
+        std::vector<CommandRow> rows;
+        std::vector<std::string> listing;
+        std::vector<std::string> labels;
+    };
+    const std::vector<std::string> batches = {entry("A", "BAT"), entry("GO", "BAT"), entry("GOTO", "EXE"),
+                                              entry("ZAP", "BAT"), entry("ZED", "COM")};
+    const std::vector<std::string> mixed = {entry("README", ""), entry("READ", "ME"), entry("X", "MEM"),
+                                            entry("Y", "MEX"), entry("Z", "MAP"), entry("W", "NEW"),
+                                            entry("UTIL", "", true)};
+    const Case cases[] = {
+        {"MOVE with a leading part of a name",
+         {{"UT", "CD", "", "", "", "1"}},
+         {entry("..", "", true), entry("GAMES", "", true), entry("UTIL", "", true), entry("X", "EXE")},
+         {"UTIL     }->"}},
+        {"MOVE with no name offers every folder without extension",
+         {cd},
+         {entry("..", "", true), entry("A", "BAT"), entry("OLD", "V1", true), entry("UTIL", "", true)},
+         {"..       <-{", "UTIL     }->"}},
+        {"a folder with an extension first in extension order ends the scan offered",
+         {cd},
+         {entry("..", "", true), entry("OLD", "V1", true), entry("UTIL", "", true), entry("X", "ZIP", true)},
+         {"..       <-{", "UTIL     }->", "OLD      }->"}},
+        {"USE1 by extension", {use("3", "", "BAT")}, batches, {"ZAP     .BAT", "GO      .BAT", "A       .BAT"}},
+        {"USE1 by name and extension", {use("3", "GO", "BAT")}, batches, {"GO      .BAT"}},
+        {"two letters match every extension they begin", {use("4", "", "ME")}, mixed,
+         {"READ    .ME ", "X       .MEM", "Y       .MEX"}},
+        {"three blanks match no extension", {use("3", "", "   ")},
+         {entry("README", ""), entry("X", "EXE"), entry("Y", "COM")}, {"README  .   "}},
+        {"SWAP gives one selection", {{"GO", "Go", "", "", "BAT", "2"}, {"", "Zap", "", "", "BAT", "2"}}, batches,
+         {"Zap " + std::string(12, ' '), "Go " + std::string(12, ' ')}},
+        {"SWAP on an absent file", {{"NONE", "No", "", "", "BAT", "2"}}, batches, {}},
+        {"an empty listing", {{"", "A:", "", "", "", "0"}, cd, use("3", "", "BAT"), use("4", "GO", "")}, {},
+         {"A: " + std::string(12, ' ')}},
+        {"a blank row ends both passes",
+         {{"", "A:", "", "", "", "0"}, {}, {"", "B:", "", "", "", "0"}, use("3", "", "BAT"), use("3", "GO", "BAT")},
+         batches,
+         {"A: " + std::string(12, ' ')}},
+    };
+    for (const auto& c : cases) {
+        TestMachine m;
+        ProgramState& s = m.state;
+        setTable(s, c.rows);
+        setListing(s, c.listing);
+        matchCommands(s);
+        EXPECT_EQ(labels(s), c.labels) << c.what;
+    }
+}
+
+TEST(Matching, NinetySelectionsInCreationOrder) {
+    TestMachine m;
+    ProgramState& s = m.state;
+    std::vector<CommandRow> rows;
+    for (const char* drive : {"A:", "B:", "C:", "D:", "E:"}) rows.push_back({"", drive, "", "", "", "0"});
+    rows.push_back(use("3", "", "TXT"));
+    rows.push_back(use("3", "GO", "BAT"));
+    setTable(s, rows);
+    std::vector<std::string> listing = {entry("GO", "BAT")};
+    for (int i = 0; i < 100; ++i) listing.push_back(entry("F" + std::to_string(100 + i), "TXT"));
+    // Already in extension order: GO.BAT, then F100-F199 at lines 1-100.
+    setListing(s, listing);
+    FindResult hit = findEntry(s, use("3", "", "TXT"), MatchPass::extension);
+    ASSERT_TRUE(hit.found);
+    matchCommands(s);
+    ASSERT_EQ(s.selectionCount, 90);
+    // The TXT row's search lands on one line; then the lines before it, nearest
+    // first, then the lines after it.
+    std::vector<std::string> expected = {"A: " + std::string(12, ' '), "B: " + std::string(12, ' '),
+                                         "C: " + std::string(12, ' '), "D: " + std::string(12, ' '),
+                                         "E: " + std::string(12, ' ')};
+    auto txt = [](int k) { return "F" + std::to_string(99 + k) + "    .TXT"; };
+    expected.push_back(txt(hit.index));
+    for (int k = hit.index - 1; k >= 1; --k) expected.push_back(txt(k));
+    for (int k = hit.index + 1; expected.size() < 90; ++k) expected.push_back(txt(k));
+    EXPECT_EQ(labels(s), expected);
+    // The GO row's match was dropped: it is not marked.
+    EXPECT_TRUE(s.rowProducedSelection[6]);
+    EXPECT_FALSE(s.rowProducedSelection[7]);
+}
+
+TEST(Matching, OnACapturedListingWithItsHeaderLines) {
+    TestMachine m;
+    m.enterFolder("WORK");
+    m.makeHostFolder("WORK/UTIL");
+    m.writeHostFile("WORK/GO.BAT", "ECHO GO\r\n");
+    loadBuiltInTable(m.state);
+    captureDirectory(m.state);
+    matchCommands(m.state);
+    // The header and summary lines are stored too; no row takes them for files.
+    const std::vector<std::string> expected = {
+        "A: " + std::string(12, ' '), "B: " + std::string(12, ' '),           "C: " + std::string(12, ' '),
+        "Del Z-Z.Ans " + std::string(12, ' '), "Dir /p" + std::string(12, ' '), "..       <-{",
+        "UTIL     }->",                "GO      .BAT"};
+    EXPECT_EQ(labels(m.state), expected);
+    EXPECT_EQ(m.state.menuItems[8].commandTail, "GO ");
 }

@@ -57,6 +57,11 @@ TEST(DosDisk, ResolvesPathsCaseBlindThroughDosNames) {
         {"README.TXT\\FILE.TXT", dosmsg::pathNotFound},
         {"E:\\TVX.CNF", dosmsg::diskNotReady},
         {"a*b", dosmsg::accessError},
+        {"...", dosmsg::accessError},
+        {"UTIL\\...\\X", dosmsg::pathNotFound},
+        {"long name.txt", dosmsg::accessError},
+        {"util/new.bat", root + "/games/Util/NEW.BAT"},
+        {"FILE.", root + "/games/FILE"},
     };
     for (const auto& c : cases) {
         std::string got;
@@ -112,6 +117,16 @@ TEST(DosDisk, WriteFileCreatesUpperCaseAndReplacesWhole) {
     EXPECT_EQ(m.readHostFile("MENU.BAT"), "");
     // No temporary file is left in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(m.root()), fs::directory_iterator()), 1);
+}
+
+TEST(DosDisk, RewriteThroughALinkKeepsTheLink) {
+    TestMachine m;
+    m.makeHostFolder("real");
+    m.writeHostFile("real/menu.bat", "old");
+    ASSERT_EQ(symlink("real/menu.bat", (m.root() / "MENU.BAT").c_str()), 0);
+    m.io.disk.writeFile("MENU.BAT", "new");
+    EXPECT_TRUE(fs::is_symlink(m.root() / "MENU.BAT"));
+    EXPECT_EQ(m.readHostFile("real/menu.bat"), "new");
 }
 
 TEST(DosDisk, ReadOnlyFileOrFolderIsPermissionDeniedAndUnchanged) {

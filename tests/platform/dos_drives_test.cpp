@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -73,7 +74,11 @@ TEST(DosDrives, WithoutVariablesDriveCIsTheWorkingDirectory) {
     EXPECT_EQ(drives->roots['C' - 'A'], here.string());
     EXPECT_EQ(DosDisk(*drives).currentDosDir(), "\\");
 
-    setenv("TVX_DRIVE_D", "relative/none", 1);
-    EXPECT_FALSE(drivesFromEnvironment(why));
-    EXPECT_NE(why.find("TVX_DRIVE_D"), std::string::npos) << why;
+    for (const char* unusable : {"relative/none", "file.txt"}) {
+        std::FILE* f = std::fopen("file.txt", "w");
+        std::fclose(f);
+        setenv("TVX_DRIVE_D", unusable, 1);
+        EXPECT_FALSE(drivesFromEnvironment(why)) << unusable;
+        EXPECT_NE(why.find("TVX_DRIVE_D"), std::string::npos) << why;
+    }
 }

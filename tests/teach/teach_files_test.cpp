@@ -92,7 +92,8 @@ TEST_F(TeachFiles, AnErasedRowMovesBehindTheCommands) {
     EXPECT_EQ(m.readHostFile("TVX.CNF"), fileText(expected));
     const Snapshot& list = run.waits[run.waits.size() - 2];
     EXPECT_EQ(list.text(3, 12, 2), "B:");
-    EXPECT_EQ(list.text(21, 6, 70), commandTableLine(CommandRow{}));
+    EXPECT_EQ(list.text(21, 12, 10), "Pkunzip -v");
+    EXPECT_EQ(list.text(22, 6, 70), commandTableLine(CommandRow{}));
     EXPECT_EQ(m.state.commandCount, 19);
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+// SIGINT, SIGTERM and SIGHUP while the terminal view is up. The handlers only
+// note the signal; the key wait, which polls with a timeout, sees the note and
+// ends the program through the normal way out, so that the terminal is
+// restored by the same code as on every other end.
+#include <csignal>
+
+// Installs the noting handlers (in place of the defaults that would end the
+// process with the terminal left in raw mode).
+void installHostSignalHandlers();
+// Puts back the handlers that were there before.
+void restoreHostSignalHandlers();
+// The signal noted, or 0.
+int pendingHostSignal();
+// The exit status for a noted signal: 128 + its number (130 for SIGINT).
+inline int exitStatusForSignal(int signal) { return 128 + signal; }

@@ -1,0 +1,99 @@
+#include "platform/terminal_keys.h"
+
+#include <chrono>
+
+#define NCURSES_WIDECHAR 1
+#include <ncursesw/curses.h>
+
+#include "platform/cp437.h"
+#include "platform/dos_error.h"
+#include "platform/host_signals.h"
+#include "platform/stdin_keys.h"
+
+namespace {
+
+struct KeyCode {
+    int code;
+    unsigned char scan;
+};
+// ncurses key codes of the keys DOS has; the keypad's corners are the keys
+// that share them on a PC keyboard.
+constexpr KeyCode keyCodes[] = {
+    {KEY_UP, key::scanUp},       {KEY_DOWN, key::scanDown},   // Up, Down
+    {KEY_LEFT, key::scanLeft},   {KEY_RIGHT, key::scanRight}, // Left, Right
+    {KEY_HOME, key::scanHome},   {KEY_END, key::scanEnd},     // Home, End
+    {KEY_A1, key::scanHome},     {KEY_C1, key::scanEnd},      // keypad Home, End
+    {KEY_PPAGE, key::scanPgUp},  {KEY_NPAGE, key::scanPgDn},  // Page Up, Page Down
+    {KEY_A3, key::scanPgUp},     {KEY_C3, key::scanPgDn},     // keypad Page Up, Page Down
+    {KEY_IC, key::scanIns},      {KEY_DC, key::scanDel},      // Insert, Delete
+    {KEY_F(1), key::scanF1 + 0}, {KEY_F(2), key::scanF1 + 1}, // F1, F2
+    {KEY_F(3), key::scanF1 + 2}, {KEY_F(4), key::scanF1 + 3}, // F3, F4
+    {KEY_F(5), key::scanF1 + 4}, {KEY_F(6), key::scanF1 + 5}, // F5, F6
+    {KEY_F(7), key::scanF1 + 6}, {KEY_F(8), key::scanF1 + 7}, // F7, F8
+    {KEY_F(9), key::scanF1 + 8}, {KEY_F(10), key::scanF1 + 9},// F9, F10
+};
+
+}  // namespace
+
+std::string dosKeyOfTerminal(bool isKeyCode, std::uint32_t value) {
+    if (isKeyCode) {
+        if (value == KEY_BACKSPACE) return std::string(1, key::backspace);
+        if (value == KEY_ENTER) return std::string(1, key::enter);
+        for (const auto& k : keyCodes)
+            if (static_cast<std::uint32_t>(k.code) == value) return key::extended(k.scan);
+        return "";
+    }
+    if (value == '\r' || value == '\n') return std::string(1, key::enter);
+    if (value == 127) return std::string(1, key::backspace);  // what most terminals send
+    if (value == 0) return "";  // Ctrl-Space: a lone zero byte would start an extended key
+    if (value < 0x80) return std::string(1, static_cast<char>(value));
+    if (auto b = cp437OfUnicode(static_cast<char32_t>(value))) return std::string(1, static_cast<char>(*b));
+    return "";
+}
+
+TerminalKeys::TerminalKeys(TerminalView& view, const Console& console) : view_(view), console_(console) {
+    if (!view_.isOpen()) return;
+    for (const KeySequence& s : terminalKeySequences()) {
+        const std::string bytes = "\x1b" + std::string(s.bytes);
+        if (key_defined(bytes.c_str()) != 0) continue;  // known already, or a prefix of a longer one
+        for (const auto& k : keyCodes)
+            if (k.scan == s.scan) {
+                define_key(bytes.c_str(), k.code);
+                break;
+            }
+    }
+}
+
+std::string TerminalKeys::readOnce(int timeout_ms) {
+    if (const int signal = pendingHostSignal()) throw ProgramEnd{exitStatusForSignal(signal)};
+    wint_t ch = 0;
+    timeout(timeout_ms);
+    const int got = get_wch(&ch);
+    timeout(terminalKeyPoll_ms);
+    if (got == ERR) return "";  // the time passed, or a signal came
+    if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
+        view_.resized(console_);
+        return "";
+    }
+    return dosKeyOfTerminal(got == KEY_CODE_YES, static_cast<std::uint32_t>(ch));
+}
+
+std::string TerminalKeys::waitKey() {
+    // A terminal that has gone away without a hang-up signal answers every
+    // read at once with nothing; that is the end of the key input, not a
+    // reason to spin.
+    int emptyAtOnce = 0;
+    for (;;) {
+        const auto start = std::chrono::steady_clock::now();
+        std::string k = readOnce(terminalKeyPoll_ms);
+        if (!k.empty()) return k;
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (waited < std::chrono::milliseconds(terminalKeyPoll_ms / 4))
+            ++emptyAtOnce;
+        else
+            emptyAtOnce = 0;
+        if (emptyAtOnce >= 200) return "";
+    }
+}
+
+std::string TerminalKeys::pollKey() { return view_.isOpen() ? readOnce(0) : ""; }

@@ -1,0 +1,75 @@
+#pragma once
+// The console model drawn on the real terminal with ncursesw: the 80 x 25
+// cells at the top left, CP437 glyphs as Unicode, the CGA colours, blink as
+// blink, the cursor, and beeps as the bell. A copy of what is shown is kept,
+// so that only changed cells are sent.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+
+// Key waits poll this often, so that a noted signal is acted on soon.
+inline constexpr int terminalKeyPoll_ms = 100;
+
+// How the 16 text-mode colours reach the terminal.
+enum class ColourMode {
+    none,      // no colours: background shown as reverse video
+    basic8,    // 8 colours; bright foregrounds as bold
+    basic16,   // the 16 basic colours
+    nearest,   // 256 colours: the nearest of the xterm-256 cube and grey ramp
+    exact,     // 256 colours that can be redefined: those nearest slots set exactly
+    direct,    // direct colour: the RGB values themselves
+};
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+// The CGA colours 0-15 (brown is 170,85,0).
+Rgb cgaColour(int colour);
+// The xterm-256 index (16-255) nearest to a colour. The indices 0-15 are left
+// out: their colours are whatever the terminal's palette says.
+int nearestXterm256(Rgb colour);
+// The ANSI colour number (0 black, 1 red, 2 green, 3 yellow, 4 blue, ...) of a
+// CGA colour 0-7, whose order is black, blue, green, cyan, red, ...
+int ansiOfCga(int colour);
+
+class TerminalView {
+public:
+    TerminalView() = default;
+    TerminalView(const TerminalView&) = delete;
+    TerminalView& operator=(const TerminalView&) = delete;
+    ~TerminalView() { close(); }
+
+    // Takes the terminal over: raw keys without echo, keypad decoding with a
+    // short Escape delay, colours. False, with the reason, when the terminal
+    // cannot be used.
+    bool open(std::string& whyNot);
+    // Gives the terminal back as it was; safe to call more than once.
+    void close();
+    bool isOpen() const { return screen_ != nullptr; }
+    ColourMode colourMode() const { return mode_; }
+
+    // Brings the terminal up to date with the console: changed cells, the
+    // cursor, one bell per new beep. When the terminal is smaller than 80 x 25
+    // a one-line notice is shown instead and, with waitForRoom, this waits
+    // until it is large enough (keys typed meanwhile are dropped; Ctrl-C and
+    // a noted signal end the program).
+    void show(const Console& console, bool waitForRoom = true);
+    // After the terminal changed size: everything is drawn anew.
+    void resized(const Console& console);
+
+private:
+    bool hasRoom() const;
+    void showNotice();
+    void waitForRoom();
+    void setUpColours();
+    void drawCell(int row, int col, Cell cell);
+    short pairOf(std::uint8_t attr) const;
+
+    void* screen_ = nullptr;  // the ncurses SCREEN
+    ColourMode mode_ = ColourMode::none;
+    ScreenImage shown_{};
+    bool shownValid_ = false;  // false: the terminal shows something else
+    int beepsRung_ = 0;
+};
