@@ -13,6 +13,8 @@
 #include "builder/menu_files.h"
 #include "builder/style.h"
 #include "platform/dos_error.h"
+#include "shell/startup.h"
+#include "support/run_tvx.h"
 #include "support/test_machine.h"
 #include "workfiles/command_table.h"
 #include "workfiles/home_dir.h"
@@ -37,11 +39,12 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
 }
 
 // Keeps the program's own files off the menu drive: TVX.EXE on the PATH in D:\BIN.
-void putProgramOnDriveD(TestMachine& m) {
+fs::path putProgramOnDriveD(TestMachine& m) {
     const fs::path d = m.mapDrive('D');
     fs::create_directories(d / "BIN");
     std::ofstream(d / "BIN" / "TVX.EXE") << "MZ";
     m.io.dosPath = "D:\\BIN";
+    return d;
 }
 
 // The chain that main-menu choices 1 and 2 run, up to the end of the menu.
@@ -68,6 +71,27 @@ std::string lines(std::initializer_list<std::string> texts) {
     return out;
 }
 
+// Z-Z.BAT of the folder holding "..", UTIL and GO.BAT with the built-in commands.
+std::string exampleBatchFile(const std::string& remakeLine) {
+    return lines({
+        "echo off", "cls", "if not exist Z-Z.ans goto 2", "goto 1", ":2", remakeLine, "z-z", ":32", "TVX 9", "z-z",
+        ":1", "type Z-Z.ans", "goto 4", ":3", "if errorlevel 1 goto 4", "Z-key", ":4", "z-key", "set err=:3",
+        "if errorlevel 27 set err=:27", "if errorlevel 32 set err=:32",
+        "for %%a in ( 33 34 35 36 37 38 39 40 41 42 43) do if errorlevel %%a set err=:%%a", "goto %err%",
+        ":33", "echo A: ", "A: ", "z-z",
+        ":34", "echo B: ", "B: ", "z-z",
+        ":35", "echo C: ", "C: ", "z-z",
+        ":36", "echo Del Z-Z.Ans ", "Del Z-Z.Ans ", "z-z",
+        ":37", "echo Dir /p", "Dir /p", "Z-key", "z-z",
+        ":38", "goto :3",
+        ":39", "echo CD .. ", "CD .. ", "z-z",
+        ":40", "echo CD UTIL ", "CD UTIL ", "z-z",
+        ":41", "goto :3",
+        ":42", "echo GO ", "GO ", "z-z",
+        ":43", "goto :3", ":27", "echo off", "echo QUIT!\x07",
+    });
+}
+
 // What a change between two snapshots touched, file by file.
 std::vector<std::string> changedFiles(const std::map<std::string, std::string>& before,
                                       const std::map<std::string, std::string>& after) {
@@ -92,23 +116,7 @@ TEST(SingleMenu, FolderWithParentUtilAndGoGivesTheTenSelectionMenu) {
     const auto before = snapshot(m.root() / "WORK");
     makeSingleMenu(m, "1 A N");
 
-    const std::string expected = lines({
-        "echo off", "cls", "if not exist Z-Z.ans goto 2", "goto 1", ":2", "TVX 1 A N", "z-z", ":32", "TVX 9", "z-z",
-        ":1", "type Z-Z.ans", "goto 4", ":3", "if errorlevel 1 goto 4", "Z-key", ":4", "z-key", "set err=:3",
-        "if errorlevel 27 set err=:27", "if errorlevel 32 set err=:32",
-        "for %%a in ( 33 34 35 36 37 38 39 40 41 42 43) do if errorlevel %%a set err=:%%a", "goto %err%",
-        ":33", "echo A: ", "A: ", "z-z",
-        ":34", "echo B: ", "B: ", "z-z",
-        ":35", "echo C: ", "C: ", "z-z",
-        ":36", "echo Del Z-Z.Ans ", "Del Z-Z.Ans ", "z-z",
-        ":37", "echo Dir /p", "Dir /p", "Z-key", "z-z",
-        ":38", "goto :3",
-        ":39", "echo CD .. ", "CD .. ", "z-z",
-        ":40", "echo CD UTIL ", "CD UTIL ", "z-z",
-        ":41", "goto :3",
-        ":42", "echo GO ", "GO ", "z-z",
-        ":43", "goto :3", ":27", "echo off", "echo QUIT!\x07",
-    });
+    const std::string expected = exampleBatchFile("TVX 1 A N");
     EXPECT_EQ(m.readHostFile("WORK/Z-Z.BAT"), expected);
     ASSERT_EQ(m.state.selectionCount, 10);
 
@@ -213,4 +221,44 @@ TEST(SingleMenu, AwkwardFoldersStillGiveACorrectMenuAndTouchNothingElse) {
         }
         EXPECT_FALSE(m.hostFileExists("TVX.TMP"));
     }
+}
+
+// The example folder as a test makes it: C:\WORK with UTIL and GO.BAT.
+fs::path makeExampleFolder(TestMachine& m) {
+    const fs::path driveD = putProgramOnDriveD(m);
+    m.makeHostFolder("WORK/UTIL");
+    m.writeHostFile("WORK/GO.BAT", "echo go\r\n");
+    m.enterFolder("WORK");
+    return driveD;
+}
+
+TEST(SingleMenu, TheWholeProgramMakesTheExampleFromItsCommandLine) {
+    TestMachine m;
+    makeExampleFolder(m);
+    EXPECT_EQ(runProgram(m.io, "1 A N"), 0);
+    EXPECT_EQ(m.readHostFile("WORK/Z-Z.BAT"), exampleBatchFile("TVX 1 A N"));
+    const std::string screen = m.readHostFile("WORK/Z-Z.ANS");
+    EXPECT_EQ(screen.substr(0, 20), "\x1b[1;1H\x1b[;0;37;40m \r\n");
+    EXPECT_NE(screen.find("C:\\      <-{"), std::string::npos);
+}
+
+TEST(SingleMenu, TheWholeProgramWithAStylePickedByArrowKeys) {
+    TestMachine m;
+    makeExampleFolder(m);
+    // Choice 1; from A down to B, right to H; Enter; N; then the exit screen.
+    m.typeKeys("1" + key::down + key::right + "\r" + "N");
+    EXPECT_EQ(runProgram(m.io, ""), 0);
+    EXPECT_EQ(m.readHostFile("WORK/Z-Z.BAT"), exampleBatchFile("TVX 1 H N"));
+}
+
+TEST(SingleMenu, TheBuiltProgramMakesTheExampleInAFolder) {
+    TestMachine m;
+    const fs::path driveD = makeExampleFolder(m);
+    const std::map<std::string, std::string> env{
+        {"TVX_DRIVE_C", m.root().string()}, {"TVX_DRIVE_D", driveD.string()}, {"TVX_PATH", "D:\\BIN"}};
+    const TvxRun run = runTvx({m.root() / "WORK", {"1", "A", "N"}, env, "", 60});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(m.readHostFile("WORK/Z-Z.BAT"), exampleBatchFile("TVX 1 A N"));
+    EXPECT_EQ(m.readHostFile("WORK/GO.BAT"), "echo go\r\n\r\nIF EXIST Z-Z.BAT Z-Z\r\n");
+    EXPECT_FALSE(m.hostFileExists("WORK/TVX.TMP"));
 }
