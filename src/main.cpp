@@ -73,6 +73,8 @@ Outcome runToTheEnd(Platform& io, const std::string& tail, ScreenDump* dump) {
     } catch (const ProgramEnd& end) {
         outcome.status = end.status;
     } catch (const KeyInputEnded&) {
+        // runProgram reports an end of input itself; this is the net for
+        // one that escapes it, so the message is still written once.
         outcome = {3, "tvx: key input ended"};
     } catch (const std::exception& e) {
         outcome = {1, std::string("tvx: ") + e.what()};
@@ -138,13 +140,8 @@ int main(int argc, char** argv) {
         view.show(io.console);
         if (dump) dump->writeFrame(io.console);
     });
-    Outcome outcome;
-    try {
-        outcome = runToTheEnd(io, tail, dump.get());
-        view.show(io.console, false);
-    } catch (const ProgramEnd& end) {  // a signal noted during the last refresh
-        outcome.status = end.status;
-    }
+    const Outcome outcome = runToTheEnd(io, tail, dump.get());
+    view.show(io.console, false);  // the last screen; no wait for room now
     view.close();
     return finish(outcome);
 }

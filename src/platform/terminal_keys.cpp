@@ -96,4 +96,10 @@ std::string TerminalKeys::waitKey() {
     }
 }
 
-std::string TerminalKeys::pollKey() { return view_.isOpen() ? readOnce(0) : ""; }
+std::string TerminalKeys::pollKey() {
+    if (!view_.isOpen()) return "";
+    // A long run of work between waits (a pass over a tree) looks at the
+    // keyboard now and then: the user sees its progress at those looks too.
+    view_.show(console_, false);
+    return readOnce(0);
+}

@@ -1,7 +1,8 @@
 #pragma once
 // Keys from the real terminal (through the terminal view's ncurses screen):
 // cursor, editing and function keys as extended keys, host characters as
-// their CP437 byte. The wait polls, so that a resize redraws the view and a
+// their CP437 byte. A look at the keyboard brings the view up to date first.
+// The wait polls, so that a resize redraws the view and a
 // noted signal ends the program (status 128 + signal) through the normal way
 // out.
 #include <cstdint>
