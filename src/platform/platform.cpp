@@ -6,6 +6,7 @@
 #include "platform/interpreter.h"
 
 void Platform::runCommandLine(const std::string& commandLine) const {
+    if (beforeCommand) beforeCommand();
     ::runCommandLine(disk, commandLine);
 }
 

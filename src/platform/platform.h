@@ -23,6 +23,11 @@ struct Platform {
     // A random whole number from low to high inclusive; replaceable in tests.
     std::function<int(int low, int high)> randomBetween;
 
+    // Called right before each command line is run; the terminal view uses it
+    // to show what was drawn since the last key wait (the walk's lines, a
+    // pass's progress), which no key wait would bring up in time.
+    std::function<void()> beforeCommand;
+
     // Runs one command line through the command interpreter and waits for it.
     void runCommandLine(const std::string& commandLine) const;
     // Sounds the bell (counted by the console).

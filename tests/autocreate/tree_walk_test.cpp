@@ -79,6 +79,18 @@ TEST(TreeWalk, BreadthFirstRecordsOfTheExampleTree) {
     EXPECT_EQ(w.m.io.console.windowBottom(), 25);
 }
 
+TEST(TreeWalk, TheViewHookRunsBeforeEachListingWithItsCheckingLineDrawn) {
+    Walk w;
+    w.m.makeHostFolder("B/D");
+    w.m.makeHostFolder("C");
+    std::vector<std::string> row24AtCommand;
+    w.m.io.beforeCommand = [&] { row24AtCommand.push_back(trimmed(w.m.rowText(24))); };
+    w.run("\r");
+    const std::vector<std::string> expected = {"Checking . For More", "Checking .\\B For More",
+                                               "Checking .\\C For More", "Checking .\\B\\D For More"};
+    EXPECT_EQ(row24AtCommand, expected);
+}
+
 TEST(TreeWalk, WhichSubDirectoriesAreFollowed) {
     struct Case {
         const char* what;
