@@ -141,10 +141,9 @@ int main(int argc, char** argv) {
         if (dump) dump->writeFrame(io.console);
     });
     // Between key waits a walk or a pass draws for a long time; the view
-    // catches up before each command line. It does not wait for a terminal
-    // that is too small: the notice shows, the work goes on, and the next
-    // key wait waits for room.
-    io.beforeCommand = [&] { view.show(io.console, false); };
+    // catches up before each command line. A terminal grown too small holds
+    // the work there, behind its notice, until it is large enough again.
+    io.beforeCommand = [&] { view.show(io.console); };
     const Outcome outcome = runToTheEnd(io, tail, dump.get());
     view.show(io.console, false);  // the last screen; no wait for room now
     view.close();
