@@ -1,7 +1,8 @@
 // Times an automatic colour pass (main-menu choice 3) of the real tvx over a
 // tree of 1,000 folders in ten levels, 30 files each, and a plain baseline
 // on the same tree: each folder listed with readdir and stat and two files
-// written of the sizes its menu files had.
+// written of the sizes its menu files had. Both tvx runs include the
+// main menu's wait of up to one second for the clock's next second.
 //
 //   tvx_bench [path-to-tvx]      (default: the tvx next to this program)
 #include <dirent.h>
@@ -145,6 +146,9 @@ int main(int argc, char** argv) {
     std::vector<fs::path> folders = buildTree(root);
     // Choice 3, style C (border set 2), box colours rotating, then "Y" and
     // Enter at the walk's question; the input then ends at the exit screen.
+    // The walk alone first: the same start, answered "n" (the program then
+    // restarts and its main menu finds the input ended).
+    ChildRun walk = runTvx(tvx, root, "3CNn\r", errors);
     ChildRun pass = runTvx(tvx, root, "3CNY\r", errors);
 
     std::vector<std::uintmax_t> ans, bat;
@@ -166,6 +170,7 @@ int main(int argc, char** argv) {
     std::printf("tvx exit        %d%s\n", pass.status, pass.status == 0 ? "" : " (see stderr below)");
     std::printf("menus made      %ld of %zu\n", made, folders.size());
     std::printf("pass            %.3f s total, %.3f ms per folder\n", pass.seconds, 1000.0 * pass.seconds / n);
+    std::printf("  of which walk %.3f s (walk-only run, exit %d)\n", walk.seconds, walk.status);
     std::printf("peak RSS (tvx)  %ld KiB\n", pass.peakKilobytes);
     std::printf("baseline        %.3f s total, %.3f ms per folder (%ld entries stat'ed)\n", baseline,
                 1000.0 * baseline / n, entries);

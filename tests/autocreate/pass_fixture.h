@@ -25,6 +25,8 @@ public:
         if (onPoll) onPoll();
         return nextKeyFrom(waiting_);
     }
+    // Keys that are waiting from now on (found by the next polls).
+    void addWaiting(const std::string& keys) { waiting_.insert(waiting_.end(), keys.begin(), keys.end()); }
     std::function<void()> onWait;
     std::function<void()> onPoll;
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "autocreate/tree_walk.h"
+#include "platform/dos_error.h"
 #include "pass_fixture.h"
 #include "shell/screen_kit.h"
 
@@ -205,6 +206,27 @@ TEST(TreeWalk, AHostLinkLoopEnds) {
     bool shown = false;
     for (const auto& line : w.screenAtQuestion) shown = shown || line.rfind("Skipping ", 0) == 0;
     EXPECT_TRUE(shown);
+}
+
+}  // namespace
+
+namespace {
+
+// A listing that cannot be written ends the walk with a run-time error; the
+// examining screen is what is left to see.
+TEST(TreeWalk, ExaminingScreenAndAListingThatCannotBeWritten) {
+    Walk w;
+    w.m.makeHostFolder("UTIL");
+    w.m.makeHostFolder("TVX.TMP");  // a folder where the listing should go
+    w.m.state.homeDir = "C:\\UTIL\\";
+    EXPECT_THROW(w.run("\r"), DosError);
+    const std::string status = " -=[Examining Directory Structure]=- ";
+    const int col = centerColumn(status);
+    EXPECT_EQ(w.m.rowText(25).substr(col - 1, status.size()), status);
+    EXPECT_EQ(w.m.attrAt(25, col), attributeOf(15, 4));
+    EXPECT_EQ(w.m.io.console.windowBottom(), 24);
+    EXPECT_EQ(trimmed(w.m.rowText(23)), "Adding . To List");
+    EXPECT_EQ(trimmed(w.m.rowText(24)), "Checking . For More");
 }
 
 }  // namespace

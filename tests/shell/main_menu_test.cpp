@@ -2,6 +2,9 @@
 // runProgram on a scratch machine and read back from the console.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 #include "platform/dos_error.h"
 #include "shell/error_report.h"
 #include "shell/screen_kit.h"
@@ -315,4 +318,22 @@ TEST(ErrorReport, WrittenAtTheCursorAndReadableWaitingForOneKey) {
     EXPECT_EQ(textAt(m, 8, 1, 31), "Hit any key to return to system");
     EXPECT_EQ(m.attrAt(6, 1), 0x07);
     EXPECT_EQ(m.io.keyboard.readKey(), "b") << "exactly one key was taken";
+}
+
+TEST(Dispatch, TheWaitBeforeTheStyleEndsWithTheSecondOrAfterOneRealSecond) {
+    using clock = std::chrono::steady_clock;
+    // "1 A N" settles every question, so the run needs no key at all.
+    auto timeRun = [](std::function<long()> secondsOfDay) {
+        TestMachine m;
+        m.io.secondsOfDay = std::move(secondsOfDay);
+        const auto start = clock::now();
+        Outcome r = runWith(m, "1 A N", "");
+        EXPECT_EQ(r.status, 0) << r.stderrText;
+        return std::chrono::duration<double>(clock::now() - start).count();
+    };
+    const double standing = timeRun([] { return 100L; });
+    EXPECT_GE(standing, 0.95) << "a clock that stands still is waited for one second";
+    EXPECT_LT(standing, 3.0) << "and not longer";
+    const double ticking = timeRun([n = 0L]() mutable { return 100L + (n++ >= 3); });
+    EXPECT_LT(ticking, 0.5) << "the wait ends when the second changes";
 }

@@ -33,17 +33,20 @@ TEST(CommandTableLine, FieldsInHeaderOrderCutAndPadded) {
         {{}, blankLine},
         {{"", "Dir", "/p", "Z-key", "", "0"},
          "|Menu|Dir             |        .   |/p              |Z-key           |"},
+        {{"", "CD", "", "", "<DI", "1"},
+         "|Move|CD              |        .<DI|                |                |"},
         {{"AUTOEXEC", "Type", "| more", "", "BAT", "2"},
-         "|Menu|Type            |AUTOEXEC.BAT|| more          |                |"},
+         "|Swap|Type            |AUTOEXEC.BAT|| more          |                |"},
+        {{"", "", "", "", "C  ", "3"},
+         "|Use1|                |        .C  |                |                |"},
         {{"LONGERNAME", "A first part that is long", "a second part too long", "an extra command to cut",
           "ABCD", "4"},
-         "|Menu|A first part tha|LONGERNA.ABC|a second part to|an extra command|"},
+         "|Use2|A first part tha|LONGERNA.ABC|a second part to|an extra command|"},
     };
     for (const auto& c : cases) {
         const std::string line = commandTableLine(c.row);
         ASSERT_EQ(line.size(), 70u);
-        // The type column comes from typeName; the rest of the line is the row's own.
-        EXPECT_EQ(line.substr(5), c.line.substr(5)) << c.row.commandPart1;
+        EXPECT_EQ(line, c.line);
         for (int column : {6, 11, 28, 41, 58, 75}) EXPECT_EQ(line[column - 6], '|') << column;
         EXPECT_EQ(line[37 - 6], '.');
     }

@@ -300,6 +300,7 @@ TEST(EditDialogue, TypeQuestionScreenHighlightAndKeys) {
     // "9", "a" and Left are refused; "3" chooses USE1 whatever is highlighted.
     EXPECT_EQ(run.waits[7].beeps, 3);
     EXPECT_EQ(centredText(run.waits[8], 9), fileNameTitle);
+    EXPECT_EQ(run.waits[8].text(3, 6, 6), "|Use1|");
     EXPECT_EQ(m.state.commandTable[1].typeCode, "0");  // put back on leaving
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "platform/dos_error.h"
+#include "shell/error_report.h"
 #include "shell/screen_kit.h"
 #include "teach/command_list.h"
 #include "teach/editor_driver.h"
@@ -101,12 +103,14 @@ TEST_F(TeachFiles, AReadOnlyFileEndsTheRunAndStaysUnchanged) {
     namespace fs = std::filesystem;
     fs::permissions(m.root() / "TVX.CNF", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
+    std::optional<DosError> failure;
     try {
         runEditor(m, enter + "5" + enter + esc);
-        ADD_FAILURE() << "the save did not fail";
     } catch (const DosError& error) {
-        EXPECT_EQ(error.message, "Permission denied");
+        failure = error;
     }
+    ASSERT_TRUE(failure) << "the save did not fail";
+    EXPECT_EQ(failure->message, "Permission denied");
     EXPECT_EQ(m.readHostFile("TVX.CNF"), before);
     // The saving message was up when the error came.
     const std::string saving = "-=[Saving Changes, Please Wait]=-";
@@ -116,4 +120,12 @@ TEST_F(TeachFiles, AReadOnlyFileEndsTheRunAndStaysUnchanged) {
         EXPECT_EQ(m.rowText(row), std::string(80, ' ')) << row;
         EXPECT_EQ(m.attrAt(row, 40), attributeOf(14, 1)) << row;
     }
+    // The top level turns the error into the run-time error report.
+    m.io.headless = false;
+    m.typeKeys("x");
+    EXPECT_EQ(showErrorReport(m.state, *failure), 1);
+    bool reported = false;
+    for (int r = 1; r <= screenRows; ++r)
+        if (m.rowText(r).rfind("Permission denied", 0) == 0) reported = true;
+    EXPECT_TRUE(reported);
 }

@@ -1,0 +1,206 @@
+// The whole program over a scratch drive: choice 3, the walk, the pass and
+// its ends, with keys that arrive when the program waits or polls.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "pass_fixture.h"
+#include "platform/dos_error.h"
+#include "shell/startup.h"
+
+namespace {
+
+// Runs the program to its end; the status, or 3 when the keys ran out.
+int runWhole(TestMachine& m) {
+    try {
+        return runProgram(m.io, "");
+    } catch (const ProgramEnd& end) {
+        return end.status;
+    } catch (const KeyInputEnded&) {
+        return 3;
+    }
+}
+
+const std::vector<std::string> exampleFolders = {".", "B", "C", "B/D"};
+
+void makeExampleTree(TestMachine& m) {
+    m.makeHostFolder("B/D");
+    m.makeHostFolder("C");
+    for (const std::string& f : exampleFolders) m.writeHostFile((f == "." ? "" : f + "/") + "RUN.EXE", "x");
+}
+
+std::string batchOf(const TestMachine& m, const std::string& folder) {
+    return m.readHostFile((folder == "." ? "" : folder + "/") + "Z-Z.BAT");
+}
+
+bool hasMenu(const TestMachine& m, const std::string& folder) {
+    const std::string base = folder == "." ? "" : folder + "/";
+    return m.hostFileExists(base + "Z-Z.BAT") && m.hostFileExists(base + "Z-Z.ANS");
+}
+
+// Records the order in which the folders get their menus: each pass menu
+// ends with a look at the keyboard.
+struct MenuOrder {
+    std::vector<std::string> order;
+    bool oneAtATime = true;
+    void look(const TestMachine& m, const std::vector<std::string>& folders) {
+        int fresh = 0;
+        for (const std::string& f : folders)
+            if (hasMenu(m, f) && std::find(order.begin(), order.end(), f) == order.end()) {
+                order.push_back(f);
+                ++fresh;
+            }
+        oneAtATime = oneAtATime && fresh <= 1;
+    }
+};
+
+const std::string mainMenuPrompt = " To Move and (ENTER) To Select or Tap (0-6) ]=-";
+
+TEST(PassEndToEnd, ExampleTreeMenusInOrderWithSteppingStyles) {
+    TestMachine m;
+    makeExampleTree(m);
+    ScriptedKeys& keys = scriptKeys(m, "3CNY\r");
+    MenuOrder seen;
+    keys.onPoll = [&] { seen.look(m, exampleFolders); };
+    EXPECT_EQ(runWhole(m), 0);
+
+    EXPECT_EQ(seen.order, exampleFolders);
+    EXPECT_TRUE(seen.oneAtATime);
+    // Border set 2 (style C), answer N: the base colour steps per record.
+    const std::pair<std::string, std::string> remake[] = {
+        {".", "TVX 1 M N"}, {"B", "TVX 1 N N"}, {"C", "TVX 1 O N"}, {"B/D", "TVX 1 P N"}};
+    for (const auto& [folder, line] : remake)
+        EXPECT_NE(batchOf(m, folder).find("\r\n" + line + "\r\n"), std::string::npos) << folder;
+    EXPECT_FALSE(m.hostFileExists("TVX.DIR"));
+    EXPECT_FALSE(m.hostFileExists("TVX.TMP"));
+    EXPECT_TRUE(screenHas(m, "Thank You For Using Kalvorin To Make Menus!"));
+}
+
+TEST(PassEndToEnd, BlackAndWhiteWithoutSubFoldersMakesOneMenu) {
+    TestMachine m;
+    m.writeHostFile("RUN.EXE", "x");
+    scriptKeys(m, "4BY\r");
+    EXPECT_EQ(runWhole(m), 0);
+    EXPECT_NE(batchOf(m, ".").find("\r\nTVX 2 B N\r\n"), std::string::npos);
+    EXPECT_FALSE(m.hostFileExists("TVX.DIR"));
+}
+
+TEST(PassEndToEnd, CancelledWalkRestartsWithoutAMenu) {
+    TestMachine m;
+    makeExampleTree(m);
+    ScriptedKeys& keys = scriptKeys(m, "3CNn\r");
+    std::string row25AtLastWait;
+    keys.onWait = [&] { row25AtLastWait = m.rowText(25); };
+    EXPECT_EQ(runWhole(m), 3);
+    EXPECT_FALSE(m.hostFileExists("TVX.DIR"));
+    for (const std::string& f : exampleFolders) EXPECT_FALSE(hasMenu(m, f)) << f;
+    EXPECT_NE(row25AtLastWait.find(mainMenuPrompt), std::string::npos);
+}
+
+TEST(PassEndToEnd, EscapeFirstAfterAMenuAbandonsThePass) {
+    TestMachine m;
+    makeExampleTree(m);
+    ScriptedKeys& keys = scriptKeys(m, "3CNY\r\r");
+    bool escapeSent = false;
+    keys.onPoll = [&] {
+        if (!escapeSent && hasMenu(m, ".")) {
+            keys.addWaiting("\x1b");
+            escapeSent = true;
+        }
+    };
+    std::vector<bool> fileAtWait;
+    std::vector<bool> quitShown;
+    std::string lastRow25;
+    int lastHighlight = 0;
+    keys.onWait = [&] {
+        fileAtWait.push_back(m.hostFileExists("TVX.DIR"));
+        lastRow25 = m.rowText(25);
+        quitShown.push_back(screenHas(m, "Auto Creation QUIT, Press [enter] for Main Menu"));
+        lastHighlight = m.attrAt(16, 40);
+    };
+    EXPECT_EQ(runWhole(m), 3);
+    // Waits: main menu, style, box colour, the answer's "Y" and Enter, the
+    // Enter after the quit line, the main menu of the restarted program.
+    ASSERT_EQ(fileAtWait.size(), 7u);
+    EXPECT_TRUE(fileAtWait[4]);
+    EXPECT_FALSE(fileAtWait[5]) << "the file is gone before the Enter is read";
+    EXPECT_EQ(quitShown, (std::vector<bool>{false, false, false, false, false, true, false}));
+    EXPECT_NE(lastRow25.find(mainMenuPrompt), std::string::npos);
+    EXPECT_EQ(lastHighlight, attributeOf(15, 4)) << "item 0 highlighted";
+    EXPECT_TRUE(hasMenu(m, "."));
+    for (const char* f : {"B", "C", "B/D"}) EXPECT_FALSE(hasMenu(m, f)) << f;
+}
+
+TEST(PassEndToEnd, EscapeBehindAnotherKeyDoesNotStopThePass) {
+    TestMachine m;
+    makeExampleTree(m);
+    ScriptedKeys& keys = scriptKeys(m, "3CNY\r");
+    bool sent = false;
+    keys.onPoll = [&] {
+        if (!sent && hasMenu(m, ".")) {
+            keys.addWaiting("x\x1b");
+            sent = true;
+        }
+    };
+    EXPECT_EQ(runWhole(m), 0);
+    for (const std::string& f : exampleFolders) EXPECT_TRUE(hasMenu(m, f)) << f;
+    EXPECT_FALSE(m.hostFileExists("TVX.DIR"));
+}
+
+TEST(PassEndToEnd, APassLeftByAnEndedRunIsTakenUpWithItsTables) {
+    TestMachine m;
+    makeExampleTree(m);
+    m.writeHostFile("TVX.DIR", rec(" 4") + settings(" 3", " 2", " 1") + rec(".") + rec(".\\B") + rec(".\\C") +
+                                   rec(".\\B\\D"));
+    scriptKeys(m, "");
+    EXPECT_EQ(runWhole(m), 0);
+    EXPECT_FALSE(hasMenu(m, "."));
+    EXPECT_NE(batchOf(m, "B").find("\r\nTVX 1 N N\r\n"), std::string::npos);
+    EXPECT_NE(batchOf(m, "B/D").find("\r\nTVX 1 P N\r\n"), std::string::npos);
+    // The built-in MOVE row and the colour codes were there for the menus.
+    EXPECT_NE(batchOf(m, "B").find("CD D "), std::string::npos);
+    EXPECT_NE(m.readHostFile("B/Z-Z.ANS").find("\x1b[;"), std::string::npos);
+    EXPECT_FALSE(m.hostFileExists("TVX.DIR"));
+}
+
+TEST(PassEndToEnd, LeftoverFilesThatAreNoPass) {
+    const std::pair<std::string, std::string> cases[] = {
+        {rec(" 3"), ""},
+        {rec(" 3") + settings(" 7", " 2", " 1") + rec("."), "-=[Progress File Damaged, Deleted: Record 2 Has No Choice 3 Or 4]=-"},
+        {rec(" 3") + settings(" 3", " 2", " 1") + std::string(80, '.'), "-=[Progress File Damaged, Deleted: Directory Record Has No Blank]=-"},
+    };
+    for (const auto& [bytes, status] : cases) {
+        TestMachine m;
+        m.writeHostFile("TVX.DIR", bytes);
+        ScriptedKeys& keys = scriptKeys(m, "");
+        std::string row25;
+        keys.onWait = [&] { row25 = trimmed(m.rowText(25)); };
+        EXPECT_EQ(runWhole(m), 3);
+        EXPECT_FALSE(m.hostFileExists("TVX.DIR"));
+        EXPECT_FALSE(hasMenu(m, "."));
+        if (!status.empty()) {
+            EXPECT_EQ(row25, status);
+        }
+    }
+}
+
+TEST(PassEndToEnd, DeepTreeAndLinkLoopEndWithTheReachableMenus) {
+    TestMachine m;
+    std::string host;
+    std::vector<std::string> levels;
+    for (int level = 1; level <= 12; ++level) {
+        host += (level > 1 ? "/" : "") + std::string("LEVELX") + (level < 10 ? "0" : "") + std::to_string(level);
+        levels.push_back(host);
+    }
+    m.makeHostFolder(host);
+    m.makeHostFolder("A");
+    std::filesystem::create_directory_symlink("..", m.root() / "A" / "UP");
+    scriptKeys(m, "3AYY\r");
+    EXPECT_EQ(runWhole(m), 0);
+    for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(hasMenu(m, levels[i]), i < 8) << levels[i];
+    EXPECT_TRUE(hasMenu(m, "A"));
+    EXPECT_TRUE(hasMenu(m, "."));
+    EXPECT_FALSE(m.hostFileExists("TVX.DIR"));
+}
+
+}  // namespace
