@@ -240,6 +240,18 @@ int createNew(const Resolved& r, const char* operation, std::string_view path) {
     return fd;
 }
 
+// Writes a file that did not exist; a failed write takes it away again, so
+// that half a file is never left behind.
+void writeNewFile(const Resolved& r, std::string_view bytes, const char* operation, std::string_view path) {
+    Fd out{createNew(r, operation, path)};
+    try {
+        writeAll(out.fd, bytes, "write", path);
+    } catch (...) {
+        ::unlink(r.host().c_str());
+        throw;
+    }
+}
+
 std::string readWhole(int fd, const char* operation, std::string_view path) {
     std::string out;
     char buffer[65536];
@@ -352,13 +364,7 @@ void DosDisk::writeFile(std::string_view dosPath, std::string_view bytes) const 
     const char* operation = "open for writing";
     Resolved r = writableTarget(drives_, dosPath, operation);
     if (!r.exists) {
-        Fd out{createNew(r, operation, dosPath)};
-        try {
-            writeAll(out.fd, bytes, "write", dosPath);
-        } catch (...) {
-            ::unlink(r.host().c_str());  // never leave half a file behind
-            throw;
-        }
+        writeNewFile(r, bytes, operation, dosPath);
         return;
     }
     std::string host = r.host();
@@ -382,13 +388,7 @@ void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) const
     const char* operation = "open for appending";
     Resolved r = writableTarget(drives_, dosPath, operation);
     if (!r.exists) {
-        Fd out{createNew(r, operation, dosPath)};
-        try {
-            writeAll(out.fd, bytes, "write", dosPath);
-        } catch (...) {
-            ::unlink(r.host().c_str());
-            throw;
-        }
+        writeNewFile(r, bytes, operation, dosPath);
         return;
     }
     Fd out{::open(r.host().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)};
