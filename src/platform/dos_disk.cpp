@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +56,27 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 // Only a name in 8.3 form can be created, as on DOS. This also keeps out
 // "...", "/" and control bytes, which would reach other host entries.
 bool creatableName(std::string_view component) { return !dosShortForm(dosComparable(component)).empty(); }
+
+// A host entry named exactly by a component's upper-case 8.3 form always
+// carries that DOS name: among names that differ only in case the upper-case
+// one comes first in byte order, and 8.3 names are given out before any ~N
+// name. Such an entry is found without listing its whole folder, which is
+// what makes repeated lookups in large trees cheap.
+std::optional<DosEntry> entryByOwnName(const std::string& folder, std::string_view component) {
+    std::string wanted = dosComparable(component);
+    if (wanted.empty() || dosShortForm(wanted) != wanted) return std::nullopt;
+    struct stat st {};
+    std::string path = folder + (folder.empty() || folder.back() != '/' ? "/" : "") + wanted;
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::nullopt;
+    DosEntry e;
+    e.hostName = wanted;
+    e.dosName = wanted;
+    e.isDirectory = S_ISDIR(st.st_mode);
+    e.size = e.isDirectory ? 0 : static_cast<std::uint64_t>(st.st_size);
+    e.modifiedTime = st.st_mtim.tv_sec;
+    return e;
+}
 
 const DosEntry* findEntry(const std::vector<DosEntry>& entries, std::string_view component) {
     std::string wanted = dosComparable(component);
@@ -153,7 +175,11 @@ public:
             }
             const DosEntry* found = nullptr;
             std::vector<DosEntry> entries;
-            if (!missingOnTheWay) {
+            std::optional<DosEntry> quick;
+            if (!missingOnTheWay) quick = entryByOwnName(r.host(), part);
+            if (quick) {
+                found = &*quick;
+            } else if (!missingOnTheWay) {
                 try {
                     entries = listDosEntries(r.host());
                 } catch (const DosError& e) {
