@@ -133,7 +133,8 @@ void baselineFolder(const fs::path& folder, std::uintmax_t ansBytes, std::uintma
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path tvx = argc > 1 ? fs::path(argv[1]) : defaultTvx(argv[0]);
+    // The child runs in the scratch tree, so a relative path must be made absolute first.
+    fs::path tvx = argc > 1 ? fs::absolute(argv[1]) : defaultTvx(argv[0]);
     if (!fs::exists(tvx)) {
         std::fprintf(stderr, "tvx_bench: no tvx at %s\n", tvx.c_str());
         return 2;

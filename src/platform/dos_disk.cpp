@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +56,27 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 // Only a name in 8.3 form can be created, as on DOS. This also keeps out
 // "...", "/" and control bytes, which would reach other host entries.
 bool creatableName(std::string_view component) { return !dosShortForm(dosComparable(component)).empty(); }
+
+// A host entry named exactly by a component's upper-case 8.3 form always
+// carries that DOS name: among names that differ only in case the upper-case
+// one comes first in byte order, and 8.3 names are given out before any ~N
+// name. Such an entry is found without listing its whole folder, which is
+// what makes repeated lookups in large trees cheap.
+std::optional<DosEntry> entryByOwnName(const std::string& folder, std::string_view component) {
+    std::string wanted = dosComparable(component);
+    if (wanted.empty() || dosShortForm(wanted) != wanted) return std::nullopt;
+    struct stat st {};
+    std::string path = folder + (folder.empty() || folder.back() != '/' ? "/" : "") + wanted;
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::nullopt;
+    DosEntry e;
+    e.hostName = wanted;
+    e.dosName = wanted;
+    e.isDirectory = S_ISDIR(st.st_mode);
+    e.size = e.isDirectory ? 0 : static_cast<std::uint64_t>(st.st_size);
+    e.modifiedTime = st.st_mtim.tv_sec;
+    return e;
+}
 
 const DosEntry* findEntry(const std::vector<DosEntry>& entries, std::string_view component) {
     std::string wanted = dosComparable(component);
@@ -153,7 +175,11 @@ public:
             }
             const DosEntry* found = nullptr;
             std::vector<DosEntry> entries;
-            if (!missingOnTheWay) {
+            std::optional<DosEntry> quick;
+            if (!missingOnTheWay) quick = entryByOwnName(r.host(), part);
+            if (quick) {
+                found = &*quick;
+            } else if (!missingOnTheWay) {
                 try {
                     entries = listDosEntries(r.host());
                 } catch (const DosError& e) {
@@ -238,6 +264,18 @@ int createNew(const Resolved& r, const char* operation, std::string_view path) {
     int fd = ::open(r.host().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) failErrno(errno, operation, path, false);
     return fd;
+}
+
+// Writes a file that did not exist; a failed write takes it away again, so
+// that half a file is never left behind.
+void writeNewFile(const Resolved& r, std::string_view bytes, const char* operation, std::string_view path) {
+    Fd out{createNew(r, operation, path)};
+    try {
+        writeAll(out.fd, bytes, "write", path);
+    } catch (...) {
+        ::unlink(r.host().c_str());
+        throw;
+    }
 }
 
 std::string readWhole(int fd, const char* operation, std::string_view path) {
@@ -352,13 +390,7 @@ void DosDisk::writeFile(std::string_view dosPath, std::string_view bytes) const 
     const char* operation = "open for writing";
     Resolved r = writableTarget(drives_, dosPath, operation);
     if (!r.exists) {
-        Fd out{createNew(r, operation, dosPath)};
-        try {
-            writeAll(out.fd, bytes, "write", dosPath);
-        } catch (...) {
-            ::unlink(r.host().c_str());  // never leave half a file behind
-            throw;
-        }
+        writeNewFile(r, bytes, operation, dosPath);
         return;
     }
     std::string host = r.host();
@@ -382,13 +414,7 @@ void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) const
     const char* operation = "open for appending";
     Resolved r = writableTarget(drives_, dosPath, operation);
     if (!r.exists) {
-        Fd out{createNew(r, operation, dosPath)};
-        try {
-            writeAll(out.fd, bytes, "write", dosPath);
-        } catch (...) {
-            ::unlink(r.host().c_str());
-            throw;
-        }
+        writeNewFile(r, bytes, operation, dosPath);
         return;
     }
     Fd out{::open(r.host().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)};

@@ -13,7 +13,9 @@ constexpr char endOfFileMark = 26;
 const std::string hookLines = "\r\nIF EXIST Z-Z.BAT Z-Z\r\n";
 
 bool mentionsMenu(const std::string& bytes, const std::string& path) {
-    TextReader lines(bytes, path);
+    // Only what lies before an end-of-file mark is ever run, so a call behind
+    // one does not count.
+    TextReader lines(bytes.substr(0, bytes.find(endOfFileMark)), path);
     while (!lines.atEnd())
         if (upperAscii(lines.readLine()).find("Z-Z") != std::string::npos) return true;
     return false;

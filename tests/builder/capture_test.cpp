@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "builder/capture.h"
 #include "builder/capture_listing.h"
 #include "shell/program_state.h"
@@ -143,4 +146,20 @@ TEST(Capture, ListsTheTargetThroughTheInterpreterAndHooksItsBatchFiles) {
     EXPECT_EQ(m.state.selectionCount, 0);
     EXPECT_EQ(m.readHostFile("WORK/AUTOEXEC.BAT"), "ECHO\r\n\r\nIF EXIST Z-Z.BAT Z-Z\r\n");
     EXPECT_EQ(m.readHostFile("WORK/Z-Z.BAT"), "x");
+}
+
+TEST(Capture, AReadOnlyBatchFileIsReportedAndTheListingStillRead) {
+    TestMachine m;
+    m.writeHostFile("GO.BAT", "ECHO GO\r\n");
+    std::filesystem::permissions(m.root() / "GO.BAT",
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    captureDirectory(m.state);
+    EXPECT_EQ(m.io.console.beepCount(), 1);
+    EXPECT_NE(m.rowText(25).find("-=[.\\GO.BAT File Write Protected, Z-Z Not Added]=-"), std::string::npos);
+    EXPECT_EQ(m.readHostFile("GO.BAT"), "ECHO GO\r\n");
+    std::vector<std::string> names;
+    for (const auto& line : stored(m.state)) names.push_back(line.substr(0, 12));
+    EXPECT_NE(std::find(names.begin(), names.end(), "GO       BAT"), names.end());
 }

@@ -32,6 +32,9 @@ TEST(DosDisk, ResolvesPathsCaseBlindThroughDosNames) {
     m.writeHostFile("games/readme.txt", "r");
     m.writeHostFile("games/Util/a long name.text", "l");
     m.writeHostFile("TVX.CNF", "c");
+    // Two host names that share one DOS name: the upper-case one keeps it.
+    m.writeHostFile("games/Notes.doc", "n");
+    m.writeHostFile("games/NOTES.DOC", "N");
     fs::path d = m.mapDrive('D');
     fs::create_directories(d / "X");
     m.enterFolder("games");
@@ -43,6 +46,8 @@ TEST(DosDisk, ResolvesPathsCaseBlindThroughDosNames) {
     const Case cases[] = {
         {"README.TXT", root + "/games/readme.txt"},
         {"readme.txt", root + "/games/readme.txt"},
+        {"notes.doc", root + "/games/NOTES.DOC"},
+        {"NOTES~1.DOC", root + "/games/Notes.doc"},
         {".\\util\\ALONGN~1.TEX", root + "/games/Util/a long name.text"},
         {"UTIL\\..\\..\\..\\TVX.CNF", root + "/TVX.CNF"},
         {"\\tvx.cnf", root + "/TVX.CNF"},

@@ -53,10 +53,12 @@ TEST(BatchHook, AppendsTheCallOnceToBatchFilesThatLackIt) {
         {"Z-ZED.BAT", "echo\r\n", "echo\r\n"},
         {"NOTES.TXT", "text\r\n", "text\r\n"},
         {"MARK.BAT", "ECHO A\r\n\x1a", "ECHO A\r\n\r\n" + hook + "\x1a"},  // DOS stops at the mark
+        // A call behind the mark is never run, so it does not count.
+        {"BEHIND.BAT", "ECHO B\r\n\x1a" + hook, "ECHO B\r\n\r\n" + hook + "\x1a" + hook},
     };
     for (const auto& f : files) m.writeHostFile(f.name, f.before);
     m.makeHostFolder("X.BAT");
-    writeListing(m, {listingLine("AUTOEXEC", "BAT"), listingLine("EMPTY", "BAT"), listingLine("GO", "BAT"),
+    writeListing(m, {listingLine("AUTOEXEC", "BAT"), listingLine("BEHIND", "BAT"), listingLine("EMPTY", "BAT"), listingLine("GO", "BAT"),
                      listingLine("HOOKED", "BAT"), listingLine("MARK", "BAT"), listingLine("MENTION", "BAT"),
                      listingLine("NOTES", "TXT"), listingLine("TVX", "TMP"), listingLine("X", "BAT", true),
                      listingLine("Z-Z", "BAT"), listingLine("Z-ZED", "BAT")});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/screen_kit.h"
+#include "support/frame_check.h"
 #include "support/test_machine.h"
 
 TEST(ScreenKit, CenterColumnRoundsHalvesToEven) {
@@ -12,20 +13,8 @@ TEST(ScreenKit, DrawFrameCornersEdgesAndTooSmall) {
     TestMachine m;
     m.io.console.setColour(10, 1);
     drawFrame(m.state, 15, 6, 23, 76);
-    EXPECT_EQ(m.io.console.cell(15, 6).ch, 201);
-    EXPECT_EQ(m.io.console.cell(15, 76).ch, 187);
-    EXPECT_EQ(m.io.console.cell(23, 6).ch, 200);
-    EXPECT_EQ(m.io.console.cell(23, 76).ch, 188);
-    for (int c = 7; c <= 75; ++c) {
-        EXPECT_EQ(m.io.console.cell(15, c).ch, 205);
-        EXPECT_EQ(m.io.console.cell(23, c).ch, 205);
-    }
-    for (int r = 16; r <= 22; ++r) {
-        EXPECT_EQ(m.io.console.cell(r, 6).ch, 186);
-        EXPECT_EQ(m.io.console.cell(r, 76).ch, 186);
-        EXPECT_EQ(m.io.console.cell(r, 7).ch, ' ');
-    }
-    EXPECT_EQ(m.attrAt(15, 6), 0x1A);
+    EXPECT_TRUE(hasDoubleFrame(m.io.console, 15, 6, 23, 76, attributeOf(10, 1)));
+    for (int r = 16; r <= 22; ++r) EXPECT_EQ(m.io.console.cell(r, 7).ch, ' ');
     ScreenImage before = m.io.console.saveScreen();
     drawFrame(m.state, 5, 5, 6, 40);
     EXPECT_EQ(m.io.console.saveScreen(), before);

@@ -1,7 +1,7 @@
 # The title and main menu on a real terminal, in colour; the arrows move the
 # highlight; Escape reaches the exit screen, a key ends the program, and the
 # terminal is usable afterwards.
-source "$(dirname "$0")/lib/tmux_lib.bash"
+source "$(dirname "$0")/lib/tmux_lib.bash" || exit 1
 tmux_setup "$1"
 tmux_start 80 25
 tmux_run_tvx

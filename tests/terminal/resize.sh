@@ -1,6 +1,6 @@
 # A terminal smaller than 80 x 25 shows a one-line notice; the program waits
 # with its state intact and goes on once the terminal is large enough.
-source "$(dirname "$0")/lib/tmux_lib.bash"
+source "$(dirname "$0")/lib/tmux_lib.bash" || exit 1
 tmux_setup "$1"
 tmux_start 70 20
 tmux_run_tvx

@@ -1,6 +1,6 @@
 # Ctrl-C, SIGTERM, SIGHUP and SIGINT while tvx waits for a key: the program
 # ends with 130 or 128 + the signal, and the terminal is given back.
-source "$(dirname "$0")/lib/tmux_lib.bash"
+source "$(dirname "$0")/lib/tmux_lib.bash" || exit 1
 tmux_setup "$1"
 tmux_start 80 25
 

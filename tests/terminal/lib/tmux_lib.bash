@@ -32,7 +32,13 @@ tmux_setup() {
 
 tmux_cleanup() {
     tmux -L "$SOCKET" kill-server >/dev/null 2>&1
-    rm -rf "$WORK"
+    # The test's shell may still be writing its history into $WORK while the
+    # server goes down; try again briefly rather than leave the folder.
+    local try
+    for try in 1 2 3 4 5; do
+        rm -rf "$WORK" 2>/dev/null && break
+        sleep 0.2
+    done
 }
 
 tm() { tmux -L "$SOCKET" "$@"; }
@@ -43,7 +49,7 @@ tm() { tmux -L "$SOCKET" "$@"; }
 tmux_start() {
     local width=$1 height=$2
     tm -f /dev/null new-session -d -x "$width" -y "$height" -c "$DRIVE" \
-        env -i PATH="$PATH" HOME="$WORK" TERM=tmux-256color LANG=C.UTF-8 \
+        env -i PATH="$PATH" HOME="$WORK" HISTFILE=/dev/null TERM=tmux-256color LANG=C.UTF-8 \
         TVX_DRIVE_C="$DRIVE" PS1='tvx-test$ ' \
         bash --norc --noprofile --noediting -i
     tm set-option -g status off >/dev/null
