@@ -9,6 +9,7 @@
 #include "shell/error_report.h"
 #include "shell/screen_kit.h"
 #include "shell/startup.h"
+#include "support/frame_check.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -104,20 +105,7 @@ TEST(Title, FirstTitleIsDrawnAsSpecified) {
 
     EXPECT_TRUE(showsMainMenu(m));
     EXPECT_EQ(highlightedItem(m), 0);
-    EXPECT_EQ(m.io.console.cell(15, 6).ch, 201);
-    EXPECT_EQ(m.io.console.cell(15, 76).ch, 187);
-    EXPECT_EQ(m.io.console.cell(23, 6).ch, 200);
-    EXPECT_EQ(m.io.console.cell(23, 76).ch, 188);
-    for (int c = 7; c <= 75; ++c) {
-        EXPECT_EQ(m.io.console.cell(15, c).ch, 205);
-        EXPECT_EQ(m.io.console.cell(23, c).ch, 205);
-    }
-    for (int r2 = 16; r2 <= 22; ++r2) {
-        EXPECT_EQ(m.io.console.cell(r2, 6).ch, 186);
-        EXPECT_EQ(m.io.console.cell(r2, 76).ch, 186);
-    }
-    EXPECT_TRUE(rowAttr(m, 15, 6, 71, 0x1A));
-    EXPECT_TRUE(rowAttr(m, 23, 6, 71, 0x1A));
+    EXPECT_TRUE(hasDoubleFrame(m.io.console, 15, 6, 23, 76, 0x1A));
 
     const std::string prompt =
         std::string("-=[ ") + char(24) + " & " + char(25) + " To Move and (ENTER) To Select or Tap (0-6) ]=-";
@@ -189,20 +177,7 @@ TEST(ExitScreen, EscapeSixAndEnterOnItemSixLeaveThroughTheExitScreen) {
             EXPECT_EQ(textAt(m, row, col, text.size()), text) << name << " row " << row;
             EXPECT_TRUE(rowAttr(m, row, col, static_cast<int>(text.size()), attr)) << name << " row " << row;
         }
-        EXPECT_EQ(m.io.console.cell(16, 20).ch, 201);
-        EXPECT_EQ(m.io.console.cell(16, 60).ch, 187);
-        EXPECT_EQ(m.io.console.cell(20, 20).ch, 200);
-        EXPECT_EQ(m.io.console.cell(20, 60).ch, 188);
-        for (int c = 21; c <= 59; ++c) {
-            EXPECT_EQ(m.io.console.cell(16, c).ch, 205);
-            EXPECT_EQ(m.io.console.cell(20, c).ch, 205);
-        }
-        for (int row = 17; row <= 19; ++row) {
-            EXPECT_EQ(m.io.console.cell(row, 20).ch, 186);
-            EXPECT_EQ(m.io.console.cell(row, 60).ch, 186);
-        }
-        EXPECT_TRUE(rowAttr(m, 16, 20, 41, 0x1C));
-        EXPECT_TRUE(rowAttr(m, 20, 20, 41, 0x1C));
+        EXPECT_TRUE(hasDoubleFrame(m.io.console, 16, 20, 20, 60, 0x1C)) << name;
         EXPECT_EQ(m.io.console.beepCount(), 0);
     }
 }
