@@ -125,7 +125,16 @@ void walkDirectoryTree(ProgramState& s) {
 
     s.keyboard().discardKeys();
     con.print("? ");
-    if (answerProceeds(readEchoedLine(s))) return;
+    std::string answer;
+    try {
+        answer = readEchoedLine(s);
+    } catch (...) {
+        // Ctrl-C or the end of the keys before an answer is no agreement:
+        // the file would make the next start, wherever it is, run the pass.
+        disk.deleteFile(file);
+        throw;
+    }
+    if (answerProceeds(answer)) return;
     disk.deleteFile(file);
     s.menuChoice = 0;
 }

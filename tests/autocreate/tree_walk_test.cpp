@@ -150,6 +150,27 @@ TEST(TreeWalk, AnswersThatProceedAndThatCancel) {
     }
 }
 
+// Ctrl-C or the end of the keys at the question is no agreement: a progress
+// file left behind would make the next start, wherever it is, run the pass.
+TEST(TreeWalk, EndingAtTheQuestionLeavesNoProgressFile) {
+    {
+        Walk w;
+        w.m.makeHostFolder("B");
+        try {
+            w.run("y\x03");
+            ADD_FAILURE() << "Ctrl-C did not end the program";
+        } catch (const ProgramEnd& end) {
+            EXPECT_EQ(end.status, 130);
+        }
+        EXPECT_FALSE(w.m.hostFileExists("TVX.DIR"));
+    }
+    {
+        Walk w;
+        EXPECT_THROW(w.run("y"), KeyInputEnded);
+        EXPECT_FALSE(w.m.hostFileExists("TVX.DIR"));
+    }
+}
+
 TEST(TreeWalk, KeysTypedDuringTheWalkAreDiscarded) {
     Walk w;
     w.run("\r", "n\r");
