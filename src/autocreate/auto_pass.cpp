@@ -7,6 +7,7 @@
 #include "autocreate/progress_file.h"
 #include "builder/style.h"
 #include "platform/dos_disk.h"
+#include "platform/dos_error.h"
 #include "platform/keyboard.h"
 #include "shell/exit_screen.h"
 #include "shell/program_state.h"
@@ -117,12 +118,20 @@ void showPassProgress(ProgramState& s) {
 
 void endOfPassStep(ProgramState& s) {
     Keyboard& keys = s.keyboard();
-    const std::string first = keys.pollKey();
+    const DosDisk& disk = s.disk();
+    const std::string file = progressFilePath(s);
+    std::string first;
+    try {
+        first = keys.pollKey();
+    } catch (const ProgramEnd&) {
+        // Ctrl-C ends the pass with the program: the records are paths from
+        // this directory, so a later start elsewhere must not take them up.
+        if (disk.fileExists(file)) disk.deleteFile(file);
+        throw;
+    }
     keys.discardKeys();
     if (first != std::string(1, key::escape)) returnToTitle(s);
 
-    const DosDisk& disk = s.disk();
-    const std::string file = progressFilePath(s);
     if (disk.fileExists(file)) disk.deleteFile(file);
     Console& con = s.console();
     con.setColour(31, 4);

@@ -183,4 +183,19 @@ TEST(EndOfPassStep, EscapeDeletesTheFileBeforeTheEnterAndRestarts) {
     EXPECT_EQ(p.m.io.console.beepCount(), beeps + 1);
 }
 
+// The records are paths from the directory the pass started in: a file left
+// by a Ctrl-C would make a later start elsewhere put menus in the wrong places.
+TEST(EndOfPassStep, CtrlCEndsTheProgramAndThePass) {
+    Pass p;
+    p.file(exampleFile(" 4"));
+    p.m.typeKeys("\x03");
+    try {
+        endOfPassStep(p.m.state);
+        ADD_FAILURE() << "Ctrl-C did not end the program";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 130);
+    }
+    EXPECT_FALSE(p.m.hostFileExists("TVX.DIR"));
+}
+
 }  // namespace
