@@ -1,6 +1,7 @@
 #include "platform/terminal_keys.h"
 
 #include <chrono>
+#include <utility>
 
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
@@ -32,6 +33,44 @@ constexpr KeyCode keyCodes[] = {
     {KEY_F(7), key::scanF1 + 6}, {KEY_F(8), key::scanF1 + 7}, // F7, F8
     {KEY_F(9), key::scanF1 + 8}, {KEY_F(10), key::scanF1 + 9},// F9, F10
 };
+
+// The DOS extended key of Alt and a letter or digit (the PC keyboard's scan
+// code of that key), or "" for an Alt key DOS does not have.
+std::string dosAltKey(wint_t ch) {
+    static const std::pair<const char*, unsigned char> rows[] = {
+        {"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}, {"1234567890", 120}};
+    const char c = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    for (const auto& [letters, firstScan] : rows)
+        for (int i = 0; letters[i] != 0; ++i)
+            if (letters[i] == c) return key::extended(static_cast<unsigned char>(firstScan + i));
+    return "";
+}
+
+// Called after get_wch gave a plain Escape. The terminal sends an Alt key,
+// and any sequence its description does not know, as Escape with the rest in
+// the same write: what is already waiting belongs to it. Such a key must not
+// act as Escape, nor its bytes as keys.
+std::string afterEscape() {
+    wint_t next = 0;
+    timeout(0);
+    int got = get_wch(&next);
+    if (got == ERR) return std::string(1, key::escape);
+    if (got == KEY_CODE_YES) {
+        ungetch(static_cast<int>(next));
+        return std::string(1, key::escape);
+    }
+    if (next == '[' || next == 'O') {
+        // A control sequence: parameters and intermediates up to its final
+        // byte (after "O", the next byte is the final one).
+        const bool csi = next == '[';
+        while ((got = get_wch(&next)) == OK)
+            if (!csi || (next >= 0x40 && next <= 0x7e)) break;
+        return "";
+    }
+    if (next >= 32 && next < 127) return dosAltKey(next);
+    unget_wch(static_cast<wchar_t>(next));
+    return std::string(1, key::escape);
+}
 
 }  // namespace
 
@@ -69,6 +108,11 @@ std::string TerminalKeys::readOnce(int timeout_ms) {
     wint_t ch = 0;
     timeout(timeout_ms);
     const int got = get_wch(&ch);
+    if (got == OK && ch == static_cast<wint_t>(key::escape)) {
+        std::string k = afterEscape();
+        timeout(terminalKeyPoll_ms);
+        return k;
+    }
     timeout(terminalKeyPoll_ms);
     if (got == ERR) return "";  // the time passed, or a signal came
     if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
