@@ -39,6 +39,7 @@ constexpr KeyCode keyCodes[] = {
 std::string dosAltKey(wint_t ch) {
     static const std::pair<const char*, unsigned char> rows[] = {
         {"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}, {"1234567890", 120}};
+    if (ch >= 0x80) return "";
     const char c = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
     for (const auto& [letters, firstScan] : rows)
         for (int i = 0; letters[i] != 0; ++i)
@@ -67,7 +68,7 @@ std::string afterEscape() {
             if (!csi || (next >= 0x40 && next <= 0x7e)) break;
         return "";
     }
-    if (next >= 32 && next < 127) return dosAltKey(next);
+    if (next >= 32) return dosAltKey(next);
     unget_wch(static_cast<wchar_t>(next));
     return std::string(1, key::escape);
 }
