@@ -1,5 +1,7 @@
 #include "autocreate/tree_walk.h"
 
+#include <set>
+
 #include "autocreate/line_input.h"
 #include "autocreate/progress_file.h"
 #include "platform/dos_disk.h"
@@ -39,9 +41,9 @@ bool isSubDirectoryLine(const std::string& line) {
 
 // A path too long for a record is also too long for a centred line: its
 // tail is kept, so that the line still ends with the reason.
-std::string skippingMessage(const std::string& path) {
+std::string skippingMessage(const std::string& path, const std::string& reason) {
     const std::string head = "Skipping ";
-    const std::string tail = " (path too long)";
+    const std::string tail = " (" + reason + ")";
     const std::size_t room = 79 - head.size() - tail.size();
     if (path.size() <= room) return head + path + tail;
     std::string end = path.substr(path.size() - (room - 3));
@@ -49,8 +51,16 @@ std::string skippingMessage(const std::string& path) {
     return head + "..." + (name == std::string::npos ? end : end.substr(name)) + tail;
 }
 
-// Appends the sub-directories of path p that the MOVE rows allow.
-void examineDirectory(ProgramState& s, const std::string& file, const std::string& p) {
+void showSkipping(ProgramState& s, const std::string& path, const std::string& reason) {
+    s.console().setColour(12, 1);
+    printCentered(s, skippingMessage(path, reason));
+}
+
+// Appends the sub-directories of path p that the MOVE rows allow. Each folder
+// is listed once: host links can reach one folder by many paths, and two
+// links back up a tree would otherwise multiply the paths at every level.
+void examineDirectory(ProgramState& s, const std::string& file, const std::string& p,
+                      std::set<std::string>& listed) {
     const DosDisk& disk = s.disk();
     Console& con = s.console();
     s.io->runCommandLine("dir " + p + "\\*. > \\TVX.TMP");
@@ -63,8 +73,12 @@ void examineDirectory(ProgramState& s, const std::string& file, const std::strin
         if (path.size() > longestRecordPath) {
             // A record cannot hold the path: a tree this deep, or a host link
             // that loops back on itself, would otherwise never end the walk.
-            con.setColour(12, 1);
-            printCentered(s, skippingMessage(path));
+            showSkipping(s, path, "path too long");
+            continue;
+        }
+        const std::string identity = disk.folderIdentity(path);
+        if (!identity.empty() && !listed.insert(identity).second) {
+            showSkipping(s, path, "already listed");
             continue;
         }
         disk.writeRecord(file, disk.recordCount(file, progressRecordLength) + 1, recordText(record),
@@ -94,6 +108,7 @@ void walkDirectoryTree(ProgramState& s) {
     con.setColour(10, 1);
     printCentered(s, "Adding . To List");
 
+    std::set<std::string> listed{disk.folderIdentity(".")};
     for (;;) {
         long r = numericValue(disk.readRecord(file, 1, progressRecordLength));
         record(1, numberText(r + 1));
@@ -101,7 +116,7 @@ void walkDirectoryTree(ProgramState& s) {
         std::string p = recordPath(disk.readRecord(file, static_cast<std::uint64_t>(r), progressRecordLength));
         con.setColour(11, 1);
         printCentered(s, "Checking " + p + " For More");
-        examineDirectory(s, file, p);
+        examineDirectory(s, file, p, listed);
     }
 
     record(1, numberText(3));

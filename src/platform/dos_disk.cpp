@@ -351,6 +351,16 @@ std::string DosDisk::absoluteDosPath(std::string_view dosPath) const {
     return Resolver(drives_).resolve(dosPath, "find", true).dos();
 }
 
+std::string DosDisk::folderIdentity(std::string_view dosPath) const {
+    try {
+        struct stat st {};
+        if (::stat(hostPath(dosPath).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+        return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    } catch (const DosError&) {
+        return "";
+    }
+}
+
 bool DosDisk::fileExists(std::string_view dosPath) const {
     try {
         Resolved r = Resolver(drives_).resolve(dosPath, "find");

@@ -48,6 +48,10 @@ public:
     // The absolute DOS form of a path: "C:\GAMES\UTIL".
     std::string absoluteDosPath(std::string_view dosPath) const;
 
+    // The host identity of a folder (device and inode): the same for every
+    // path that reaches it, through host links too; "" when it is no folder.
+    std::string folderIdentity(std::string_view dosPath) const;
+
     bool fileExists(std::string_view dosPath) const;     // a regular file
     bool folderExists(std::string_view dosPath) const;
     // Length in bytes; 0 when the file does not exist.

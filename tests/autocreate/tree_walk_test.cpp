@@ -226,19 +226,37 @@ TEST(TreeWalk, ATwelveLevelTreeEndsAndReportsWhatIsSkipped) {
     EXPECT_TRUE(shown);
 }
 
-TEST(TreeWalk, AHostLinkLoopEnds) {
-    Walk w;
-    w.m.makeHostFolder("A");
-    std::filesystem::create_directory_symlink("..", w.m.root() / "A" / "UP");
-    w.run("\r");
-    std::string bytes = w.progressFile();
-    expectSoundRecords(bytes);
-    // .\A\UP lists A again: .\A\UP\A, .\A\UP\A\UP ... each level adds 2 or 3.
-    EXPECT_GT(bytes.size() / 80, 20u);
-    EXPECT_EQ(bytes.substr(160, 80 * 3), rec(".") + rec(".\\A") + rec(".\\A\\UP"));
-    bool shown = false;
-    for (const auto& line : w.screenAtQuestion) shown = shown || line.rfind("Skipping ", 0) == 0;
-    EXPECT_TRUE(shown);
+// Host links reach one folder by many paths; each folder is listed once.
+// Two links back up the tree used to multiply the paths at every level.
+TEST(TreeWalk, HostLinksBackUpTheTreeAreListedOnce) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> links;  // link, target
+        std::vector<std::string> folders;
+        std::string records;          // records 3 on
+        std::vector<std::string> skipped;
+    };
+    const Case cases[] = {
+        {{{"A/UP", ".."}}, {"A"}, rec(".") + rec(".\\A"), {"Skipping .\\A\\UP (already listed)"}},
+        {{{"S1", "."}, {"S2", "."}}, {"B"}, rec(".") + rec(".\\B"),
+         {"Skipping .\\S1 (already listed)", "Skipping .\\S2 (already listed)"}},
+        {{{"B/ALSO", "../C"}}, {"B", "C"}, rec(".") + rec(".\\B") + rec(".\\C"),
+         {"Skipping .\\B\\ALSO (already listed)"}},
+    };
+    for (const auto& c : cases) {
+        Walk w;
+        for (const auto& f : c.folders) w.m.makeHostFolder(f);
+        for (const auto& [link, target] : c.links)
+            std::filesystem::create_directory_symlink(target, w.m.root() / link);
+        w.run("\r");
+        const std::string bytes = w.progressFile();
+        expectSoundRecords(bytes);
+        EXPECT_EQ(bytes.substr(160), c.records) << c.records;
+        for (const auto& line : c.skipped) {
+            bool shown = false;
+            for (const auto& row : w.screenAtQuestion) shown = shown || row == line;
+            EXPECT_TRUE(shown) << line;
+        }
+    }
 }
 
 }  // namespace
