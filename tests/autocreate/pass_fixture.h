@@ -57,13 +57,6 @@ inline std::string settings(const std::string& choice, const std::string& border
     return r;
 }
 
-inline std::string trimmed(std::string row) {
-    std::size_t a = row.find_first_not_of(' ');
-    if (a == std::string::npos) return "";
-    std::size_t b = row.find_last_not_of(' ');
-    return row.substr(a, b - a + 1);
-}
-
 inline std::vector<std::string> screenLines(const TestMachine& m) {
     std::vector<std::string> lines;
     for (int r = 1; r <= 25; ++r) lines.push_back(trimmed(m.rowText(r)));

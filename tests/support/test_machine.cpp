@@ -7,6 +7,12 @@
 
 namespace fs = std::filesystem;
 
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 TestMachine::TestMachine() {
     std::string pattern = (fs::temp_directory_path() / "kalvorin-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");

@@ -9,6 +9,9 @@
 #include "platform/platform.h"
 #include "shell/program_state.h"
 
+// The text without the blanks at either end (rows read back from the screen).
+std::string trimmed(const std::string& text);
+
 class TestMachine {
 public:
     TestMachine();

@@ -43,12 +43,6 @@ std::string repeated(const std::string& text, int times) {
     return all;
 }
 
-std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-    return text;
-}
-
 struct ConfigMachine : TestMachine {
     ConfigMachine() { state.homeDir = "\\"; }
     std::string config() const { return readHostFile("TVX.CNF"); }
