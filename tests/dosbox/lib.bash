@@ -6,7 +6,7 @@
 # A check that cannot start Xvfb or DOSBox at all ends with status 77, which
 # CTest reports as skipped, and says why; every other problem fails it.
 
-tvx=$(realpath "${1:?usage: $0 path/to/tvx}")
+tvx=$(realpath "${1:?usage: $0 path/to/tvx ...}")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 xvfb_pid=""
