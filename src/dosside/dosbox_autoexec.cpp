@@ -43,7 +43,7 @@ std::string quoted(const std::string& hostFolder) { return "\"" + hostFolder + "
 std::string dosboxAutoexec(const DosDisk& disk, const std::string& dosPath, DosShellSetting setting) {
     std::string out;
     auto line = [&out](const std::string& text) { out += text + "\n"; };
-    line("REM Kalvorin menus: these lines go into the [autoexec] section of dosbox.conf.");
+    line("REM Kalvorin: lines for the [autoexec] section of dosbox.conf.");
     const DosDrives& drives = disk.drives();
     for (int i = 0; i < 26; ++i) {
         const std::string& root = drives.roots[static_cast<std::size_t>(i)];
@@ -74,13 +74,13 @@ std::string dosboxAutoexec(const DosDisk& disk, const std::string& dosPath, DosS
     line(pathLine);
 
     if (!setting.given)
-        line("REM DOSBox's own shell has no FOR: make the menus with TVX_DOS_SHELL=dosbox on the host.");
+        line("REM DOSBox's shell has no FOR: make the menus with TVX_DOS_SHELL=dosbox.");
     else if (setting.shell == DosShell::command)
-        line("REM These menus use FOR: run them under a real COMMAND.COM (FreeCOM, MS-DOS), not DOSBox's shell.");
+        line("REM These menus use FOR: run them under FreeCOM or MS-DOS COMMAND.COM.");
     if (homeDir == "\\")
-        line("REM No TVX.EXE on this PATH: tvx --install-dos-tvx FOLDER writes one into a PATH folder.");
+        line("REM No TVX.EXE on this PATH: tvx --install-dos-tvx FOLDER writes one.");
     // No "<", ">" or "|" in a REM line: DOSBox takes them as redirection there.
-    line("REM DOSBox has no MORE: selections that page a text through MORE need one on this PATH.");
+    line("REM DOSBox has no MORE: the selections that page through MORE need one.");
 
     line(std::string(1, disk.currentDrive()) + ":");
     const std::string here = disk.currentDosDir();

@@ -118,10 +118,10 @@ TEST(DosboxAutoexec, MountsDrivesAndPutsTheKeyReaderFolderOnThePath) {
         DosShellSetting setting;
         std::vector<std::string> wanted, unwanted;
     };
-    const std::string forNote = "REM DOSBox's own shell has no FOR: make the menus with TVX_DOS_SHELL=dosbox on the host.";
-    const std::string noTvxNote = "REM No TVX.EXE on this PATH: tvx --install-dos-tvx FOLDER writes one into a PATH folder.";
+    const std::string forNote = "REM DOSBox's shell has no FOR: make the menus with TVX_DOS_SHELL=dosbox.";
+    const std::string noTvxNote = "REM No TVX.EXE on this PATH: tvx --install-dos-tvx FOLDER writes one.";
     const std::string commandNote =
-        "REM These menus use FOR: run them under a real COMMAND.COM (FreeCOM, MS-DOS), not DOSBox's shell.";
+        "REM These menus use FOR: run them under FreeCOM or MS-DOS COMMAND.COM.";
     const Case cases[] = {
         // Without a DOS PATH, Z-KEY.COM goes into the root of the current drive.
         {"no PATH", "", false, {}, {"PATH Z:\\;C:\\\n", forNote, noTvxNote}, {commandNote}},
@@ -140,7 +140,7 @@ TEST(DosboxAutoexec, MountsDrivesAndPutsTheKeyReaderFolderOnThePath) {
         const fs::path a = m.mapDrive('A');
         m.enterFolder("My Games/SUB");
         const std::string text = dosboxAutoexec(m.io.disk, c.dosPath, c.setting);
-        const std::string head = "REM Kalvorin menus: these lines go into the [autoexec] section of dosbox.conf.\n"
+        const std::string head = "REM Kalvorin: lines for the [autoexec] section of dosbox.conf.\n"
                                  "mount A \"" + a.string() + "\" -t floppy\n"
                                  "mount C \"" + m.root().string() + "\"\n"
                                  "mount D \"" + d.string() + "\"\n";
