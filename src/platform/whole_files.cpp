@@ -6,6 +6,7 @@
 // systems without O_TMPFILE get named temporaries, removed on every error.
 #include "platform/whole_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
@@ -109,6 +110,8 @@ void openTemporary(Staged& s) {
 // The new file keeps the owner (where the host allows it) and the
 // permissions of the old; a new one gets what the host gives new files.
 void setOwnerAndMode(const Staged& s) {
+    // An unnamed temporary already has the mode a new file gets.
+    if (!s.file->exists && s.temporary.empty()) return;
     struct stat wanted {};
     if (s.file->exists) {
         if (::stat(s.file->host.c_str(), &wanted) != 0) failErrno(errno, *s.file);
@@ -166,15 +169,16 @@ bool hostFileHolds(const std::string& host, std::string_view bytes) {
     char buffer[65536];
     std::size_t at = 0;
     bool same = true;
-    while (same) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    // The sizes match, so the file is read only as far as the bytes go.
+    while (same && at < bytes.size()) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, bytes.size() - at));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            same = n == 0 && at == bytes.size();
+            same = false;
             break;
         }
         const auto got = static_cast<std::size_t>(n);
-        same = at + got <= bytes.size() && bytes.compare(at, got, std::string_view(buffer, got)) == 0;
+        same = bytes.compare(at, got, std::string_view(buffer, got)) == 0;
         at += got;
     }
     ::close(fd);
