@@ -67,3 +67,18 @@ TEST(Leftovers, ARunTimeErrorLeavesNoScratchListing) {
     EXPECT_EQ(d.names().count("TVX.TMP"), 0u);
     for (const std::string& name : d.names()) EXPECT_NE(name.front(), '.') << "left behind: " << name;
 }
+
+TEST(Leftovers, AReadOnlyMenuBatchFileKeepsTheOldMenuPair) {
+    Drive d;
+    d.write("GAME.EXE", "MZ");
+    d.write("Z-Z.ANS", "old screen");
+    d.write("Z-Z.BAT", "old batch");
+    fs::permissions(d.root / "Z-Z.BAT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    TvxRunOptions options{d.root, {"1", "A", "N"}, {{"TVX_DRIVE_C", d.root.string()}}, "x", 60};
+    const TvxRun run = runTvx(options);
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
+    EXPECT_EQ(d.read("Z-Z.ANS"), "old screen");
+    EXPECT_EQ(d.read("Z-Z.BAT"), "old batch");
+    EXPECT_EQ(d.names(), (std::set<std::string>{"GAME.EXE", "TVX.CNF", "Z-KEY.COM", "Z-Z.ANS", "Z-Z.BAT"}));
+}
