@@ -2,8 +2,8 @@
 # The batch file's clean ends inside DOSBox, under DOSBox's own shell:
 # without any TVX, a deleted Z-Z.ANS ends the batch file with its message
 # instead of calling TVX for ever; a CD selection into a folder without a
-# menu ends with the message and runs nothing else (the next block is a
-# program's).
+# menu (CD .. into the root, CD EMPTY) ends with the message and runs
+# nothing else.
 set -u
 source "$(dirname "$0")/lib.bash"
 
@@ -29,15 +29,25 @@ screen_shows "Illegal command: TVX." "$message"
 stop_dosbox
 rm "$c/DONE.TXT"
 
-# 2. CD into a folder without a menu.
+# 2. CD .. into the root, which has no menu (the next block is CD EMPTY's),
+#    then CD EMPTY, a folder without a menu (the next block is RUNME's).
 (cd "$c/MENU" && "$tvx" 2 A N </dev/null) || fail "tvx 2 A N failed"
-start_dosbox "${autoexec[@]}" 'call z-z' 'cd>C:\CWD.TXT' 'echo done>C:\DONE.TXT'
+parent=$(key_of "$bat" "CD .. ") || fail "no CD .. selection"
+start_dosbox "${autoexec[@]}" 'call z-z' 'cd>C:\CWD1.TXT' 'pause' 'CD \MENU' 'call z-z' 'cd>C:\CWD2.TXT' \
+    'echo done>C:\DONE.TXT'
+screen_shows "EMPTY    }->" "Press a Choice:"
+press "$parent"
+wait_file "$c/CWD1.TXT" "the batch file did not end after CD .."
+[[ "$(tr -d '\r\n' <"$c/CWD1.TXT")" == 'C:\' ]] || fail "CD .. ended in $(cat "$c/CWD1.TXT"), not C:\\"
+screen_shows "Illegal command: z-z." "$message" "QUIT!"
+screen_lacks "CD EMPTY"
+press space  # ends the pause that keeps the screen for the checks above
+
 screen_shows "EMPTY    }->" "Press a Choice:"
 press "$cd_empty"
 wait_file "$c/DONE.TXT" "the batch file did not end after CD EMPTY"
-[[ "$(tr -d '\r\n' <"$c/CWD.TXT")" == 'C:\MENU\EMPTY' ]] || fail "ended in $(cat "$c/CWD.TXT"), not C:\\MENU\\EMPTY"
+[[ "$(tr -d '\r\n' <"$c/CWD2.TXT")" == 'C:\MENU\EMPTY' ]] || fail "ended in $(cat "$c/CWD2.TXT"), not C:\\MENU\\EMPTY"
 [[ ! -e "$c/LOG.TXT" ]] || fail "RUNME ran after the CD"
 screen_shows "Illegal command: z-z." "$message" "QUIT!"
-
 stop_dosbox
 echo "PASS"
