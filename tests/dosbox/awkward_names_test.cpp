@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include "platform/dos_disk.h"
@@ -120,9 +121,14 @@ TEST(DosBoxAwkwardNames, DISABLED_EveryCdAndProgramSelectionRunsWhatItsLabelName
     ASSERT_EQ(batch.find("for %%a"), std::string::npos) << "not the dispatch form for DOSBox's shell";
 
     const std::vector<Selection> selections = selectionsToCheck(batch, listDosEntries(top.string()));
-    // Every program and every folder without a full stop in its host name
-    // is offered; a folder with an extension is checked when it is offered.
-    ASSERT_GE(selections.size(), std::size(folders) - 2 + std::size(programs)) << batch;
+    // Every program and every folder whose name DOS can take on a command
+    // line is offered. A folder with an extension (Long.Folder.Name,
+    // ver1.2.3) or a comma in its name (a,b) is checked when it is offered.
+    std::set<std::string> offered;
+    for (const Selection& sel : selections) offered.insert(sel.expected);
+    for (const char* name : {"Long Folder Name", "Long Folder Name 2", "Music", "MUSIC", "X+Y", "GAMES"})
+        EXPECT_TRUE(offered.count(std::string("dir:") + name)) << name << " not offered:\n" << batch;
+    for (const char* p : programs) EXPECT_TRUE(offered.count(std::string("file:") + p)) << p << " not offered";
 
     // Each folder's own Z-Z.BAT says where DOSBox is and goes back.
     for (const char* f : folders) writeBytes(top / f / "Z-Z.BAT", std::string("echo dir:") + f + ">>C:\\LOG.TXT\r\ncd ..\r\nz-z\r\n");
