@@ -143,8 +143,12 @@ wait_file() {
 
 # Waits up to 5 s until DOSBox's screen shows every given text.
 screen_shows() {
+    local status
     for _ in $(seq 25); do
-        python3 "$here/screen_has.py" "$dosbox_pid" "$@" 2>/dev/null && return 0
+        python3 "$here/screen_has.py" "$dosbox_pid" "$@" 2>/dev/null
+        status=$?
+        ((status == 0)) && return 0
+        ((status == 2)) && break
         sleep 0.2
     done
     python3 "$here/screen_has.py" "$dosbox_pid" "$@" || fail "DOSBox's screen lacks the texts above"
@@ -154,7 +158,11 @@ screen_shows() {
 screen_lacks() {
     local text
     for text in "$@"; do
-        ! python3 "$here/screen_has.py" "$dosbox_pid" "$text" 2>/dev/null || fail "DOSBox's screen still shows \"$text\""
+        python3 "$here/screen_has.py" "$dosbox_pid" "$text" 2>/dev/null
+        case $? in
+        0) fail "DOSBox's screen still shows \"$text\"" ;;
+        2) python3 "$here/screen_has.py" "$dosbox_pid" "$text"; fail "DOSBox's screen cannot be read" ;;
+        esac
     done
 }
 

@@ -8,7 +8,8 @@ memory with its characters 2 or 4 bytes apart. Program images and files in
 DOS memory hold texts with their characters side by side, which never
 matches, and a cleared screen no longer holds them.
 
-usage: screen_has.py PID TEXT...   exit status 0 when every text is shown
+usage: screen_has.py PID TEXT...   exit status 0 when every text is shown,
+1 when one is not, 2 when DOSBox's memory cannot be read (ptrace rules)
 """
 import re
 import sys
@@ -35,6 +36,11 @@ def cell_pattern(text, stride):
 
 def main():
     pid, texts = int(sys.argv[1]), sys.argv[2:]
+    try:
+        open(f"/proc/{pid}/mem", "rb").close()
+    except PermissionError as e:
+        print(f"cannot read DOSBox's screen ({e}); see /proc/sys/kernel/yama/ptrace_scope", file=sys.stderr)
+        return 2
     missing = set(texts)
     patterns = {t: [cell_pattern(t, 2), cell_pattern(t, 4)] for t in texts}
     for block in writable_memory(pid):
