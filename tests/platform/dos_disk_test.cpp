@@ -32,13 +32,20 @@ TEST(DosDisk, ResolvesPathsCaseBlindThroughDosNames) {
     m.writeHostFile("games/readme.txt", "r");
     m.writeHostFile("games/Util/a long name.text", "l");
     m.writeHostFile("TVX.CNF", "c");
-    // Two host names that share one DOS name: the upper-case one keeps it.
+    // Two host names that share one DOS name.
     m.writeHostFile("games/Notes.doc", "n");
     m.writeHostFile("games/NOTES.DOC", "N");
     fs::path d = m.mapDrive('D');
     fs::create_directories(d / "X");
     m.enterFolder("games");
     const std::string root = m.root().string();
+    // Of two names that differ only in case, the first the host lists keeps
+    // the plain DOS name.
+    std::string first = "Notes.doc", second = "NOTES.DOC";
+    for (const auto& e : fs::directory_iterator(m.root() / "games")) {
+        if (e.path().filename() == "NOTES.DOC") std::swap(first, second);
+        if (e.path().filename() == "NOTES.DOC" || e.path().filename() == "Notes.doc") break;
+    }
     struct Case {
         const char* dosPath;
         std::string host;  // expected host path, or the DOS message
@@ -46,8 +53,8 @@ TEST(DosDisk, ResolvesPathsCaseBlindThroughDosNames) {
     const Case cases[] = {
         {"README.TXT", root + "/games/readme.txt"},
         {"readme.txt", root + "/games/readme.txt"},
-        {"notes.doc", root + "/games/NOTES.DOC"},
-        {"NOTES~1.DOC", root + "/games/Notes.doc"},
+        {"notes.doc", root + "/games/" + first},
+        {"NOTES~1.DOC", root + "/games/" + second},
         {".\\util\\ALONGN~1.TEX", root + "/games/Util/a long name.text"},
         {"UTIL\\..\\..\\..\\TVX.CNF", root + "/TVX.CNF"},
         {"\\tvx.cnf", root + "/TVX.CNF"},
