@@ -266,6 +266,7 @@ Resolved writableTarget(const DosDrives& drives, std::string_view path, const ch
     Resolved r = Resolver(drives).resolve(path, operation);
     if (r.exists && r.isDirectory) fail(dosmsg::accessError, operation, path);
     requireOnDrives(drives, r, operation, path);
+    noteOwnChange(r.parentHost());
     if (!r.exists) forgetFolderTable(r.parentHost());  // the folder is about to gain an entry
     if (r.exists) requireWritable(r.host(), operation, path);
     else requireWritable(r.parentHost(), operation, path);
@@ -506,6 +507,7 @@ void DosDisk::deleteFile(std::string_view dosPath) const {
     if (!r.exists) fail(dosmsg::fileNotFound, operation, dosPath);
     if (r.isDirectory) fail(dosmsg::accessError, operation, dosPath);
     requireOnDrives(drives_, r, operation, dosPath, true);
+    noteOwnChange(r.parentHost());
     forgetFolderTable(r.parentHost());
     std::string host = r.host();
     requireWritable(host, operation, dosPath);  // DOS refuses to delete a read-only file

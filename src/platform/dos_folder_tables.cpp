@@ -23,12 +23,18 @@ struct Kept {
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
-    bool settled = false;  // the folder's time was old enough when it was read
+    bool settled = false;  // no change could have followed the reading unseen
 };
 
 std::unordered_map<std::string, Kept>& kept() {
     static std::unordered_map<std::string, Kept> tables;
     return tables;
+}
+
+// When the program last changed each folder, in nanoseconds.
+std::unordered_map<std::string, std::int64_t>& ownChanges() {
+    static std::unordered_map<std::string, std::int64_t> changes;
+    return changes;
 }
 
 std::int64_t nanoseconds(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
@@ -130,11 +136,25 @@ const FolderTable& folderTable(const std::string& hostFolder) {
     k.device = st.st_dev;
     k.inode = st.st_ino;
     k.modified = st.st_mtim;
-    k.settled = nanoseconds(now) - nanoseconds(st.st_mtim) > 2 * stampGranularity(st.st_mtim);
+    // A folder changed within a clock tick before it was read could change
+    // again in the same tick without its time moving, so its table is read
+    // again next time, unless that recent change was the program's own.
+    const std::int64_t tick = stampGranularity(st.st_mtim);
+    const std::int64_t modified = nanoseconds(st.st_mtim);
+    auto own = ownChanges().find(hostFolder);
+    k.settled = nanoseconds(now) - modified > 2 * tick || (own != ownChanges().end() && modified + tick >= own->second);
+    if (own != ownChanges().end() && nanoseconds(now) - own->second > 2 * tick) ownChanges().erase(own);
     return k.table;
 }
 
 void forgetFolderTable(const std::string& hostFolder) { kept().erase(hostFolder); }
+
+void noteOwnChange(const std::string& hostFolder) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (ownChanges().size() >= keptFolders) ownChanges().clear();
+    ownChanges()[hostFolder] = nanoseconds(now);
+}
 
 std::vector<DosEntry> listDosEntries(const std::string& hostFolder,
                                      const std::function<bool(const std::string& dosName)>& wanted) {

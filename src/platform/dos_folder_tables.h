@@ -34,6 +34,16 @@ struct FolderTable {
 // the next call.
 const FolderTable& folderTable(const std::string& hostFolder);
 
-// Drops a folder's table after the program changes the folder, so that the
-// next look reads it again whatever the host's clock says.
+// Drops a folder's table when the program adds or removes one of its
+// entries, so that the next look reads it again whatever the host's clock
+// says.
 void forgetFolderTable(const std::string& hostFolder);
+
+// Notes that the program is about to change a folder (or a file in it), so
+// that a folder time made recent by the program's own write does not keep
+// its table from being kept. A change from outside in the same clock tick
+// as the program's own, after the program read the folder again, would then
+// go unseen until the folder next changes; hosts whose file systems stamp
+// times finely once they have been looked at (Linux 6.13 on) have no such
+// tick.
+void noteOwnChange(const std::string& hostFolder);
