@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <unordered_set>
 
 namespace {
 
@@ -15,8 +16,8 @@ constexpr std::size_t longestDosName = 12;  // eight, a full stop, three
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The names of one folder so far: every name in name order, and the
-// numbered ones in name order, each with its number.
+// The names of one folder so far: every name, and the numbered ones in name
+// order, each with its number.
 class FolderNames {
 public:
     std::string give(const std::string& hostName);
@@ -27,10 +28,10 @@ private:
         unsigned long number;
     };
 
-    bool taken(const std::string& name) const { return std::binary_search(all_.begin(), all_.end(), name); }
+    bool taken(const std::string& name) const { return all_.count(name) != 0; }
     unsigned long nextNumber(std::string_view name) const;
 
-    std::vector<std::string> all_;
+    std::unordered_set<std::string> all_;
     std::vector<Numbered> numbered_;
 };
 
@@ -120,7 +121,7 @@ std::string FolderNames::give(const std::string& hostName) {
         name = work;
         dropTrailingFullStop(name);
     }
-    all_.insert(std::upper_bound(all_.begin(), all_.end(), name), name);
+    all_.insert(name);
     return name;
 }
 
