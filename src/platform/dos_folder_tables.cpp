@@ -138,11 +138,13 @@ const FolderTable& folderTable(const std::string& hostFolder) {
     k.modified = st.st_mtim;
     // A folder changed within a clock tick before it was read could change
     // again in the same tick without its time moving, so its table is read
-    // again next time, unless that recent change was the program's own.
+    // again next time, unless that recent change came after the program
+    // said it would change the folder (a time from before could belong to a
+    // change that the program's own write then shares a tick with).
     const std::int64_t tick = stampGranularity(st.st_mtim);
     const std::int64_t modified = nanoseconds(st.st_mtim);
     auto own = ownChanges().find(hostFolder);
-    k.settled = nanoseconds(now) - modified > 2 * tick || (own != ownChanges().end() && modified + tick >= own->second);
+    k.settled = nanoseconds(now) - modified > 2 * tick || (own != ownChanges().end() && modified > own->second);
     if (own != ownChanges().end() && nanoseconds(now) - own->second > 2 * tick) ownChanges().erase(own);
     return k.table;
 }
