@@ -99,12 +99,9 @@ struct Scratch {
 
 }  // namespace
 
-// DISABLED (CTest's DISABLED property, from the DISABLED_ prefix) until the
-// DOS names are DOSBox's own: ~N numbers in the folder's listing order, the
-// characters DOSBox keeps, its rule for dotted names and for case pairs.
-// With the older names it fails exactly as users saw: INSTAL~2 runs
-// installvideo.bat, MUSIC enters Music, CD A_B~1 and CD X_Y~1 enter nothing.
-TEST(DosBoxAwkwardNames, DISABLED_EveryCdAndProgramSelectionRunsWhatItsLabelNames) {
+// With names other than DOSBox's own this fails as users saw it: INSTAL~2
+// ran installvideo.bat, MUSIC entered Music, CD A_B~1 entered nothing.
+TEST(DosBoxAwkwardNames, EveryCdAndProgramSelectionRunsWhatItsLabelNames) {
     Scratch s;
     const fs::path top = s.root / "C" / "TOP";
     const char* folders[] = {"Long Folder Name", "Long Folder Name 2", "Music", "MUSIC", "a,b",
