@@ -1,6 +1,6 @@
 #include "autocreate/progress_file.h"
 
-#include "shell/program_state.h"
+#include "core/program_state.h"
 
 std::string progressFilePath(const ProgramState& s) { return s.homeDir + "TVX.DIR"; }
 

@@ -4,9 +4,9 @@
 
 #include "autocreate/line_input.h"
 #include "autocreate/progress_file.h"
+#include "core/program_state.h"
+#include "core/screen_kit.h"
 #include "platform/dos_disk.h"
-#include "shell/program_state.h"
-#include "shell/screen_kit.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "builder/capture.h"
 
+#include "builder/batch_hook.h"
 #include "builder/capture_listing.h"
+#include "core/program_state.h"
+#include "core/screen_kit.h"
 #include "platform/dos_disk.h"
-#include "shell/batch_hook.h"
-#include "shell/program_state.h"
-#include "shell/screen_kit.h"
 
 namespace {
 

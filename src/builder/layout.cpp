@@ -3,8 +3,8 @@
 #include "builder/capture.h"
 #include "builder/style.h"
 #include "builder/tree_sort.h"
-#include "shell/program_state.h"
-#include "shell/screen_kit.h"
+#include "core/program_state.h"
+#include "core/screen_kit.h"
 
 namespace {
 

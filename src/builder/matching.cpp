@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "builder/tree_sort.h"
+#include "core/screen_kit.h"
 #include "platform/dos_names.h"
-#include "shell/screen_kit.h"
 
 namespace {
 

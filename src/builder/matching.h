@@ -3,7 +3,7 @@
 // file-name pass turn command rows into menu selections.
 #include <string>
 
-#include "shell/program_state.h"
+#include "core/program_state.h"
 
 enum class MatchPass { extension, fileName };
 

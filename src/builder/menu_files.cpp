@@ -1,10 +1,10 @@
 #include "builder/menu_files.h"
 
 #include "autocreate/auto_pass.h"
+#include "core/program_state.h"
+#include "core/screen_kit.h"
 #include "platform/platform.h"
 #include "shell/exit_screen.h"
-#include "shell/program_state.h"
-#include "shell/screen_kit.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "builder/style.h"
 
-#include "shell/program_state.h"
-#include "shell/screen_kit.h"
+#include "core/program_state.h"
+#include "core/screen_kit.h"
 #include "shell/startup.h"
 
 namespace {

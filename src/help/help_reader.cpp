@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/program_state.h"
+#include "core/screen_kit.h"
 #include "platform/console.h"
-#include "shell/program_state.h"
-#include "shell/screen_kit.h"
 
 namespace {
 

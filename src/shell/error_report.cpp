@@ -3,8 +3,8 @@
 #include <iostream>
 #include <vector>
 
+#include "core/program_state.h"
 #include "platform/dos_error.h"
-#include "shell/program_state.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "shell/exit_screen.h"
 
+#include "core/program_state.h"
+#include "core/screen_kit.h"
 #include "platform/dos_error.h"
-#include "shell/program_state.h"
-#include "shell/screen_kit.h"
 #include "shell/startup.h"
 
 void showExitScreen(ProgramState& s) {

@@ -5,11 +5,11 @@
 
 #include "autocreate/auto_pass.h"
 #include "builder/style.h"
+#include "core/program_state.h"
+#include "core/screen_kit.h"
 #include "platform/dos_error.h"
 #include "shell/error_report.h"
 #include "shell/main_menu.h"
-#include "shell/program_state.h"
-#include "shell/screen_kit.h"
 #include "version.h"
 #include "workfiles/home_dir.h"
 

@@ -1,7 +1,7 @@
 #include "teach/command_list.h"
 
-#include "shell/program_state.h"
-#include "shell/screen_kit.h"
+#include "core/program_state.h"
+#include "core/screen_kit.h"
 #include "teach/edit_dialogue.h"
 #include "teach/help_pages.h"
 #include "teach/table_line.h"

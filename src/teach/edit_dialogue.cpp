@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "shell/program_state.h"
-#include "shell/screen_kit.h"
+#include "core/program_state.h"
+#include "core/screen_kit.h"
 #include "teach/command_list.h"
 #include "teach/edit_steps.h"
 #include "teach/help_pages.h"

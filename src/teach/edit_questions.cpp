@@ -1,5 +1,5 @@
-#include "shell/program_state.h"
-#include "shell/screen_kit.h"
+#include "core/program_state.h"
+#include "core/screen_kit.h"
 #include "teach/edit_steps.h"
 #include "teach/help_pages.h"
 

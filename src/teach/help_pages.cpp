@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "shell/program_state.h"
-#include "shell/screen_kit.h"
+#include "core/program_state.h"
+#include "core/screen_kit.h"
 
 HelpExit showHelpPage(ProgramState& s, const HelpPage& page) {
     Console& con = s.console();

@@ -1,6 +1,6 @@
 #include "teach/table_line.h"
 
-#include "shell/program_state.h"
+#include "core/program_state.h"
 #include "teach/command_list.h"
 #include "workfiles/command_table.h"
 

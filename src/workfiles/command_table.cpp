@@ -1,8 +1,8 @@
 #include "workfiles/command_table.h"
 
 #include "builder/tree_sort.h"
+#include "core/screen_kit.h"
 #include "platform/dos_disk.h"
-#include "shell/screen_kit.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/program_state.h"
+#include "core/program_state.h"
 
 // The built-in list: 20 commands and the blank row that ends it.
 const std::vector<CommandRow>& builtInCommands();

@@ -1,8 +1,8 @@
 #include "workfiles/home_dir.h"
 
+#include "core/program_state.h"
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
-#include "shell/program_state.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "autocreate/auto_pass.h"
 #include "autocreate/progress_file.h"
+#include "core/screen_kit.h"
 #include "pass_fixture.h"
 #include "platform/dos_error.h"
-#include "shell/screen_kit.h"
 #include "shell/startup.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "autocreate/tree_walk.h"
-#include "platform/dos_error.h"
+#include "core/screen_kit.h"
 #include "pass_fixture.h"
-#include "shell/screen_kit.h"
+#include "platform/dos_error.h"
 
 namespace {
 

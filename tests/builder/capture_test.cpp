@@ -5,7 +5,7 @@
 
 #include "builder/capture.h"
 #include "builder/capture_listing.h"
-#include "shell/program_state.h"
+#include "core/program_state.h"
 #include "support/test_machine.h"
 
 namespace {

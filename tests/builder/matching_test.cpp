@@ -6,7 +6,7 @@
 #include "builder/capture.h"
 #include "builder/matching.h"
 #include "builder/tree_sort.h"
-#include "shell/program_state.h"
+#include "core/program_state.h"
 #include "support/test_machine.h"
 #include "workfiles/command_table.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "builder/style.h"
-#include "shell/screen_kit.h"
+#include "core/screen_kit.h"
 #include "shell/startup.h"
 #include "support/test_machine.h"
 

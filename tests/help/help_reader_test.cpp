@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <map>
 
+#include "core/screen_kit.h"
 #include "help/help_reader.h"
-#include "shell/screen_kit.h"
 #include "support/test_machine.h"
 
 namespace {

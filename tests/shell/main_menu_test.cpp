@@ -5,9 +5,9 @@
 #include <chrono>
 #include <functional>
 
+#include "core/screen_kit.h"
 #include "platform/dos_error.h"
 #include "shell/error_report.h"
-#include "shell/screen_kit.h"
 #include "shell/startup.h"
 #include "support/frame_check.h"
 #include "support/test_machine.h"

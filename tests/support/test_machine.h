@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/program_state.h"
 #include "platform/platform.h"
-#include "shell/program_state.h"
 
 // The text without the blanks at either end (rows read back from the screen).
 std::string trimmed(const std::string& text);

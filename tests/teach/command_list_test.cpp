@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/screen_kit.h"
+#include "core/screen_kit.h"
 #include "teach/command_list.h"
 #include "teach/editor_driver.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "shell/screen_kit.h"
+#include "core/screen_kit.h"
 #include "teach/command_list.h"
 #include "teach/edit_steps.h"
 #include "teach/editor_driver.h"

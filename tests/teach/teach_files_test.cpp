@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/screen_kit.h"
 #include "platform/dos_error.h"
 #include "shell/error_report.h"
-#include "shell/screen_kit.h"
 #include "teach/command_list.h"
 #include "teach/editor_driver.h"
 #include "workfiles/command_table.h"

@@ -1,6 +1,6 @@
-#include "shell/screen_kit.h"
+#include "core/screen_kit.h"
 
-#include "shell/program_state.h"
+#include "core/program_state.h"
 
 int centerColumn(std::size_t length) {
     // 41 - length / 2, halves to the even neighbour.

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "shell/batch_hook.h"
+#include "builder/batch_hook.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/screen_kit.h"
+#include "core/screen_kit.h"
 #include "support/frame_check.h"
 #include "support/test_machine.h"
 

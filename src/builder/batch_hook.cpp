@@ -1,9 +1,9 @@
-#include "shell/batch_hook.h"
+#include "builder/batch_hook.h"
 
+#include "core/program_state.h"
+#include "core/screen_kit.h"
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
-#include "shell/program_state.h"
-#include "shell/screen_kit.h"
 
 namespace {
 
