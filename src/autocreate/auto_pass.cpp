@@ -11,8 +11,6 @@
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
 #include "platform/keyboard.h"
-#include "shell/exit_screen.h"
-#include "shell/startup.h"
 #include "workfiles/command_table.h"
 
 namespace {
@@ -71,23 +69,23 @@ std::string percentText(int percentDone) {
     return sign + text;
 }
 
-void detectPass(ProgramState& s) {
+PassFound detectPass(ProgramState& s) {
     const DosDisk& disk = s.disk();
     const std::string file = progressFilePath(s);
     s.targetDir = ".";
     const std::uint64_t length = disk.fileLength(file);
-    if (length <= progressRecordLength) return;
+    if (length <= progressRecordLength) return PassFound::none;
 
     const long n = numericValue(disk.readRecord(file, 1, progressRecordLength));
     const std::uint64_t records = length / progressRecordLength;
     if (auto reason = malformedReason(disk, file, length, n, records)) {
         disk.deleteFile(file);
         showStatus(s, "-=[Progress File Damaged, Deleted: " + *reason + "]=-");
-        return;
+        return PassFound::none;
     }
     if (static_cast<std::uint64_t>(n) > records) {
         disk.deleteFile(file);
-        showExitScreen(s);
+        return PassFound::finished;
     }
 
     prepareTables(s);
@@ -103,6 +101,7 @@ void detectPass(ProgramState& s) {
     disk.writeRecord(file, 1, recordText(numberText(n + 1)), progressRecordLength);
     s.passRecord = static_cast<int>(n);
     s.autoPass = true;
+    return PassFound::directory;
 }
 
 void showPassProgress(ProgramState& s) {
@@ -116,7 +115,7 @@ void showPassProgress(ProgramState& s) {
     printCentered(s, "Press [ESC] to QUIT after this menu");
 }
 
-void endOfPassStep(ProgramState& s) {
+Next endOfPassStep(ProgramState& s) {
     Keyboard& keys = s.keyboard();
     const DosDisk& disk = s.disk();
     const std::string file = progressFilePath(s);
@@ -130,7 +129,7 @@ void endOfPassStep(ProgramState& s) {
         throw;
     }
     keys.discardKeys();
-    if (first != std::string(1, key::escape)) returnToTitle(s);
+    if (first != std::string(1, key::escape)) return Next::title;
 
     if (disk.fileExists(file)) disk.deleteFile(file);
     Console& con = s.console();
@@ -140,5 +139,5 @@ void endOfPassStep(ProgramState& s) {
     s.io->beep();
     keys.discardKeys();
     readEchoedLine(s);
-    restartProgram(s);
+    return Next::restart;
 }

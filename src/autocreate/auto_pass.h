@@ -2,10 +2,19 @@
 // The automatic pass: one menu per directory record of TVX.DIR.
 #include <string>
 
+#include "core/next_step.h"
+
 struct ProgramState;
 
-void detectPass(ProgramState& s);
+// What the title finds in TVX.DIR: no pass, the next directory of one (its
+// settings and target now in the state), or the end of one (the file gone).
+enum class PassFound { none, directory, finished };
+
+PassFound detectPass(ProgramState& s);
 void showPassProgress(ProgramState& s);
-[[noreturn]] void endOfPassStep(ProgramState& s);
+// After a pass directory's menu: Escape as the first key waiting ends the
+// pass (a restart once Enter is typed); anything else goes on to the title,
+// which takes the next directory.
+Next endOfPassStep(ProgramState& s);
 // percentDone / 100 as the progress line shows it: " 33.33", " 50", " .5".
 std::string percentText(int percentDone);

@@ -96,7 +96,7 @@ bool answerProceeds(const std::string& answer) { return answer.empty() || upperA
 
 }  // namespace
 
-void walkDirectoryTree(ProgramState& s) {
+bool walkDirectoryTree(ProgramState& s) {
     const DosDisk& disk = s.disk();
     Console& con = s.console();
     const std::string file = progressFilePath(s);
@@ -153,7 +153,7 @@ void walkDirectoryTree(ProgramState& s) {
         disk.deleteFile(file);
         throw;
     }
-    if (answerProceeds(answer)) return;
+    if (answerProceeds(answer)) return true;
     disk.deleteFile(file);
-    s.menuChoice = 0;
+    return false;
 }

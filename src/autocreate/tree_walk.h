@@ -3,5 +3,6 @@
 // progress file TVX.DIR; asks whether to proceed.
 struct ProgramState;
 
-// Leaves menuChoice at 3 or 4 to proceed, or sets it to 0 (cancelled).
-void walkDirectoryTree(ProgramState& s);
+// True when the user agrees to proceed with the pass; otherwise TVX.DIR is
+// deleted again.
+bool walkDirectoryTree(ProgramState& s);

@@ -1,10 +1,8 @@
 #include "builder/menu_files.h"
 
-#include "autocreate/auto_pass.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "platform/platform.h"
-#include "shell/exit_screen.h"
 
 namespace {
 
@@ -169,7 +167,4 @@ void writeMenuFiles(ProgramState& s) {
     // The keys the screen file shows are the batch file's: the two replace
     // the old pair together, or neither does.
     s.disk().writeFilesTogether({{screenPath, std::move(screen)}, {batchPath, batchFileText(s)}});
-
-    if (s.autoPass) endOfPassStep(s);
-    showExitScreen(s);
 }

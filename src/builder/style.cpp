@@ -1,8 +1,9 @@
 #include "builder/style.h"
 
+#include <optional>
+
 #include "core/program_state.h"
 #include "core/screen_kit.h"
-#include "shell/startup.h"
 
 namespace {
 
@@ -62,8 +63,9 @@ void drawStyleBox(ProgramState& s, char letter, int foreground) {
     drawSampleBox(s, r % m.styleRows + 1, r / m.styleRows, foreground);
 }
 
-// The key loop over the sample grid; returns the chosen letter.
-char selectStyle(ProgramState& s, char current) {
+// The key loop over the sample grid; returns the chosen letter, or nothing
+// when Escape gives the choice up.
+std::optional<char> selectStyle(ProgramState& s, char current) {
     const MenuStyle& m = s.menuStyle;
     const int letters = 4 * m.styleRows;
     for (;;) {
@@ -75,7 +77,7 @@ char selectStyle(ProgramState& s, char current) {
             if (k.size() == 2 || isStyleLetter(m, c) || c == key::enter || c == key::escape) break;
         }
         if (k.size() == 1) {
-            if (k[0] == key::escape) restartProgram(s);
+            if (k[0] == key::escape) return std::nullopt;
             if (k[0] == key::enter) return current;
             return upperAscii(k)[0];
         }
@@ -95,15 +97,16 @@ char selectStyle(ProgramState& s, char current) {
     }
 }
 
-// The box-colour key for a colour menu; returns 'Y' or 'N'.
-char askBoxColour(ProgramState& s) {
+// The box-colour key for a colour menu; returns 'Y' or 'N', or nothing when
+// Escape gives the choice up.
+std::optional<char> askBoxColour(ProgramState& s) {
     for (;;) {
         const std::string k = s.keyboard().readKey();
         if (k == key::left) return 'Y';
         if (k == key::right) return 'N';
         if (k.size() != 1) continue;
         const char c = upperAscii(k)[0];
-        if (c == key::escape) restartProgram(s);
+        if (c == key::escape) return std::nullopt;
         if (c == 'Y' || c == 'N') return c;
         if (c == key::enter) return 'N';
     }
@@ -131,7 +134,7 @@ void drawSampleScreen(ProgramState& s) {
 
 }  // namespace
 
-void chooseMenuStyle(ProgramState& s) {
+bool chooseMenuStyle(ProgramState& s) {
     Console& con = s.console();
     MenuStyle& m = s.menuStyle;
     drawSampleScreen(s);
@@ -139,7 +142,9 @@ void chooseMenuStyle(ProgramState& s) {
     const int answerCol = con.cursorCol();
 
     const char preset = charAt(s.commandText, 3);
-    char letter = isStyleLetter(m, preset) ? preset : selectStyle(s, 'A');
+    const std::optional<char> chosen = isStyleLetter(m, preset) ? preset : selectStyle(s, 'A');
+    if (!chosen) return false;
+    const char letter = *chosen;
 
     con.gotoRowCol(answerRow, answerCol);
     con.setColour(15, 4);
@@ -150,7 +155,11 @@ void chooseMenuStyle(ProgramState& s) {
     char answer = presetAnswer;
     if (m.colourMenu == 1) {
         printCentered(s, "[ESC] Quits, Should what's in the boxes be the Box color too (Y\x1b:\x1aN) :");
-        if (presetAnswer != 'Y' && presetAnswer != 'N') answer = askBoxColour(s);
+        if (presetAnswer != 'Y' && presetAnswer != 'N') {
+            const std::optional<char> asked = askBoxColour(s);
+            if (!asked) return false;
+            answer = *asked;
+        }
     }
     m.styleLetter = letter;
     m.boxAnswer = answer == 'Y' ? "Y" : "N";
@@ -158,6 +167,7 @@ void chooseMenuStyle(ProgramState& s) {
     con.setColour(15, 4);
     if (m.colourMenu == 1) con.print(m.boxAnswer);
     deriveFields(m, false);
+    return true;
 }
 
 void styleForPass(ProgramState& s) {

@@ -3,8 +3,8 @@
 // style of a pass directory, and the ANSI code of each text attribute.
 struct ProgramState;
 
-// Fills s.menuStyle; Escape restarts the program.
-void chooseMenuStyle(ProgramState& s);
+// Fills s.menuStyle; false when the user gave the choice up with Escape.
+bool chooseMenuStyle(ProgramState& s);
 void styleForPass(ProgramState& s);
 // Derives borderSet, scheme, baseColour, frameColour and boxColours.
 void deriveStyleFields(ProgramState& s);

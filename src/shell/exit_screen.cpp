@@ -5,9 +5,9 @@
 #include "platform/dos_error.h"
 #include "shell/startup.h"
 
-void showExitScreen(ProgramState& s) {
+int showExitScreen(ProgramState& s) {
     // Called by a menu batch file: end at once so that it can go on.
-    if (!s.commandText.empty()) throw ProgramEnd{0};
+    if (!s.commandText.empty()) return 0;
 
     Console& con = s.console();
     con.setColour(0, 1);
@@ -42,5 +42,5 @@ void showExitScreen(ProgramState& s) {
     } catch (const KeyInputEnded&) {
         // The last wait of the program: with no key left it simply ends.
     }
-    throw ProgramEnd{0};
+    return 0;
 }

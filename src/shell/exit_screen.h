@@ -1,5 +1,7 @@
 #pragma once
 struct ProgramState;
 
-// Ends the program; silent when the program was given command text.
-[[noreturn]] void showExitScreen(ProgramState& s);
+// The last screen of the program: the banner, how to call the menu, and a
+// wait for one key; silent when the program was given command text (a menu
+// batch file runs it). Returns the exit status.
+int showExitScreen(ProgramState& s);

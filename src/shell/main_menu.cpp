@@ -14,8 +14,6 @@
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "help/help_reader.h"
-#include "shell/exit_screen.h"
-#include "shell/startup.h"
 #include "teach/command_list.h"
 #include "workfiles/command_table.h"
 #include "workfiles/home_dir.h"
@@ -53,15 +51,14 @@ void waitForNextSecond(ProgramState& s) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-[[noreturn]] void buildMenu(ProgramState& s) {
+// Z-Z.ANS and Z-Z.BAT for s.targetDir; a pass goes on to its next step,
+// a single menu ends the program.
+Next buildMenu(ProgramState& s) {
     captureDirectory(s);
     matchCommands(s);
     layoutMenu(s);
     writeMenuFiles(s);
-    // The writer ends the build itself; these keep the promise never to
-    // return should it come back.
-    if (s.autoPass) endOfPassStep(s);
-    showExitScreen(s);
+    return s.autoPass ? Next::passStep : Next::exitScreen;
 }
 
 }  // namespace
@@ -84,7 +81,7 @@ void drawMainMenuPrompt(ProgramState& s) {
                          " To Move and (ENTER) To Select or Tap (0-6) ]=-");
 }
 
-void runMainMenu(ProgramState& s) {
+Next runMainMenu(ProgramState& s) {
     for (;;) {
         s.console().setColour(14, 1);
         while (s.pendingKey.empty()) s.pendingKey = s.keyboard().readKey();
@@ -114,27 +111,27 @@ void runMainMenu(ProgramState& s) {
             continue;
         }
         s.menuChoice = action;
-        dispatchChoice(s);
+        return dispatchChoice(s);
     }
 }
 
-void dispatchChoice(ProgramState& s) {
+Next dispatchChoice(ProgramState& s) {
     const int choice = s.menuChoice;
-    if (choice == quit || choice == quitByEscape) showExitScreen(s);
+    if (choice == quit || choice == quitByEscape) return Next::exitScreen;
     if (choice == help) {
         showHelp(s);
-        restartProgram(s);
+        return Next::restart;
     }
     s.menuStyle.styleRows = choice == colourMenu ? 6 : 1;
     s.menuStyle.colourMenu = choice % 2 == 1 ? 1 : 0;
     if (s.autoPass) {
         styleForPass(s);
         showPassProgress(s);
-        buildMenu(s);
+        return buildMenu(s);
     }
     if (choice != teach) {
         waitForNextSecond(s);
-        chooseMenuStyle(s);
+        if (!chooseMenuStyle(s)) return Next::restart;
     } else {
         deriveStyleFields(s);
     }
@@ -145,12 +142,9 @@ void dispatchChoice(ProgramState& s) {
     if (choice == teach) {
         s.console().clearScreen();
         runCommandEditor(s);
-        restartProgram(s);
+        return Next::restart;
     }
-    if (choice == colourTree || choice == bwTree) {
-        walkDirectoryTree(s);
-        if (s.menuChoice > 0) returnToTitle(s);
-        restartProgram(s);
-    }
-    buildMenu(s);
+    // A walk agreed to makes TVX.DIR, which the title then takes up.
+    if (choice == colourTree || choice == bwTree) return walkDirectoryTree(s) ? Next::title : Next::restart;
+    return buildMenu(s);
 }

@@ -1,10 +1,16 @@
 #pragma once
-// The main menu: seven lines under the title, the key loop and the dispatch
-// of a choice to the Parts that do the work.
+// The main menu: seven lines under the title, the key loop and the work each
+// choice does.
+#include "core/next_step.h"
+
 struct ProgramState;
 
 void drawMainMenu(ProgramState& s);
 // Shows the prompt line on row 25.
 void drawMainMenuPrompt(ProgramState& s);
-[[noreturn]] void runMainMenu(ProgramState& s);
-[[noreturn]] void dispatchChoice(ProgramState& s);
+// Reads keys until a choice is made and does its work (s.menuChoice holds
+// it); returns where the program goes next.
+Next runMainMenu(ProgramState& s);
+// The work of the choice in s.menuChoice: help, teaching, a walk over the
+// tree, or a menu (of one folder, or of a pass directory).
+Next dispatchChoice(ProgramState& s);

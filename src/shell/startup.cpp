@@ -9,6 +9,7 @@
 #include "core/screen_kit.h"
 #include "platform/dos_error.h"
 #include "shell/error_report.h"
+#include "shell/exit_screen.h"
 #include "shell/main_menu.h"
 #include "version.h"
 #include "workfiles/home_dir.h"
@@ -39,22 +40,6 @@ std::string commandTextOf(const std::string& tail) {
     return upperAscii(first == std::string::npos ? std::string{} : tail.substr(first));
 }
 
-// Steps 1-4; a restart does not feed the command-line key again.
-void startUpSteps(ProgramState& s, bool feedCommandKey) {
-    Console& con = s.console();
-    con.setWindow(1, screenRows);
-    con.setColour(7, 0);
-    con.clearScreen();
-    s.commandText = s.launchCommandText;
-    s.pendingKey = feedCommandKey ? s.commandText : std::string{};
-    long first = numericValue(std::string(1, charAt(s.commandText, 1)));
-    if (first > 2) s.pendingKey.clear();
-    s.highlightRow = 0;
-    showTitle(s);
-}
-
-enum class Next { startUp, restart, title };
-
 }  // namespace
 
 const std::array<std::string, 9>& bannerLines() {
@@ -69,9 +54,19 @@ const std::array<std::string, 9>& bannerLines() {
     return lines;
 }
 
-void startUp(ProgramState& s) { startUpSteps(s, true); }
+void startUp(ProgramState& s, bool feedCommandKey) {
+    Console& con = s.console();
+    con.setWindow(1, screenRows);
+    con.setColour(7, 0);
+    con.clearScreen();
+    s.commandText = s.launchCommandText;
+    s.pendingKey = feedCommandKey ? s.commandText : std::string{};
+    long first = numericValue(std::string(1, charAt(s.commandText, 1)));
+    if (first > 2) s.pendingKey.clear();
+    s.highlightRow = 0;
+}
 
-void showTitle(ProgramState& s) {
+Next showTitle(ProgramState& s) {
     Console& con = s.console();
     clearPerMenuTables(s);
     con.setWindow(1, screenRows);
@@ -101,47 +96,48 @@ void showTitle(ProgramState& s) {
     drawMainMenuPrompt(s);
     s.homeDir = findHomeDir(s);
     s.targetDir = ".";
-    detectPass(s);
+    if (detectPass(s) == PassFound::finished) return Next::exitScreen;
     if (!s.autoPass) {
         const std::string progressFile = s.homeDir + "TVX.DIR";
         if (s.disk().fileExists(progressFile)) s.disk().deleteFile(progressFile);
         buildAnsiCodeTable(s);
     }
-    runMainMenu(s);
+    return Next::mainMenu;
 }
-
-void restartProgram(ProgramState&) { throw RestartRequested{}; }
-
-void returnToTitle(ProgramState&) { throw TitleRequested{}; }
 
 int runProgram(Platform& io, const std::string& commandTail) {
     ProgramState s;
     s.io = &io;
     s.launchCommandText = commandTextOf(commandTail);
-    // Every start-over unwinds to this loop, so a pass over any number of
-    // directories runs in constant stack depth.
+    // The whole path of the program: each step returns where to go next, so
+    // a pass over any number of directories runs in constant stack depth.
+    // Only the ways out that no step chooses (Ctrl-C, the end of the keys, a
+    // DOS error) arrive as exceptions.
     Next next = Next::startUp;
     for (;;) {
         try {
             switch (next) {
             case Next::startUp:
-                startUp(s);
+                startUp(s, true);
+                next = Next::title;
                 break;
             case Next::restart:
                 resetProgramState(s);
-                startUpSteps(s, false);
+                startUp(s, false);
+                next = Next::title;
                 break;
             case Next::title:
-                showTitle(s);
+                next = showTitle(s);
                 break;
+            case Next::mainMenu:
+                next = runMainMenu(s);
+                break;
+            case Next::passStep:
+                next = endOfPassStep(s);
+                break;
+            case Next::exitScreen:
+                return showExitScreen(s);
             }
-            // The title always ends in the main menu, which never returns;
-            // should a step return anyway, the program starts over.
-            next = Next::restart;
-        } catch (const RestartRequested&) {
-            next = Next::restart;
-        } catch (const TitleRequested&) {
-            next = Next::title;
         } catch (const ProgramEnd& end) {
             return end.status;
         } catch (const KeyInputEnded&) {

@@ -1,24 +1,23 @@
 #pragma once
-// Start-up, the title display and the two ways of starting over.
+// The program's one loop, start-up and the title display.
 #include <array>
 #include <string>
+
+#include "core/next_step.h"
 
 struct ProgramState;
 struct Platform;
 
-// Thrown by restartProgram and returnToTitle; the top level loop catches
-// them, so that neither grows the stack however long a pass runs.
-struct RestartRequested {};
-struct TitleRequested {};
-
 // Runs the whole program over a platform with the given DOS command tail;
-// returns the exit status.
+// returns the exit status. Every step returns to its loop where to go next.
 int runProgram(Platform& io, const std::string& commandTail);
 
-void startUp(ProgramState& s);
-void showTitle(ProgramState& s);
-[[noreturn]] void restartProgram(ProgramState& s);
-[[noreturn]] void returnToTitle(ProgramState& s);
+// Clears the screen and takes the command text; the first start also feeds
+// it to the main menu as typed keys, a restart does not.
+void startUp(ProgramState& s, bool feedCommandKey);
+// Draws the title and the main menu and looks for a pass under way: the main
+// menu comes next, or the exit screen when the pass has just ended.
+Next showTitle(ProgramState& s);
 
 // The nine banner lines (CP437 219 and 176).
 const std::array<std::string, 9>& bannerLines();

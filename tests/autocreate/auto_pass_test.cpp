@@ -60,7 +60,7 @@ TEST(DetectPass, StepsThroughTheRecordsAndAdvancesTheCounter) {
     EXPECT_EQ(p.m.state.passRecord, 6);
     // Past the last record the pass is complete: the file goes and the
     // program ends through the exit screen.
-    EXPECT_ANY_THROW(detectPass(p.m.state));
+    EXPECT_EQ(detectPass(p.m.state), PassFound::finished);
     EXPECT_FALSE(p.m.hostFileExists("TVX.DIR"));
 }
 
@@ -159,7 +159,7 @@ TEST(EndOfPassStep, GoesOnUnlessEscapeIsTheFirstKeyWaiting) {
         Pass p;
         p.file(exampleFile(" 4"));
         p.m.typeKeys(waiting);
-        EXPECT_THROW(endOfPassStep(p.m.state), TitleRequested);
+        EXPECT_EQ(endOfPassStep(p.m.state), Next::title);
         EXPECT_EQ(p.file(), exampleFile(" 4"));
         EXPECT_EQ(p.m.io.keyboard.pollKey(), "") << "the rest is discarded";
     }
@@ -174,7 +174,7 @@ TEST(EndOfPassStep, EscapeDeletesTheFileBeforeTheEnterAndRestarts) {
     bool fileAtEnter = true;
     keys.onWait = [&] { fileAtEnter = fileAtEnter && p.m.hostFileExists("TVX.DIR"); };
     const int beeps = p.m.io.console.beepCount();
-    EXPECT_THROW(endOfPassStep(p.m.state), RestartRequested);
+    EXPECT_EQ(endOfPassStep(p.m.state), Next::restart);
     EXPECT_FALSE(fileAtEnter);
     const std::string quit = "Auto Creation QUIT, Press [enter] for Main Menu";
     // One line end, then the centred line below it.

@@ -17,6 +17,7 @@ struct Walk {
     TestMachine m;
     std::vector<std::string> screenAtQuestion;
     std::string rawRow25AtQuestion;
+    bool proceeded = false;  // the walk's answer
 
     explicit Walk(std::vector<CommandRow> rows = {moveRow("")}) {
         m.state.homeDir = "\\";
@@ -37,7 +38,7 @@ struct Walk {
             screenAtQuestion = screenLines(m);
             rawRow25AtQuestion = m.rowText(25);
         };
-        walkDirectoryTree(m.state);
+        proceeded = walkDirectoryTree(m.state);
     }
     std::string progressFile() const { return m.readHostFile("TVX.DIR"); }
 };
@@ -55,7 +56,7 @@ TEST(TreeWalk, BreadthFirstRecordsOfTheExampleTree) {
     w.m.writeHostFile("B/FILE.TXT", "x");
     w.run("\r");
     EXPECT_EQ(w.progressFile(), fileOf({".", ".\\B", ".\\C", ".\\B\\D"}));
-    EXPECT_EQ(w.m.state.menuChoice, 3);
+    EXPECT_TRUE(w.proceeded);
     EXPECT_FALSE(w.m.hostFileExists("TVX.TMP"));
 
     // The walk's lines scroll above the count and the question, which the
@@ -143,7 +144,7 @@ TEST(TreeWalk, AnswersThatProceedAndThatCancel) {
         w.m.makeHostFolder("B");
         w.run(answer);
         EXPECT_EQ(w.m.hostFileExists("TVX.DIR"), proceeds) << answer;
-        EXPECT_EQ(w.m.state.menuChoice, proceeds ? 3 : 0) << answer;
+        EXPECT_EQ(w.proceeded, proceeds) << answer;
         if (proceeds) {
             EXPECT_EQ(w.progressFile(), fileOf({".", ".\\B"})) << answer;
         }
@@ -175,7 +176,7 @@ TEST(TreeWalk, KeysTypedDuringTheWalkAreDiscarded) {
     Walk w;
     w.run("\r", "n\r");
     EXPECT_TRUE(w.m.hostFileExists("TVX.DIR"));
-    EXPECT_EQ(w.m.state.menuChoice, 3);
+    EXPECT_TRUE(w.proceeded);
 }
 
 TEST(TreeWalk, AnOldProgressFileIsReplaced) {

@@ -251,10 +251,7 @@ TEST(WriteMenuFiles, WritesBothFilesIntoTheTargetAndEndsTheMenu) {
         layoutMenu(m.state);
         const std::string screen = screenFileText(m.state, m.io.console.cursorRow());
         const std::string batch = batchFileText(m.state);
-        if (c.pass)
-            EXPECT_THROW(writeMenuFiles(m.state), TitleRequested);
-        else
-            EXPECT_THROW(writeMenuFiles(m.state), ProgramEnd);
+        writeMenuFiles(m.state);
         EXPECT_EQ(m.readHostFile(c.folder + "Z-Z.ANS"), screen) << c.targetDir;
         EXPECT_EQ(m.readHostFile(c.folder + "Z-Z.BAT"), batch) << c.targetDir;
     }
@@ -268,7 +265,7 @@ TEST(WriteMenuFiles, ReplacesOlderMenuFilesWhole) {
     m.state.commandText = "2 A";
     layoutMenu(m.state);
     const std::string screen = screenFileText(m.state, m.io.console.cursorRow());
-    EXPECT_THROW(writeMenuFiles(m.state), ProgramEnd);
+    writeMenuFiles(m.state);
     EXPECT_EQ(m.readHostFile("Z-Z.ANS"), screen);
     EXPECT_EQ(m.readHostFile("Z-Z.BAT"), batchFileText(m.state));
     EXPECT_EQ(m.rowText(25).substr(centerColumn(std::string("-=[Saving .\\Z-Z.BAT]=-")) - 1, 22),

@@ -62,7 +62,7 @@ void makeSingleMenu(TestMachine& m, const std::string& commandText) {
     captureDirectory(s);
     matchCommands(s);
     layoutMenu(s);
-    EXPECT_THROW(writeMenuFiles(s), ProgramEnd);
+    writeMenuFiles(s);
 }
 
 std::string lines(std::initializer_list<std::string> texts) {

@@ -193,7 +193,7 @@ TEST(ChooseMenuStyle, EscapeRestartsAtEitherQuestion) {
         TestMachine m;
         prepareChoice(m, 1, text);
         m.typeKeys("\x1b");
-        EXPECT_THROW(chooseMenuStyle(m.state), RestartRequested) << text;
+        EXPECT_FALSE(chooseMenuStyle(m.state)) << text;
     }
 }
 
