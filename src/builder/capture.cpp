@@ -42,10 +42,10 @@ void storeListingLines(ProgramState& s, const std::vector<std::string>& lines) {
         if (lineNumber > 3 && line.size() > cutLength) line.resize(cutLength);
         if (lineNumber == 3) s.menuTitle = titleFromDirectoryLine(line);
         // Lines beyond the room are dropped: the list is never overrun.
-        if (keepListingLine(line) && stored < maxStoredLines) s.dirEntries[stored++] = line;
+        if (keepListingLine(line) && stored < maxStoredLines) s.menu.dirEntries[stored++] = line;
     }
-    for (int i = stored; i < dirEntryRoom; ++i) s.dirEntries[i].clear();
-    s.dirEntryCount = stored;
+    for (int i = stored; i < dirEntryRoom; ++i) s.menu.dirEntries[i].clear();
+    s.menu.dirEntryCount = stored;
 }
 
 void captureDirectory(ProgramState& s) {
@@ -56,7 +56,7 @@ void captureDirectory(ProgramState& s) {
     TextReader listing(s.io->disk.readFile("TVX.TMP"), "TVX.TMP");
     std::vector<std::string> lines;
     while (!listing.atEnd()) lines.push_back(listing.readLine());
-    s.selectionCount = 0;
+    s.menu.selectionCount = 0;
     storeListingLines(s, lines);
 }
 

@@ -13,20 +13,20 @@ const std::string parentLabel = "..       <-{";
 // One group separator after the selections of each MENU, MOVE and SWAP type,
 // and one after each USE1 and USE2 row's selections.
 void addSeparators(ProgramState& s) {
-    for (int t = 1; t <= 4; ++t) s.typeMarks[static_cast<std::size_t>(t)] = false;
+    for (int t = 1; t <= 4; ++t) s.menu.typeMarks[static_cast<std::size_t>(t)] = false;
     for (int r = 1; r <= s.commandCount; ++r) {
         const CommandRow& row = s.commandTable[static_cast<std::size_t>(r)];
         const long t = numericValue(row.typeCode);
-        if (!s.rowProducedSelection[static_cast<std::size_t>(r)] || s.selectionCount >= maxSelections) continue;
+        if (!s.menu.rowProducedSelection[static_cast<std::size_t>(r)] || s.menu.selectionCount >= maxSelections) continue;
         // Codes below 0 count as MENU rows, as matching treats them.
         const std::size_t mark = t < 0 ? 0 : static_cast<std::size_t>(t);
-        const bool marked = mark < s.typeMarks.size() && s.typeMarks[mark];
+        const bool marked = mark < s.menu.typeMarks.size() && s.menu.typeMarks[mark];
         if (t <= 2 && marked) continue;
         MenuItem separator;
         separator.typeCode = row.typeCode;
         if (t == 3 || t == 4) separator.extension = row.extension;
-        s.menuItems[static_cast<std::size_t>(++s.selectionCount)] = separator;
-        if (mark < s.typeMarks.size()) s.typeMarks[mark] = true;
+        s.menu.menuItems[static_cast<std::size_t>(++s.menu.selectionCount)] = separator;
+        if (mark < s.menu.typeMarks.size()) s.menu.typeMarks[mark] = true;
     }
 }
 
@@ -34,14 +34,14 @@ void drawCell(ProgramState& s, int n, int frame, int frameBack) {
     Console& con = s.console();
     const BorderStrings& b = s.borders;
     const MenuStyle& m = s.menuStyle;
-    std::string text = n <= s.selectionCount ? s.menuItems[static_cast<std::size_t>(n)].label : "";
+    std::string text = n <= s.menu.selectionCount ? s.menu.menuItems[static_cast<std::size_t>(n)].label : "";
     if (text.empty()) {
         con.setColour(frame, frameBack);
         con.print(b.middle);
         return;
     }
     if (text == parentLabel) text = parentDirName(s, text);
-    const MenuItem& item = s.menuItems[static_cast<std::size_t>(n)];
+    const MenuItem& item = s.menu.menuItems[static_cast<std::size_t>(n)];
     const int cellBack =
         m.colourMenu == 1 ? m.boxColours[static_cast<std::size_t>(item.colourClass) % m.boxColours.size()] : 8;
     // A label is at least 12 characters; a shorter one is padded so that the
@@ -93,10 +93,10 @@ void layoutMenu(ProgramState& s) {
     if (s.disk().fileExists("TVX.TMP")) s.disk().deleteFile("TVX.TMP");
 
     addSeparators(s);
-    if (s.selectionCount >= 2) {
-        treeSort(s, SortMode::menuItems, 1, s.selectionCount);
+    if (s.menu.selectionCount >= 2) {
+        treeSort(s, SortMode::menuItems, 1, s.menu.selectionCount);
         // The line after the last group has nothing below it.
-        if (s.menuItems[static_cast<std::size_t>(s.selectionCount)].label.empty()) --s.selectionCount;
+        if (s.menu.menuItems[static_cast<std::size_t>(s.menu.selectionCount)].label.empty()) --s.menu.selectionCount;
     }
 
     con.setColour(7, 0);
@@ -104,7 +104,7 @@ void layoutMenu(ProgramState& s) {
     for (int i = 0; i < 24 * screenCols; ++i) con.printChar(176);
     showStatus(s, "-=[Creating Menu Screen]=-");
 
-    const MenuGrid grid = chooseGrid(s.selectionCount);
+    const MenuGrid grid = chooseGrid(s.menu.selectionCount);
     const int c = grid.columns;
     const int h = grid.rows;
     buildBorders(s, m.borderSet, 12);

@@ -45,8 +45,8 @@ bool staysOnDrives(ProgramState& s, const std::string& line) {
 
 void offerDirectories(ProgramState& s, int r) {
     const CommandRow& row = s.commandTable[r];
-    for (int j = 0; j < s.dirEntryCount; ++j) {
-        const std::string& line = s.dirEntries[j];
+    for (int j = 0; j < s.menu.dirEntryCount; ++j) {
+        const std::string& line = s.menu.dirEntries[j];
         if (line.find("<DI") != std::string::npos && beginsWith(line, row.fileName) && staysOnDrives(s, line))
             addSelection(s, CommandType::move, r, line);
         // In extension order the lines without an extension come first; the
@@ -59,13 +59,13 @@ void offerFiles(ProgramState& s, int r, CommandType kind, MatchPass pass) {
     const CommandRow& row = s.commandTable[r];
     FindResult hit = findEntry(s, row, pass);
     if (!hit.found) return;
-    addSelection(s, kind, r, s.dirEntries[hit.index].substr(0, 12));
+    addSelection(s, kind, r, s.menu.dirEntries[hit.index].substr(0, 12));
     if (pass != MatchPass::extension) return;
     // The other lines with the same extension lie next to the one found.
-    auto sameExtension = [&](int k) { return beginsWith(mid(s.dirEntries[k], 10), row.extension); };
-    for (int k = hit.index - 1; k >= 0 && sameExtension(k); --k) addSelection(s, kind, r, s.dirEntries[k]);
-    for (int k = hit.index + 1; k < s.dirEntryCount && sameExtension(k); ++k)
-        addSelection(s, kind, r, s.dirEntries[k]);
+    auto sameExtension = [&](int k) { return beginsWith(mid(s.menu.dirEntries[k], 10), row.extension); };
+    for (int k = hit.index - 1; k >= 0 && sameExtension(k); --k) addSelection(s, kind, r, s.menu.dirEntries[k]);
+    for (int k = hit.index + 1; k < s.menu.dirEntryCount && sameExtension(k); ++k)
+        addSelection(s, kind, r, s.menu.dirEntries[k]);
 }
 
 void applyRows(ProgramState& s, MatchPass pass) {
@@ -78,7 +78,7 @@ void applyRows(ProgramState& s, MatchPass pass) {
             if (pass == MatchPass::extension) offerDirectories(s, r);
             break;
         case 2:
-            if (takesPart(row, pass) && findEntry(s, row, pass).found && !s.rowProducedSelection[r])
+            if (takesPart(row, pass) && findEntry(s, row, pass).found && !s.menu.rowProducedSelection[r])
                 addSelection(s, CommandType::swap, r, {});
             break;
         case 3:
@@ -88,7 +88,7 @@ void applyRows(ProgramState& s, MatchPass pass) {
             if (takesPart(row, pass)) offerFiles(s, r, CommandType::use2, pass);
             break;
         default:
-            if (pass == MatchPass::extension && !s.rowProducedSelection[r])
+            if (pass == MatchPass::extension && !s.menu.rowProducedSelection[r])
                 addSelection(s, CommandType::menu, r, {});
             break;
         }
@@ -96,7 +96,7 @@ void applyRows(ProgramState& s, MatchPass pass) {
 }
 
 void sortListing(ProgramState& s, SortMode mode) {
-    if (s.dirEntryCount > 0) treeSort(s, mode, 0, s.dirEntryCount - 1);
+    if (s.menu.dirEntryCount > 0) treeSort(s, mode, 0, s.menu.dirEntryCount - 1);
 }
 
 }  // namespace
@@ -115,19 +115,19 @@ void matchCommands(ProgramState& s) {
 
 FindResult findEntry(const ProgramState& s, const CommandRow& row, MatchPass pass) {
     // An empty listing has no line to probe.
-    if (s.dirEntryCount <= 0) return {};
+    if (s.menu.dirEntryCount <= 0) return {};
     std::string target(12, ' ');
     target.replace(0, std::min<std::size_t>(row.fileName.size(), 8), row.fileName.substr(0, 8));
     target.replace(9, std::min<std::size_t>(row.extension.size(), 3), row.extension.substr(0, 3));
 
     int lo = 0;
-    int hi = s.dirEntryCount;
+    int hi = s.menu.dirEntryCount;
     int previousLo = lo;
     int previousHi = hi;
     int stalls = 0;
     for (;;) {
         int probe = (lo + hi) / 2;
-        std::string w = s.dirEntries[probe].substr(0, 12);
+        std::string w = s.menu.dirEntries[probe].substr(0, 12);
         // Only a probed line can be found: a partial name ("AUTO") is found
         // when the search happens to land on a line it begins.
         if (beginsWith(mid(w, 10), row.extension) && beginsWith(w, row.fileName)) return {true, probe};
@@ -144,7 +144,7 @@ FindResult findEntry(const ProgramState& s, const CommandRow& row, MatchPass pas
 }
 
 void addSelection(ProgramState& s, CommandType kind, int r, const std::string& line) {
-    if (s.selectionCount >= maxSelections) return;
+    if (s.menu.selectionCount >= maxSelections) return;
     // A name that DOS cannot take in a command ("A,B", "VER1.2.3"), or that
     // holds "%", which the batch file would expand, is not offered.
     if (!line.empty() && !dosTakesName(line)) return;
@@ -177,6 +177,6 @@ void addSelection(ProgramState& s, CommandType kind, int r, const std::string& l
     item.extension = row.extension;
     item.typeCode = row.typeCode;
     item.colourClass = (r - 1) % 5 + 1;
-    s.menuItems[++s.selectionCount] = item;
-    s.rowProducedSelection[r] = true;
+    s.menu.menuItems[++s.menu.selectionCount] = item;
+    s.menu.rowProducedSelection[r] = true;
 }

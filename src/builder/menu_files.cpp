@@ -97,7 +97,7 @@ std::string screenFileText(ProgramState& s, int lastRow) {
 }
 
 std::string batchFileText(const ProgramState& s) {
-    const int n = s.selectionCount;
+    const int n = s.menu.selectionCount;
     std::string out;
     auto line = [&out](const std::string& text) { out += text + crlf; };
     line("echo off");
@@ -127,7 +127,7 @@ std::string batchFileText(const ProgramState& s) {
     out += dispatchLines(s.io->dosShell, n + 33);
     line("goto %err%");
     for (int k = 1; k <= n; ++k) {
-        const MenuItem& item = s.menuItems[static_cast<std::size_t>(k)];
+        const MenuItem& item = s.menu.menuItems[static_cast<std::size_t>(k)];
         const std::string command = commandOf(item);
         const std::string extra = trimBlanks(item.extraCommand);
         line(":" + std::to_string(k + 32));

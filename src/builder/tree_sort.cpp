@@ -174,9 +174,9 @@ SortStats treeSort(ProgramState& s, SortMode mode, int first, int last) {
     if (last < first) return {};
     switch (mode) {
     case SortMode::commandRows: return sortTable(CommandRows{s.commandTable}, first, last);
-    case SortMode::menuItems: return sortTable(MenuItems{s.menuItems}, first, last);
-    case SortMode::listingByName: return sortTable(Listing{s.dirEntries, false}, first, last);
-    case SortMode::listingByExtension: return sortTable(Listing{s.dirEntries, true}, first, last);
+    case SortMode::menuItems: return sortTable(MenuItems{s.menu.menuItems}, first, last);
+    case SortMode::listingByName: return sortTable(Listing{s.menu.dirEntries, false}, first, last);
+    case SortMode::listingByExtension: return sortTable(Listing{s.menu.dirEntries, true}, first, last);
     }
     return {};
 }

@@ -4,9 +4,9 @@
 // exchange row.
 struct ProgramState;
 
-// 1: s.commandTable (exchange row 241 for rows 1-240); 2: s.menuItems, with
-// the colourClass of each item moving with it; 3: s.dirEntries by the whole
-// line; 4: s.dirEntries from the 10th character (the extension column) on.
+// 1: s.commandTable (exchange row 241 for rows 1-240); 2: s.menu.menuItems, with
+// the colourClass of each item moving with it; 3: s.menu.dirEntries by the whole
+// line; 4: s.menu.dirEntries from the 10th character (the extension column) on.
 enum class SortMode { commandRows = 1, menuItems = 2, listingByName = 3, listingByExtension = 4 };
 
 struct SortStats {

@@ -4,12 +4,7 @@
 #include <cmath>
 
 void clearPerMenuTables(ProgramState& s) {
-    s.dirEntries.fill(std::string{});
-    s.dirEntryCount = 0;
-    s.rowProducedSelection.fill(false);
-    s.menuItems.fill(MenuItem{});
-    s.selectionCount = 0;
-    s.typeMarks.fill(false);
+    s.menu = MenuTables{};
     s.menuStyle.boxColours.fill(0);
 }
 

@@ -59,6 +59,16 @@ struct BorderStrings {
     std::string bottom;
 };
 
+// The tables of the menu being made, emptied at every title display.
+struct MenuTables {
+    std::array<std::string, dirEntryRoom> dirEntries{};
+    int dirEntryCount = 0;
+    std::array<bool, commandRowsInTable + 2> rowProducedSelection{};
+    std::array<MenuItem, 102> menuItems{};
+    int selectionCount = 0;
+    std::array<bool, 5> typeMarks{};
+};
+
 struct ProgramState {
     Platform* io = nullptr;
 
@@ -83,14 +93,9 @@ struct ProgramState {
     std::array<std::string, 128> ansiCodeTable{};
     BorderStrings borders;
 
-    // Per-menu tables, emptied at every title display.
-    std::array<std::string, dirEntryRoom> dirEntries{};
-    int dirEntryCount = 0;
+    MenuTables menu;
+    // The title line of the menu, taken from the listing of its folder.
     std::string menuTitle;
-    std::array<bool, commandRowsInTable + 2> rowProducedSelection{};
-    std::array<MenuItem, 102> menuItems{};
-    int selectionCount = 0;
-    std::array<bool, 5> typeMarks{};
 
     Console& console() { return io->console; }
     Keyboard& keyboard() { return io->keyboard; }

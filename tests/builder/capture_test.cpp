@@ -25,7 +25,7 @@ std::vector<std::string> header(const std::string& directoryLine) {
 }
 
 std::vector<std::string> stored(const ProgramState& s) {
-    return {s.dirEntries.begin(), s.dirEntries.begin() + s.dirEntryCount};
+    return {s.menu.dirEntries.begin(), s.menu.dirEntries.begin() + s.menu.dirEntryCount};
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ TEST(Capture, KeepsListingOrderCutsToTwentyAndTakesTitle) {
              entryLine("Z-ZTOP", "EXE", "99"), entryLine("Z-Z", "BAT", "800")})
         lines.push_back(l);
     lines.push_back("        8 File(s)  123456789 bytes free");
-    s.selectionCount = 7;
+    s.menu.selectionCount = 7;
     storeListingLines(s, lines);
 
     const std::vector<std::string> expected = {
@@ -91,14 +91,14 @@ TEST(Capture, TitleFromTheThirdLine) {
 
 TEST(Capture, StopsStoringAt201KeptLines) {
     ProgramState s;
-    s.dirEntries[201] = "stale";
+    s.menu.dirEntries[201] = "stale";
     std::vector<std::string> lines = header(" Directory of  C:\\BIG");
     for (int i = 0; i < 300; ++i) lines.push_back(entryLine("F" + std::to_string(1000 + i), "TXT", "1"));
     storeListingLines(s, lines);
-    ASSERT_EQ(s.dirEntryCount, 201);
+    ASSERT_EQ(s.menu.dirEntryCount, 201);
     // Two header lines, then files F1000 to F1198.
-    EXPECT_EQ(s.dirEntries[200].substr(0, 12), "F1198    TXT");
-    EXPECT_EQ(s.dirEntries[201], "");
+    EXPECT_EQ(s.menu.dirEntries[200].substr(0, 12), "F1198    TXT");
+    EXPECT_EQ(s.menu.dirEntries[201], "");
     EXPECT_EQ(s.menuTitle, " -=[C:\\BIG]=- ");
 }
 
@@ -127,7 +127,7 @@ TEST(Capture, ListsTheTargetThroughTheInterpreterAndHooksItsBatchFiles) {
     for (const char* file : {"WORK/README.DOC", "WORK/X.EXE", "WORK/Z-ZTOP.EXE", "WORK/Z-KEY.COM", "WORK/Z-Z.BAT"})
         m.writeHostFile(file, "x");
     m.writeHostFile("WORK/AUTOEXEC.BAT", "ECHO\r\n");
-    m.state.selectionCount = 5;
+    m.state.menu.selectionCount = 5;
     captureDirectory(m.state);
 
     std::vector<std::string> names;
@@ -140,10 +140,10 @@ TEST(Capture, ListsTheTargetThroughTheInterpreterAndHooksItsBatchFiles) {
     EXPECT_EQ(names.back().substr(0, 7), std::string(7, ' '));
     names.pop_back();
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(m.state.dirEntries[1], " Directory of  C:\\WORK");
-    EXPECT_EQ(m.state.dirEntries[4], "GAMES        <DIR>  ");
+    EXPECT_EQ(m.state.menu.dirEntries[1], " Directory of  C:\\WORK");
+    EXPECT_EQ(m.state.menu.dirEntries[4], "GAMES        <DIR>  ");
     EXPECT_EQ(m.state.menuTitle, " -=[C:\\WORK]=- ");
-    EXPECT_EQ(m.state.selectionCount, 0);
+    EXPECT_EQ(m.state.menu.selectionCount, 0);
     EXPECT_EQ(m.readHostFile("WORK/AUTOEXEC.BAT"), "ECHO\r\n\r\nIF EXIST Z-Z.BAT Z-Z\r\n");
     EXPECT_EQ(m.readHostFile("WORK/Z-Z.BAT"), "x");
 }

@@ -26,9 +26,9 @@ void addMenuSelections(TestMachine& m, int n) {
         item.commandTail = "X";
         item.typeCode = "0";
         item.colourClass = (i - 1) % 5 + 1;
-        m.state.menuItems[static_cast<std::size_t>(i)] = item;
+        m.state.menu.menuItems[static_cast<std::size_t>(i)] = item;
     }
-    m.state.selectionCount = n;
+    m.state.menu.selectionCount = n;
 }
 
 std::string repeat(const std::string& s, int times) {
@@ -55,7 +55,7 @@ TEST(LayoutMenu, NinetySelectionsFillFiveColumnsOfEighteenRows) {
     m.state.menuTitle = "C:\\GAMES";
     addMenuSelections(m, 90);
     layoutMenu(m.state);
-    ASSERT_EQ(m.state.selectionCount, 90);
+    ASSERT_EQ(m.state.menu.selectionCount, 90);
     const BorderStrings& b = m.state.borders;
     EXPECT_EQ(m.rowText(2).substr(36, 8), "C:\\GAMES");
     EXPECT_EQ(m.rowText(3), repeat(b.top, 5));
@@ -94,7 +94,7 @@ TEST(LayoutMenu, NoSelectionsGiveAnEmptyBoxAndTheLegendOnThreeRows) {
     setStyle(m, 1, 'A');
     m.state.menuTitle = "C:\\";
     layoutMenu(m.state);
-    EXPECT_EQ(m.state.selectionCount, 0);
+    EXPECT_EQ(m.state.menu.selectionCount, 0);
     const BorderStrings& b = m.state.borders;
     EXPECT_EQ(m.rowText(11).substr(38, 4), "\xb0" "C:\\");  // column 41 - 3 div 2 = 40
     EXPECT_EQ(m.rowText(12).substr(32, 16), b.top);
@@ -185,9 +185,9 @@ TEST(LayoutMenu, SeparatorsCloseEachGroupAndTheLastIsDropped) {
                              madeBy(2, "1", "UTIL     }->"),    madeBy(2, "1", "..       <-{"),
                              madeBy(3, "3", "X       .BAT", "BAT"), madeBy(3, "3", "GO      .BAT", "BAT"),
                              madeBy(4, "3", "GO      .BAT", "BAT")};
-    for (const MenuItem& item : made) s.menuItems[static_cast<std::size_t>(++s.selectionCount)] = item;
-    for (int r : {1, 2, 3, 4, 6}) s.rowProducedSelection[static_cast<std::size_t>(r)] = true;
-    s.typeMarks[1] = true;  // a stale mark from before is cleared
+    for (const MenuItem& item : made) s.menu.menuItems[static_cast<std::size_t>(++s.menu.selectionCount)] = item;
+    for (int r : {1, 2, 3, 4, 6}) s.menu.rowProducedSelection[static_cast<std::size_t>(r)] = true;
+    s.menu.typeMarks[1] = true;  // a stale mark from before is cleared
     layoutMenu(s);
 
     struct Expected {
@@ -200,9 +200,9 @@ TEST(LayoutMenu, SeparatorsCloseEachGroupAndTheLastIsDropped) {
         {"GO      .BAT", "3", "BAT", 3}, {"GO      .BAT", "3", "BAT", 4}, {"X       .BAT", "3", "BAT", 3},
         {"", "3", "BAT", 0},  // the separator of row 3; row 4's, the last, is dropped
     };
-    ASSERT_EQ(s.selectionCount, 10);
+    ASSERT_EQ(s.menu.selectionCount, 10);
     for (int n = 1; n <= 10; ++n) {
-        const MenuItem& item = s.menuItems[static_cast<std::size_t>(n)];
+        const MenuItem& item = s.menu.menuItems[static_cast<std::size_t>(n)];
         const Expected& e = expected[n - 1];
         EXPECT_EQ(item.label, e.label) << "selection " << n;
         EXPECT_EQ(item.typeCode, e.typeCode) << "selection " << n;
@@ -210,8 +210,8 @@ TEST(LayoutMenu, SeparatorsCloseEachGroupAndTheLastIsDropped) {
         EXPECT_EQ(item.colourClass, e.colourClass) << "selection " << n;
         EXPECT_EQ(item.commandTail.empty(), e.label.empty()) << "selection " << n;
     }
-    EXPECT_TRUE(s.typeMarks[0] && s.typeMarks[1] && s.typeMarks[3]);
-    EXPECT_FALSE(s.typeMarks[2]);
+    EXPECT_TRUE(s.menu.typeMarks[0] && s.menu.typeMarks[1] && s.menu.typeMarks[3]);
+    EXPECT_FALSE(s.menu.typeMarks[2]);
 }
 
 TEST(LayoutMenu, NoSeparatorOnceNinetySelectionsExist) {
@@ -219,11 +219,11 @@ TEST(LayoutMenu, NoSeparatorOnceNinetySelectionsExist) {
     setStyle(m, 1, 'A');
     m.state.commandTable[1] = commandRow("0", "A:");
     m.state.commandCount = 1;
-    m.state.rowProducedSelection[1] = true;
+    m.state.menu.rowProducedSelection[1] = true;
     addMenuSelections(m, 90);
     layoutMenu(m.state);
-    EXPECT_EQ(m.state.selectionCount, 90);
-    EXPECT_EQ(m.state.menuItems[90].label, "SEL 90      ");
+    EXPECT_EQ(m.state.menu.selectionCount, 90);
+    EXPECT_EQ(m.state.menu.menuItems[90].label, "SEL 90      ");
 }
 
 TEST(LayoutMenu, FiveMenuSelectionsLoseTheirSeparatorAgain) {
@@ -231,10 +231,10 @@ TEST(LayoutMenu, FiveMenuSelectionsLoseTheirSeparatorAgain) {
     setStyle(m, 1, 'A');
     m.state.commandTable[1] = commandRow("0", "A:");
     m.state.commandCount = 1;
-    m.state.rowProducedSelection[1] = true;
+    m.state.menu.rowProducedSelection[1] = true;
     addMenuSelections(m, 5);
     layoutMenu(m.state);
-    EXPECT_EQ(m.state.selectionCount, 5);
+    EXPECT_EQ(m.state.menu.selectionCount, 5);
     EXPECT_EQ(m.io.console.cursorRow(), 12 - 2 + 5 + 2 + 2);  // legend on three rows
 }
 
@@ -247,16 +247,16 @@ TEST(LayoutMenu, ParentEntryShowsTheParentsName) {
         TestMachine m;
         setStyle(m, 1, 'A');
         m.state.menuTitle = title;
-        m.state.menuItems[1] = madeBy(2, "1", "..       <-{");
-        m.state.menuItems[1].commandTail = "CD .. ";
-        m.state.menuItems[2] = madeBy(2, "1", "UTIL     }->");
-        m.state.selectionCount = 2;
+        m.state.menu.menuItems[1] = madeBy(2, "1", "..       <-{");
+        m.state.menu.menuItems[1].commandTail = "CD .. ";
+        m.state.menu.menuItems[2] = madeBy(2, "1", "UTIL     }->");
+        m.state.menu.selectionCount = 2;
         layoutMenu(m.state);
         // One column of two rows: the first cell on row 12 from column 33.
         EXPECT_EQ(m.rowText(12).substr(35, 12), shown) << title;
         EXPECT_EQ(m.rowText(13).substr(35, 12), "UTIL     }->");
-        EXPECT_EQ(m.state.menuItems[1].label, "..       <-{");
-        EXPECT_EQ(m.state.menuItems[1].commandTail, "CD .. ");
+        EXPECT_EQ(m.state.menu.menuItems[1].label, "..       <-{");
+        EXPECT_EQ(m.state.menu.menuItems[1].commandTail, "CD .. ");
     }
 }
 

@@ -24,8 +24,8 @@ std::string entry(const std::string& name, const std::string& ext, bool folder =
 }
 
 void setListing(ProgramState& s, const std::vector<std::string>& lines) {
-    std::copy(lines.begin(), lines.end(), s.dirEntries.begin());
-    s.dirEntryCount = static_cast<int>(lines.size());
+    std::copy(lines.begin(), lines.end(), s.menu.dirEntries.begin());
+    s.menu.dirEntryCount = static_cast<int>(lines.size());
 }
 
 [[maybe_unused]] void setTable(ProgramState& s, const std::vector<CommandRow>& rows) {
@@ -39,7 +39,7 @@ CommandRow use(const std::string& type, const std::string& fileName, const std::
 
 [[maybe_unused]] std::vector<std::string> labels(const ProgramState& s) {
     std::vector<std::string> out;
-    for (int i = 1; i <= s.selectionCount; ++i) out.push_back(s.menuItems[i].label);
+    for (int i = 1; i <= s.menu.selectionCount; ++i) out.push_back(s.menu.menuItems[i].label);
     return out;
 }
 
@@ -93,7 +93,7 @@ TEST(Matching, FindEntryByExtension) {
         }
     }
     ProgramState empty;
-    empty.dirEntries[0] = entry("STALE", "BAT");
+    empty.menu.dirEntries[0] = entry("STALE", "BAT");
     EXPECT_FALSE(findEntry(empty, use("3", "", "BAT"), MatchPass::extension).found);
 }
 
@@ -122,10 +122,10 @@ TEST(Matching, AddSelectionFields) {
     for (const auto& c : cases) {
         ProgramState s;
         s.commandTable[c.rowNumber] = c.row;
-        s.selectionCount = 3;
+        s.menu.selectionCount = 3;
         addSelection(s, c.kind, c.rowNumber, c.line);
-        ASSERT_EQ(s.selectionCount, 4);
-        const MenuItem& m = s.menuItems[4];
+        ASSERT_EQ(s.menu.selectionCount, 4);
+        const MenuItem& m = s.menu.menuItems[4];
         SCOPED_TRACE(c.label);
         EXPECT_EQ(m.label, c.label);
         EXPECT_EQ(m.commandTail, c.tail);
@@ -134,7 +134,7 @@ TEST(Matching, AddSelectionFields) {
         EXPECT_EQ(m.extraCommand, c.row.extraCommand);
         EXPECT_EQ(m.extension, c.row.extension);
         EXPECT_EQ(m.typeCode, c.row.typeCode);
-        EXPECT_TRUE(s.rowProducedSelection[c.rowNumber]);
+        EXPECT_TRUE(s.menu.rowProducedSelection[c.rowNumber]);
     }
 }
 
@@ -144,9 +144,9 @@ TEST(Matching, AddSelectionStopsAtNinetyWithoutMarkingTheRow) {
     s.commandTable[2] = {"", "B:", "", "", "", "0"};
     for (int i = 0; i < 90; ++i) addSelection(s, CommandType::menu, 1, "");
     addSelection(s, CommandType::menu, 2, "");
-    EXPECT_EQ(s.selectionCount, 90);
-    EXPECT_FALSE(s.rowProducedSelection[2]);
-    EXPECT_EQ(s.menuItems[91], MenuItem{});
+    EXPECT_EQ(s.menu.selectionCount, 90);
+    EXPECT_FALSE(s.menu.rowProducedSelection[2]);
+    EXPECT_EQ(s.menu.menuItems[91], MenuItem{});
 }
 
 namespace {
@@ -193,15 +193,15 @@ TEST(Matching, BuiltInTableOnAGamesDirectory) {
     };
     EXPECT_EQ(labels(s), expected);
     EXPECT_NE(m.rowText(25).find("-=[Checking For Command Matches]=-"), std::string::npos);
-    const MenuItem& readme = s.menuItems[11];
+    const MenuItem& readme = s.menu.menuItems[11];
     EXPECT_EQ(readme.commandPart1, "Type");
     EXPECT_EQ(readme.commandTail, "README.DOC | more");
-    EXPECT_EQ(s.menuItems[6].commandTail, ".. ");
-    EXPECT_EQ(s.menuItems[9].commandTail, "AUTOEXEC ");
+    EXPECT_EQ(s.menu.menuItems[6].commandTail, ".. ");
+    EXPECT_EQ(s.menu.menuItems[9].commandTail, "AUTOEXEC ");
     // The listing is left in file-name order.
-    EXPECT_EQ(s.dirEntries[0], entry("..", "", true));
-    EXPECT_EQ(s.dirEntries[1], entry("AUTOEXEC", "BAT"));
-    EXPECT_EQ(s.dirEntries[5], entry("X", "EXE"));
+    EXPECT_EQ(s.menu.dirEntries[0], entry("..", "", true));
+    EXPECT_EQ(s.menu.dirEntries[1], entry("AUTOEXEC", "BAT"));
+    EXPECT_EQ(s.menu.dirEntries[5], entry("X", "EXE"));
 
     TestMachine other;
     ProgramState& noParent = other.state;
@@ -290,7 +290,7 @@ TEST(Matching, NinetySelectionsInCreationOrder) {
     FindResult hit = findEntry(s, use("3", "", "TXT"), MatchPass::extension);
     ASSERT_TRUE(hit.found);
     matchCommands(s);
-    ASSERT_EQ(s.selectionCount, 90);
+    ASSERT_EQ(s.menu.selectionCount, 90);
     // The TXT row's search lands on one line; then the lines before it, nearest
     // first, then the lines after it.
     std::vector<std::string> expected = {"A: " + std::string(12, ' '), "B: " + std::string(12, ' '),
@@ -302,8 +302,8 @@ TEST(Matching, NinetySelectionsInCreationOrder) {
     for (int k = hit.index + 1; expected.size() < 90; ++k) expected.push_back(txt(k));
     EXPECT_EQ(labels(s), expected);
     // The GO row's match was dropped: it is not marked.
-    EXPECT_TRUE(s.rowProducedSelection[6]);
-    EXPECT_FALSE(s.rowProducedSelection[7]);
+    EXPECT_TRUE(s.menu.rowProducedSelection[6]);
+    EXPECT_FALSE(s.menu.rowProducedSelection[7]);
 }
 
 TEST(Matching, OnACapturedListingWithItsHeaderLines) {
@@ -320,7 +320,7 @@ TEST(Matching, OnACapturedListingWithItsHeaderLines) {
         "Del Z-Z.Ans " + std::string(12, ' '), "Dir /p" + std::string(12, ' '), "..       <-{",
         "UTIL     }->",                "GO      .BAT"};
     EXPECT_EQ(labels(m.state), expected);
-    EXPECT_EQ(m.state.menuItems[8].commandTail, "GO ");
+    EXPECT_EQ(m.state.menu.menuItems[8].commandTail, "GO ");
 }
 
 // A folder that a host link takes out of every mapped drive is not offered.

@@ -70,14 +70,14 @@ TEST(BatchFile, BlocksOfEachKindAndTheRemakeLine) {
     TestMachine m;
     setStyle(m, 2, 'C');
     m.state.menuStyle.boxAnswer = "N";
-    auto& items = m.state.menuItems;
+    auto& items = m.state.menu.menuItems;
     items[1] = selection("Dir", "/p", "Z-key");
     items[2] = selection("", "A: ");           // no blank before an empty first part
     items[3] = selection("", "", "  Cls  ");    // the extra command alone, trimmed
     items[4] = MenuItem{};                      // a separator
     items[4].typeCode = "1";
     items[5] = selection("CD", "UTIL ", " ");   // an extra command of blanks is empty
-    m.state.selectionCount = 5;
+    m.state.menu.selectionCount = 5;
     const std::string expected =
         lines({"echo off", "cls", "if not exist Z-Z.ans goto 2", "goto 1", ":2", "TVX 2 C N", remakeCheck, "z-z", ":32", "TVX 9",
                "z-z", ":1", "type Z-Z.ans", "goto 4", ":3", "if errorlevel 1 goto 4", "Z-key", ":4", "z-key",
@@ -96,8 +96,8 @@ TEST(BatchFile, DispatchNumbersGoTwentyToALine) {
     for (int n : {19, 20, 21, 45, 90}) {
         TestMachine m;
         setStyle(m, 1, 'A');
-        for (int i = 1; i <= n; ++i) m.state.menuItems[static_cast<std::size_t>(i)] = selection("", "C" + std::to_string(i));
-        m.state.selectionCount = n;
+        for (int i = 1; i <= n; ++i) m.state.menu.menuItems[static_cast<std::size_t>(i)] = selection("", "C" + std::to_string(i));
+        m.state.menu.selectionCount = n;
         std::string dispatch, blocks;
         for (int k = 1; k <= n + 1; ++k) {
             if ((k - 1) % 20 == 0) {
@@ -119,7 +119,7 @@ TEST(BatchFile, DispatchNumbersGoTwentyToALine) {
     // Ninety selections: five lines of 20, 20, 20, 20 and 11 numbers.
     TestMachine m;
     setStyle(m, 1, 'A');
-    m.state.selectionCount = 90;
+    m.state.menu.selectionCount = 90;
     const std::string text = batchFileText(m.state);
     EXPECT_NE(text.find("for %%a in ( 113 114 115 116 117 118 119 120 121 122 123) do"), std::string::npos);
     EXPECT_NE(text.find("for %%a in ( 93 "), std::string::npos);
@@ -129,8 +129,8 @@ TEST(BatchFile, DosBoxShellGetsOneErrorlevelLineForEachNumber) {
     for (int n : {0, 5, 90}) {
         TestMachine m;
         setStyle(m, 1, 'A');
-        for (int i = 1; i <= n; ++i) m.state.menuItems[static_cast<std::size_t>(i)] = selection("", "C" + std::to_string(i));
-        m.state.selectionCount = n;
+        for (int i = 1; i <= n; ++i) m.state.menu.menuItems[static_cast<std::size_t>(i)] = selection("", "C" + std::to_string(i));
+        m.state.menu.selectionCount = n;
         const std::string forForm = batchFileText(m.state);
         m.io.dosShell = DosShell::dosbox;
         const std::string dosboxForm = batchFileText(m.state);
@@ -164,8 +164,8 @@ TEST(BatchFile, EchoLinesShowCommandsWithoutRedirection) {
     for (const Case& c : cases) {
         TestMachine m;
         setStyle(m, 1, 'A');
-        m.state.menuItems[1] = selection(c.part1, c.tail);
-        m.state.selectionCount = 1;
+        m.state.menu.menuItems[1] = selection(c.part1, c.tail);
+        m.state.menu.selectionCount = 1;
         const std::string command = c.part1 + (c.part1.empty() ? "" : " ") + c.tail;
         const std::string block = lines({":33", c.echoed, command, "z-z", "goto nomenu"});
         EXPECT_NE(batchFileText(m.state).find(block), std::string::npos) << command;
@@ -198,8 +198,8 @@ TEST(ScreenFile, BlackAndWhiteFiveColumnMenuHasNoLineEndAfterFullRows) {
     TestMachine m;
     setStyle(m, 2, 'D');
     m.state.menuTitle = "C:\\BIG";
-    for (int i = 1; i <= 90; ++i) m.state.menuItems[static_cast<std::size_t>(i)] = selection("", "X");
-    m.state.selectionCount = 90;
+    for (int i = 1; i <= 90; ++i) m.state.menu.menuItems[static_cast<std::size_t>(i)] = selection("", "X");
+    m.state.menu.selectionCount = 90;
     layoutMenu(m.state);
     const int lastRow = m.io.console.cursorRow();
     ASSERT_EQ(lastRow, 23);
@@ -246,8 +246,8 @@ TEST(WriteMenuFiles, WritesBothFilesIntoTheTargetAndEndsTheMenu) {
         m.state.targetDir = c.targetDir;
         m.state.autoPass = c.pass;
         m.state.commandText = "1 B N";
-        m.state.menuItems[1] = selection("CD", "UTIL ");
-        m.state.selectionCount = 1;
+        m.state.menu.menuItems[1] = selection("CD", "UTIL ");
+        m.state.menu.selectionCount = 1;
         layoutMenu(m.state);
         const std::string screen = screenFileText(m.state, m.io.console.cursorRow());
         const std::string batch = batchFileText(m.state);
@@ -282,9 +282,9 @@ TEST(WriteMenuFiles, AFullDiskOrAReadOnlyBatchFileLeavesTheOldPairWhole) {
         m.state.commandText = "2 A";
         // Many long commands: the batch file outgrows the screen file, so a
         // disk that takes the one and not the other shows the pair split.
-        m.state.selectionCount = 40;
+        m.state.menu.selectionCount = 40;
         for (int k = 1; k <= 40; ++k)
-            m.state.menuItems[static_cast<std::size_t>(k)] = selection("Run", std::string(40, 'X'));
+            m.state.menu.menuItems[static_cast<std::size_t>(k)] = selection("Run", std::string(40, 'X'));
         layoutMenu(m.state);
         const std::size_t screenBytes = screenFileText(m.state, m.io.console.cursorRow()).size();
         const std::size_t batchBytes = batchFileText(m.state).size();

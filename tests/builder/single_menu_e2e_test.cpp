@@ -122,7 +122,7 @@ TEST(SingleMenu, FolderWithParentUtilAndGoGivesTheTenSelectionMenu) {
 
     const std::string expected = exampleBatchFile("TVX 1 A N");
     EXPECT_EQ(m.readHostFile("WORK/Z-Z.BAT"), expected);
-    ASSERT_EQ(m.state.selectionCount, 10);
+    ASSERT_EQ(m.state.menu.selectionCount, 10);
 
     // Two columns of five rows from column 25; keys "!" to "*" down the columns.
     const std::string title = " -=[C:\\WORK]=- ";
@@ -187,18 +187,18 @@ TEST(SingleMenu, AwkwardFoldersStillGiveACorrectMenuAndTouchNothingElse) {
         makeSingleMenu(m, "1 B N");
 
         const ProgramState& s = m.state;
-        ASSERT_LE(s.selectionCount, 90);
+        ASSERT_LE(s.menu.selectionCount, 90);
         if (c.selections) {
-            EXPECT_EQ(s.selectionCount, c.selections);
+            EXPECT_EQ(s.menu.selectionCount, c.selections);
         }
         EXPECT_EQ(m.readHostFile("Z-Z.BAT"), batchFileText(s));
         EXPECT_EQ(m.readHostFile("Z-Z.ANS"), screenFileText(m.state, m.io.console.cursorRow()));
         // Every selection's key is on the screen, in order down the columns.
-        const MenuGrid grid = chooseGrid(s.selectionCount);
-        for (int n = 1; n <= s.selectionCount; ++n) {
+        const MenuGrid grid = chooseGrid(s.menu.selectionCount);
+        for (int n = 1; n <= s.menu.selectionCount; ++n) {
             const int row = 12 - grid.rows / 2 + (n - 1) % grid.rows + 1;
             const int col = 41 - 8 * grid.columns + 16 * ((n - 1) / grid.rows) + 1;
-            if (!s.menuItems[static_cast<std::size_t>(n)].label.empty()) {
+            if (!s.menu.menuItems[static_cast<std::size_t>(n)].label.empty()) {
                 EXPECT_EQ(m.io.console.cell(row, col).ch, n + 32) << "selection " << n;
             }
         }

@@ -14,11 +14,11 @@ namespace {
 // Puts lines into dirEntries 0.. and sorts them by name; returns the result.
 std::vector<std::string> sortLines(ProgramState& s, const std::vector<std::string>& lines,
                                    SortMode mode = SortMode::listingByName, SortStats* stats = nullptr) {
-    for (std::size_t i = 0; i < lines.size(); ++i) s.dirEntries[i] = lines[i];
-    s.dirEntries[lines.size()] = "exchange row";
+    for (std::size_t i = 0; i < lines.size(); ++i) s.menu.dirEntries[i] = lines[i];
+    s.menu.dirEntries[lines.size()] = "exchange row";
     SortStats st = treeSort(s, mode, 0, static_cast<int>(lines.size()) - 1);
     if (stats) *stats = st;
-    return {s.dirEntries.begin(), s.dirEntries.begin() + static_cast<long>(lines.size())};
+    return {s.menu.dirEntries.begin(), s.menu.dirEntries.begin() + static_cast<long>(lines.size())};
 }
 
 // A listing line: name in columns 1-8, extension in 10-12, then the rest.
@@ -58,12 +58,12 @@ TEST(TreeSort, OneRowIsLeftAsItWas) {
 
 TEST(TreeSort, EmptyRangeTouchesNothing) {
     TestMachine m;
-    m.state.dirEntries[0] = "B";
-    m.state.dirEntries[1] = "A";
+    m.state.menu.dirEntries[0] = "B";
+    m.state.menu.dirEntries[1] = "A";
     SortStats st = treeSort(m.state, SortMode::listingByName, 1, 0);
     EXPECT_EQ(st.placingComparisons, 0);
-    EXPECT_EQ(m.state.dirEntries[0], "B");
-    EXPECT_EQ(m.state.dirEntries[1], "A");
+    EXPECT_EQ(m.state.menu.dirEntries[0], "B");
+    EXPECT_EQ(m.state.menu.dirEntries[1], "A");
 }
 
 // Stability is seen through fields that take no part in the key.
@@ -109,10 +109,10 @@ TEST(TreeSort, MatchesAStableSortOnRandomInput) {
                                                 });
         };
         std::stable_sort(want.begin(), want.end(), byExt);
-        for (int i = 0; i < count; ++i) m.state.dirEntries[first + i] = lines[i];
+        for (int i = 0; i < count; ++i) m.state.menu.dirEntries[first + i] = lines[i];
         treeSort(m.state, SortMode::listingByExtension, first, first + count - 1);
-        std::vector<std::string> got(m.state.dirEntries.begin() + first,
-                                     m.state.dirEntries.begin() + first + count);
+        std::vector<std::string> got(m.state.menu.dirEntries.begin() + first,
+                                     m.state.menu.dirEntries.begin() + first + count);
         ASSERT_EQ(got, want) << "round " << round;
     }
 }
@@ -197,7 +197,7 @@ TEST(TreeSort, MenuItemsCarryTheirColourAndSeparatorsFollowTheirGroup) {
         it.colourClass = colour;
         return it;
     };
-    auto& t = m.state.menuItems;
+    auto& t = m.state.menu.menuItems;
     t[1] = item("", "EXE", "3", 9);  // the separator of the EXE group
     t[2] = item("WORD", "EXE", "3", 4);
     t[3] = item("CHESS", "EXE", "3", 4);

@@ -15,11 +15,11 @@ void drawTestMenu(TestMachine& m, const DrawnMenuCase& c) {
     buildAnsiCodeTable(m.state);
     m.state.menuTitle = "C:\\GAMES\\UTIL";
     for (int i = 1; i <= c.selections; ++i) {
-        MenuItem& item = m.state.menuItems[static_cast<std::size_t>(i)];
+        MenuItem& item = m.state.menu.menuItems[static_cast<std::size_t>(i)];
         item.label = std::string("ITEM") + static_cast<char>('0' + i / 10) + static_cast<char>('0' + i % 10) + "  .EXE";
         item.typeCode = "3";
         item.colourClass = (i * 3) % 5 + 1;
     }
-    m.state.selectionCount = c.selections;
+    m.state.menu.selectionCount = c.selections;
     layoutMenu(m.state);
 }
