@@ -70,7 +70,7 @@ std::string percentText(int percentDone) {
 }
 
 PassFound detectPass(ProgramState& s) {
-    const DosDisk& disk = s.disk();
+    DosDisk& disk = s.disk();
     const std::string file = progressFilePath(s);
     s.targetDir = ".";
     const std::uint64_t length = disk.fileLength(file);
@@ -117,7 +117,7 @@ void showPassProgress(ProgramState& s) {
 
 Next endOfPassStep(ProgramState& s) {
     Keyboard& keys = s.keyboard();
-    const DosDisk& disk = s.disk();
+    DosDisk& disk = s.disk();
     const std::string file = progressFilePath(s);
     std::string first;
     try {

@@ -61,7 +61,7 @@ void showSkipping(ProgramState& s, const std::string& path, const std::string& r
 // links back up a tree would otherwise multiply the paths at every level.
 void examineDirectory(ProgramState& s, const std::string& file, const std::string& p,
                       std::set<std::string>& listed) {
-    const DosDisk& disk = s.disk();
+    DosDisk& disk = s.disk();
     Console& con = s.console();
     s.io->runCommandLine("dir " + p + "\\*. > \\TVX.TMP");
     TextReader listing(disk.readFile("\\tvx.tmp"), "\\tvx.tmp");
@@ -97,7 +97,7 @@ bool answerProceeds(const std::string& answer) { return answer.empty() || upperA
 }  // namespace
 
 bool walkDirectoryTree(ProgramState& s) {
-    const DosDisk& disk = s.disk();
+    DosDisk& disk = s.disk();
     Console& con = s.console();
     const std::string file = progressFilePath(s);
     const auto record = [&](std::uint64_t n, const std::string& text) {

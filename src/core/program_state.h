@@ -99,7 +99,7 @@ struct ProgramState {
 
     Console& console() { return io->console; }
     Keyboard& keyboard() { return io->keyboard; }
-    const DosDisk& disk() { return io->disk; }
+    DosDisk& disk() { return io->disk; }
 };
 
 // Empties the per-menu tables (each title display does this).

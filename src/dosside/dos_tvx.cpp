@@ -10,7 +10,7 @@ std::string dosTvxPath(std::string_view dosFolder) {
     return path + "TVX.EXE";
 }
 
-std::string installDosTvx(const DosDisk& disk, std::string_view dosFolder) {
+std::string installDosTvx(DosDisk& disk, std::string_view dosFolder) {
     const std::string path = dosTvxPath(dosFolder);
     disk.writeFile(path, std::string_view(reinterpret_cast<const char*>(tvxExeImage.data()), tvxExeImage.size()));
     return disk.absoluteDosPath(path);

@@ -10,4 +10,4 @@ class DosDisk;
 std::string dosTvxPath(std::string_view dosFolder);
 // Writes TVX.EXE into the folder and returns its absolute DOS path. Throws
 // DosError when the folder is missing or refuses the file.
-std::string installDosTvx(const DosDisk& disk, std::string_view dosFolder);
+std::string installDosTvx(DosDisk& disk, std::string_view dosFolder);

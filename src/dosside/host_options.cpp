@@ -24,7 +24,7 @@ std::optional<DosDisk> diskFromEnvironment() {
 }
 
 int installDosTvxInto(const std::string& dosFolder) {
-    const std::optional<DosDisk> disk = diskFromEnvironment();
+    std::optional<DosDisk> disk = diskFromEnvironment();
     if (!disk) return 2;
     try {
         const std::string written = installDosTvx(*disk, dosFolder);

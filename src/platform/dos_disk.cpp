@@ -431,7 +431,7 @@ std::string DosDisk::readFile(std::string_view dosPath) const {
     return readWhole(in.fd, "read", dosPath);
 }
 
-void DosDisk::writeFile(std::string_view dosPath, std::string_view bytes) const {
+void DosDisk::writeFile(std::string_view dosPath, std::string_view bytes) {
     const char* operation = "open for writing";
     if (bytes.empty()) {
         emptyFile(writableTarget(drives_, dosPath, operation), operation, dosPath);
@@ -441,7 +441,7 @@ void DosDisk::writeFile(std::string_view dosPath, std::string_view bytes) const 
         writeWholeFiles({std::move(*file)}, Durability::synced);
 }
 
-void DosDisk::writeFilesTogether(const std::vector<FileBytes>& files) const {
+void DosDisk::writeFilesTogether(const std::vector<FileBytes>& files) {
     const char* operation = "open for writing";
     // Every file is checked before anything is written, so a read-only one
     // refuses the whole set.
@@ -451,7 +451,7 @@ void DosDisk::writeFilesTogether(const std::vector<FileBytes>& files) const {
     writeWholeFiles(changed, Durability::cached);
 }
 
-void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) const {
+void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) {
     const char* operation = "open for appending";
     Resolved r = writableTarget(drives_, dosPath, operation);
     if (!r.exists) {
@@ -472,9 +472,9 @@ void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) const
     }
 }
 
-void DosDisk::openForAppend(std::string_view dosPath) const { appendFile(dosPath, ""); }
+void DosDisk::openForAppend(std::string_view dosPath) { appendFile(dosPath, ""); }
 
-void DosDisk::writeAt(std::string_view dosPath, std::uint64_t offset, std::string_view bytes) const {
+void DosDisk::writeAt(std::string_view dosPath, std::uint64_t offset, std::string_view bytes) {
     const char* operation = "open for writing";
     Resolved r = writableTarget(drives_, dosPath, operation);
     if (!r.exists) {
@@ -502,7 +502,7 @@ std::string DosDisk::readAt(std::string_view dosPath, std::uint64_t offset, std:
     return out;
 }
 
-void DosDisk::deleteFile(std::string_view dosPath) const {
+void DosDisk::deleteFile(std::string_view dosPath) {
     const char* operation = "delete";
     Resolved r = Resolver(drives_).resolve(dosPath, operation);
     if (!r.exists) fail(dosmsg::fileNotFound, operation, dosPath);
@@ -528,7 +528,7 @@ std::string DosDisk::readRecord(std::string_view dosPath, std::uint64_t n, std::
 }
 
 void DosDisk::writeRecord(std::string_view dosPath, std::uint64_t n, std::string_view text,
-                          std::size_t recordLength) const {
+                          std::size_t recordLength) {
     if (n < 1) fail("Bad record number", "write", dosPath);
     std::string record(text.substr(0, recordLength));
     record.resize(recordLength, ' ');

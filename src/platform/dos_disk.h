@@ -83,7 +83,7 @@ public:
     // that a crash or a full disk leaves the old file or the new, whole. A
     // file that already holds these bytes is left alone; emptying one is
     // done in place.
-    void writeFile(std::string_view dosPath, std::string_view bytes) const;
+    void writeFile(std::string_view dosPath, std::string_view bytes);
     struct FileBytes {
         std::string dosPath;
         std::string bytes;
@@ -92,23 +92,23 @@ public:
     // one is replaced, and on failure every old file stays. For files the
     // program can make again: the new ones are not forced onto the disk
     // (no fsync) before they take their places.
-    void writeFilesTogether(const std::vector<FileBytes>& files) const;
+    void writeFilesTogether(const std::vector<FileBytes>& files);
     // Appends, creating the file when absent.
-    void appendFile(std::string_view dosPath, std::string_view bytes) const;
+    void appendFile(std::string_view dosPath, std::string_view bytes);
     // Checks that the file can be opened for appending (creating it empty
     // when absent), as DOS's OPEN FOR APPEND does.
-    void openForAppend(std::string_view dosPath) const;
+    void openForAppend(std::string_view dosPath);
     // Writes bytes at an offset without shortening the file; creates it.
-    void writeAt(std::string_view dosPath, std::uint64_t offset, std::string_view bytes) const;
+    void writeAt(std::string_view dosPath, std::uint64_t offset, std::string_view bytes);
     // Reads up to length bytes at an offset (fewer at the end of the file).
     std::string readAt(std::string_view dosPath, std::uint64_t offset, std::size_t length) const;
-    void deleteFile(std::string_view dosPath) const;
+    void deleteFile(std::string_view dosPath);
 
     // Fixed-length records numbered from 1, each padded with blanks.
     std::uint64_t recordCount(std::string_view dosPath, std::size_t recordLength) const;
     std::string readRecord(std::string_view dosPath, std::uint64_t n, std::size_t recordLength) const;
     void writeRecord(std::string_view dosPath, std::uint64_t n, std::string_view text,
-                     std::size_t recordLength) const;
+                     std::size_t recordLength);
 
 private:
     DosDrives drives_;

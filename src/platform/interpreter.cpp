@@ -189,7 +189,7 @@ std::string commandOutput(const DosDisk& disk, const std::string& command) {
     return messageLine(interpreterText::badCommand);
 }
 
-void runCommandLine(const DosDisk& disk, const std::string& commandLine) {
+void runCommandLine(DosDisk& disk, const std::string& commandLine) {
     std::size_t redirect = commandLine.find('>');
     std::string command = commandLine.substr(0, redirect);
     if (redirect == std::string::npos) {

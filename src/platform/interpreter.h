@@ -5,7 +5,7 @@
 
 class DosDisk;
 
-void runCommandLine(const DosDisk& disk, const std::string& commandLine);
+void runCommandLine(DosDisk& disk, const std::string& commandLine);
 
 // The text the interpreter writes for a command (without the redirection);
 // lines end with CR LF.

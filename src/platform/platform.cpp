@@ -5,7 +5,7 @@
 
 #include "platform/interpreter.h"
 
-void Platform::runCommandLine(const std::string& commandLine) const {
+void Platform::runCommandLine(const std::string& commandLine) {
     if (beforeCommand) beforeCommand();
     ::runCommandLine(disk, commandLine);
 }

@@ -35,7 +35,7 @@ struct Platform {
     std::function<void()> beforeCommand;
 
     // Runs one command line through the command interpreter and waits for it.
-    void runCommandLine(const std::string& commandLine) const;
+    void runCommandLine(const std::string& commandLine);
     // Sounds the bell (counted by the console).
     void beep() { console.beep(); }
 };

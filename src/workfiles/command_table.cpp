@@ -52,7 +52,7 @@ std::string commandTableFileText(const CommandTable& table, int first, int last)
 
 void loadCommandTable(ProgramState& s) {
     const std::string path = configPath(s);
-    const DosDisk& disk = s.disk();
+    DosDisk& disk = s.disk();
     // Opened for appending even to be read, as the program always did: a
     // read-only file or disk ends the run here, before anything is changed.
     disk.openForAppend(path);

@@ -10,7 +10,7 @@ namespace {
 // zero-length one is deleted, so the search leaves no empty file behind. An
 // entry that cannot be examined (a missing folder, an unmapped drive, a
 // folder that refuses the deletion) counts as not holding it.
-bool holdsProgram(const DosDisk& disk, const std::string& entry) {
+bool holdsProgram(DosDisk& disk, const std::string& entry) {
     const std::string exe = entry + "TVX.EXE";
     try {
         if (!disk.fileExists(exe)) return false;

@@ -222,7 +222,7 @@ TEST(TextReader, LineEndsAndReadingPastTheEnd) {
 // from outside and however soon after the last look, shows at the next one.
 TEST(DosDisk, NamesFollowEveryChangeBetweenOperations) {
     TestMachine m;
-    const DosDisk& disk = m.io.disk;
+    DosDisk& disk = m.io.disk;
     const fs::path root = m.root();
     auto dosNames = [&] {
         std::vector<std::string> names;
@@ -279,7 +279,7 @@ TEST(DosDisk, NamesFollowEveryChangeBetweenOperations) {
 // changed or deleted; links that stay on the drives work as their targets.
 TEST(DosDisk, LinksOutOfTheDrivesAreRefused) {
     TestMachine m;
-    const DosDisk* disk = &m.io.disk;
+    DosDisk* disk = &m.io.disk;
     const fs::path root = m.root();
     const fs::path outside = root.string() + "-outside";
     fs::create_directory(outside);

@@ -55,19 +55,19 @@ TEST_P(BothTemporaries, AFullDiskLeavesEveryOldFileAndNoNewOneOrTemporary) {
     const std::string big(4000, 'n');
     struct Case {
         const char* name;
-        std::function<void(const DosDisk&)> call;
+        std::function<void(DosDisk&)> call;
     };
     const Case cases[] = {
-        {"writeFile over an old file", [&](const DosDisk& d) { d.writeFile("OLD.TXT", big); }},
-        {"writeFile of a new file", [&](const DosDisk& d) { d.writeFile("NEW.TXT", big); }},
-        {"appendFile to a new file", [&](const DosDisk& d) { d.appendFile("NEW.TXT", big); }},
-        {"writeAt into a new file", [&](const DosDisk& d) { d.writeAt("NEW.COM", 0, big); }},
+        {"writeFile over an old file", [&](DosDisk& d) { d.writeFile("OLD.TXT", big); }},
+        {"writeFile of a new file", [&](DosDisk& d) { d.writeFile("NEW.TXT", big); }},
+        {"appendFile to a new file", [&](DosDisk& d) { d.appendFile("NEW.TXT", big); }},
+        {"writeAt into a new file", [&](DosDisk& d) { d.writeAt("NEW.COM", 0, big); }},
         {"writeFilesTogether, the second too big",
-         [&](const DosDisk& d) { d.writeFilesTogether({{"Z-Z.ANS", "small"}, {"Z-Z.BAT", big}}); }},
+         [&](DosDisk& d) { d.writeFilesTogether({{"Z-Z.ANS", "small"}, {"Z-Z.BAT", big}}); }},
         {"writeFilesTogether, the first too big",
-         [&](const DosDisk& d) { d.writeFilesTogether({{"Z-Z.ANS", big}, {"Z-Z.BAT", "small"}}); }},
+         [&](DosDisk& d) { d.writeFilesTogether({{"Z-Z.ANS", big}, {"Z-Z.BAT", "small"}}); }},
         {"writeFilesTogether with a new second file",
-         [&](const DosDisk& d) { d.writeFilesTogether({{"Z-Z.ANS", "small"}, {"NEW.TXT", big}}); }},
+         [&](DosDisk& d) { d.writeFilesTogether({{"Z-Z.ANS", "small"}, {"NEW.TXT", big}}); }},
     };
     for (const Case& c : cases) {
         TestMachine m;
