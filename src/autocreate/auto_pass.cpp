@@ -91,8 +91,7 @@ PassFound detectPass(ProgramState& s) {
     prepareTables(s);
     s.percentDone = passPercent(n, static_cast<long long>(records));
     PassSettings set = readSettings(disk.readRecord(file, 2, progressRecordLength));
-    s.menuChoice = static_cast<int>(set.passChoice) - 2;
-    s.pendingKey = std::to_string(s.menuChoice);
+    s.passChoice = static_cast<int>(set.passChoice) - 2;
     s.menuStyle.borderSet = static_cast<int>(set.borderSet);
     s.menuStyle.boxColourFlag = static_cast<int>(set.boxColourFlag);
     s.targetDir = recordPath(disk.readRecord(file, static_cast<std::uint64_t>(n), progressRecordLength));

@@ -134,6 +134,11 @@ void drawSampleScreen(ProgramState& s) {
 
 }  // namespace
 
+void setStyleOfChoice(MenuStyle& m, int choice) {
+    m.styleRows = choice == 1 ? 6 : 1;
+    m.colourMenu = choice % 2 == 1 ? 1 : 0;
+}
+
 bool chooseMenuStyle(ProgramState& s) {
     Console& con = s.console();
     MenuStyle& m = s.menuStyle;

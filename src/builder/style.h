@@ -1,8 +1,12 @@
 #pragma once
 // The menu's look: border sets, the sample screen and its questions, the
 // style of a pass directory, and the ANSI code of each text attribute.
+struct MenuStyle;
 struct ProgramState;
 
+// The sample's shape for a main-menu choice: six rows of boxes for a single
+// colour menu (1), one row for every other; colour for the odd choices.
+void setStyleOfChoice(MenuStyle& m, int choice);
 // Fills s.menuStyle; false when the user gave the choice up with Escape.
 bool chooseMenuStyle(ProgramState& s);
 void styleForPass(ProgramState& s);

@@ -73,14 +73,24 @@ struct ProgramState {
     Platform* io = nullptr;
 
     std::string commandText;
+    // The key the main menu takes next: the command text at the first start,
+    // the pass's choice in a pass, else the last key the menu read.
     std::string pendingKey;
+    // The main-menu choice being carried out, 1-8 (1-4 are written into
+    // Z-Z.BAT and TVX.DIR for the menus to be made again).
     int menuChoice = 0;
+    // The line 0-6 of the main menu that is lit.
+    int mainMenuLine = 0;
+    // The screen row printCentered lights (0: none); see ScopedHighlight.
     int highlightRow = 0;
-    bool autoPass = false;
     std::string homeDir;
     std::string targetDir = ".";
-    int passRecord = 0;
-    int percentDone = 0;
+
+    // An automatic pass: one menu per directory record of TVX.DIR.
+    bool autoPass = false;
+    int passChoice = 0;   // the single-menu choice (1 or 2) it makes for each directory
+    int passRecord = 0;   // the record of the directory being made
+    int percentDone = 0;  // in hundredths of a per cent
 
     // The command line the process was given, kept for restarts.
     std::string launchCommandText;

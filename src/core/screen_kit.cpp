@@ -2,6 +2,10 @@
 
 #include "core/program_state.h"
 
+ScopedHighlight::ScopedHighlight(ProgramState& s, int row) : s_(s), before_(s.highlightRow) { s.highlightRow = row; }
+
+ScopedHighlight::~ScopedHighlight() { s_.highlightRow = before_; }
+
 int centerColumn(std::size_t length) {
     // 41 - length / 2, halves to the even neighbour.
     return static_cast<int>(roundHalfEven(41.0 - static_cast<double>(length) / 2.0));

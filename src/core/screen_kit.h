@@ -13,6 +13,20 @@ struct EditResult {
     std::string text;  // the typed text when accepted
 };
 
+// Lights one row for printCentered (15 on 4, the row after it back to 14 on
+// 1) for as long as it lives, then puts back the row lit before.
+class ScopedHighlight {
+public:
+    ScopedHighlight(ProgramState& s, int row);
+    ~ScopedHighlight();
+    ScopedHighlight(const ScopedHighlight&) = delete;
+    ScopedHighlight& operator=(const ScopedHighlight&) = delete;
+
+private:
+    ProgramState& s_;
+    int before_;
+};
+
 // Round-half-to-even value of 41 - length / 2.
 int centerColumn(const std::string& text);
 int centerColumn(std::size_t length);

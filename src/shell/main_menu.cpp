@@ -67,7 +67,7 @@ void drawMainMenu(ProgramState& s) {
     Console& con = s.console();
     con.gotoRowCol(15, 1);
     con.setColour(14, 1);
-    s.highlightRow = 16 + s.menuChoice;
+    s.highlightRow = 16 + s.mainMenuLine;
     for (const auto& line : menuLines) printCentered(s, line);
     con.setColour(10, 1);
     drawFrame(s, 15, 6, 23, 76);
@@ -84,16 +84,18 @@ void drawMainMenuPrompt(ProgramState& s) {
 Next runMainMenu(ProgramState& s) {
     for (;;) {
         s.console().setColour(14, 1);
+        // In a pass the pass makes the choice, as its digit typed would.
+        if (s.autoPass) s.pendingKey = std::to_string(s.passChoice);
         while (s.pendingKey.empty()) s.pendingKey = s.keyboard().readKey();
         if (isExtended(s.pendingKey, key::scanUp)) {
             s.pendingKey.clear();
-            if (--s.menuChoice < 0) s.menuChoice = 6;
+            if (--s.mainMenuLine < 0) s.mainMenuLine = 6;
             drawMainMenu(s);
             continue;
         }
         if (isExtended(s.pendingKey, key::scanDown)) {
             s.pendingKey.clear();
-            if (++s.menuChoice > 6) s.menuChoice = 0;
+            if (++s.mainMenuLine > 6) s.mainMenuLine = 0;
             drawMainMenu(s);
             continue;
         }
@@ -122,8 +124,7 @@ Next dispatchChoice(ProgramState& s) {
         showHelp(s);
         return Next::restart;
     }
-    s.menuStyle.styleRows = choice == colourMenu ? 6 : 1;
-    s.menuStyle.colourMenu = choice % 2 == 1 ? 1 : 0;
+    setStyleOfChoice(s.menuStyle, choice);
     if (s.autoPass) {
         styleForPass(s);
         showPassProgress(s);

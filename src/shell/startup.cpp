@@ -74,7 +74,7 @@ Next showTitle(ProgramState& s) {
     con.clearScreen();
     // The menu choice is a 16-bit number; a long digit string must not
     // overflow the highlight row worked out from it.
-    s.menuChoice = static_cast<int>(std::clamp(numericValue(s.pendingKey), -32768L, 32767L));
+    s.mainMenuLine = static_cast<int>(std::clamp(numericValue(s.pendingKey), -32768L, 32767L));
 
     const auto& banner = bannerLines();
     for (std::size_t i = 0; i < banner.size(); ++i) {

@@ -38,9 +38,10 @@ void drawTypeQuestion(ProgramState& s, int kind) {
     // line after it in 14 on 1 again.
     con.gotoRowCol(13, 1);
     con.setColour(14, 1);
-    s.highlightRow = 14 + kind;
-    for (const char* option : options) printCentered(s, option);
-    s.highlightRow = 0;
+    {
+        const ScopedHighlight lit(s, 14 + kind);
+        for (const char* option : options) printCentered(s, option);
+    }
     con.setColour(10, 1);
     drawFrame(s, 13, 25, 20, 55);
     centredLine(s, 22, " [?] For Help, [ESC] To Quit ", 15, 4);

@@ -50,8 +50,7 @@ TEST(DetectPass, StepsThroughTheRecordsAndAdvancesTheCounter) {
         EXPECT_TRUE(p.m.state.autoPass);
         EXPECT_EQ(p.m.state.targetDir, step.dir);
         EXPECT_EQ(p.m.state.percentDone, step.percent);
-        EXPECT_EQ(p.m.state.menuChoice, 1);
-        EXPECT_EQ(p.m.state.pendingKey, "1");
+        EXPECT_EQ(p.m.state.passChoice, 1);
         EXPECT_EQ(p.m.state.menuStyle.borderSet, 2);
         EXPECT_EQ(p.m.state.menuStyle.boxColourFlag, 1);
         // Only record 1 changes.
@@ -70,8 +69,7 @@ TEST(DetectPass, ThirdsAndTheBlackAndWhiteSettings) {
     detectPass(p.m.state);
     EXPECT_EQ(p.m.state.targetDir, ".\\A");
     EXPECT_EQ(p.m.state.percentDone, 6667);
-    EXPECT_EQ(p.m.state.menuChoice, 2);
-    EXPECT_EQ(p.m.state.pendingKey, "2");
+    EXPECT_EQ(p.m.state.passChoice, 2);
     EXPECT_EQ(p.m.state.menuStyle.borderSet, 3);
     EXPECT_EQ(p.m.state.menuStyle.boxColourFlag, -1);
     EXPECT_EQ(p.m.state.passRecord, 4);

@@ -10,8 +10,7 @@ namespace {
 void setStyle(TestMachine& m, int choice, char letter, int flag = 1) {
     MenuStyle& st = m.state.menuStyle;
     m.state.menuChoice = choice;
-    st.styleRows = choice == 1 ? 6 : 1;
-    st.colourMenu = choice % 2;
+    setStyleOfChoice(st, choice);
     st.styleLetter = letter;
     st.boxColourFlag = flag;
     deriveStyleFields(m.state);

@@ -49,8 +49,7 @@ MenuItem selection(const std::string& part1, const std::string& tail, const std:
 void setStyle(TestMachine& m, int choice, char letter) {
     MenuStyle& st = m.state.menuStyle;
     m.state.menuChoice = choice;
-    st.styleRows = choice == 1 ? 6 : 1;
-    st.colourMenu = choice % 2;
+    setStyleOfChoice(st, choice);
     st.styleLetter = letter;
     deriveStyleFields(m.state);
     buildAnsiCodeTable(m.state);

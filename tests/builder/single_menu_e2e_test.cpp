@@ -52,8 +52,7 @@ void makeSingleMenu(TestMachine& m, const std::string& commandText) {
     ProgramState& s = m.state;
     s.commandText = commandText;
     s.menuChoice = static_cast<int>(numericValue(commandText.substr(0, 1)));
-    s.menuStyle.styleRows = s.menuChoice == 1 ? 6 : 1;
-    s.menuStyle.colourMenu = s.menuChoice % 2;
+    setStyleOfChoice(s.menuStyle, s.menuChoice);
     buildAnsiCodeTable(s);
     s.homeDir = findHomeDir(s);
     chooseMenuStyle(s);

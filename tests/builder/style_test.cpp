@@ -12,8 +12,7 @@ namespace {
 void prepareChoice(TestMachine& m, int choice, const std::string& commandText) {
     m.state.menuChoice = choice;
     m.state.commandText = commandText;
-    m.state.menuStyle.styleRows = choice == 1 ? 6 : 1;
-    m.state.menuStyle.colourMenu = choice % 2;
+    setStyleOfChoice(m.state.menuStyle, choice);
 }
 
 std::string cp437(std::initializer_list<int> codes) {

@@ -8,8 +8,7 @@
 void drawTestMenu(TestMachine& m, const DrawnMenuCase& c) {
     MenuStyle& st = m.state.menuStyle;
     m.state.menuChoice = c.choice;
-    st.styleRows = c.choice == 1 ? 6 : 1;
-    st.colourMenu = c.choice % 2;
+    setStyleOfChoice(st, c.choice);
     st.styleLetter = c.letter;
     deriveStyleFields(m.state);
     buildAnsiCodeTable(m.state);
