@@ -4,6 +4,7 @@
 #include "core/screen_kit.h"
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
+#include "platform/text_reader.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "platform/dos_disk.h"
+#include "platform/text_reader.h"
 
 namespace {
 

@@ -2,42 +2,12 @@
 // DOS files on host folders. Every operation takes a DOS path ("TVX.TMP",
 // ".\Z-Z.BAT", "\TVX.CNF", "C:\UTIL\TVX.CNF"), resolves it case-blind through
 // the DOS names of the host entries, and throws DosError on failure.
-#include <array>
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct DosDrives {
-    std::array<std::string, 26> roots{};  // host folder of each drive; "" when unmapped
-    char currentDrive = 'C';
-    std::string currentHostDir;           // host folder that is the DOS current directory
-};
-
-// The drives from TVX_DRIVE_A ... TVX_DRIVE_Z and the host's working
-// directory (drive C is the working directory when none is set). Empty, with
-// the reason in whyNot, when the working directory is on no drive.
-std::optional<DosDrives> drivesFromEnvironment(std::string& whyNot);
-
-// One host entry as DOS sees it.
-struct DosEntry {
-    std::string hostName;
-    std::string dosName;   // 8.3, upper case: "AUTOEXEC.BAT", "LONGNA~1"
-    bool isDirectory = false;
-    std::uint64_t size = 0;
-    std::int64_t modifiedTime = 0;  // seconds since the epoch
-};
-
-// The entries of a host folder that DOS sees, each with its DOS name, in
-// ascending order of DOS name; with wanted given, only those whose DOS name
-// it accepts (the others are not even looked at).
-std::vector<DosEntry> listDosEntries(const std::string& hostFolder,
-                                     const std::function<bool(const std::string& dosName)>& wanted = {});
-
-// True when a host path (with its links followed) lies on a mapped drive.
-bool onMappedDrive(const DosDrives& drives, const std::string& realHostPath);
+#include "platform/dos_drives.h"
 
 class DosDisk {
 public:
@@ -112,21 +82,4 @@ public:
 
 private:
     DosDrives drives_;
-};
-
-// Reads a text file line by line as DOS BASIC does: a line ends at CR LF, a
-// lone LF or a lone CR; a last line without a line end is still a line. The
-// text ends at the first end-of-file mark (Ctrl-Z, byte 26), which DOS
-// editors and COPY CON write after it.
-class TextReader {
-public:
-    TextReader(std::string bytes, std::string dosPath);
-    bool atEnd() const { return pos_ >= bytes_.size(); }
-    // Throws DosError "Input past end of file" when atEnd().
-    std::string readLine();
-
-private:
-    std::string bytes_;
-    std::string dosPath_;
-    std::size_t pos_ = 0;
 };

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/dos_disk.h"
+#include "platform/dos_drives.h"
 
 namespace {
 

@@ -22,3 +22,12 @@ const char* dosMessageForErrno(int error) {
     default: return dosmsg::accessError;  // EROFS, EISDIR, EEXIST, ETXTBSY and every other refusal
     }
 }
+
+void failDos(const char* message, const char* operation, std::string_view path) {
+    throw DosError{message, operation, std::string(path)};
+}
+
+void failDosErrno(int error, const char* operation, std::string_view path, bool fileExpected) {
+    if (error == ENOENT && fileExpected) failDos(dosmsg::fileNotFound, operation, path);
+    failDos(dosMessageForErrno(error), operation, path);
+}

@@ -2,6 +2,7 @@
 // A file or device error that the logic does not handle itself. The top level
 // turns it into the run-time error report.
 #include <string>
+#include <string_view>
 
 struct DosError {
     std::string message;    // the DOS message, e.g. "Path not found"
@@ -30,3 +31,8 @@ inline constexpr const char* diskNotReady = "Disk not ready";
 
 // The DOS message for a host errno value.
 const char* dosMessageForErrno(int error);
+
+// Throws the DosError of a message, or of a host errno value; with
+// fileExpected, a missing entry is "File not found" rather than a path.
+[[noreturn]] void failDos(const char* message, const char* operation, std::string_view path);
+[[noreturn]] void failDosErrno(int error, const char* operation, std::string_view path, bool fileExpected);

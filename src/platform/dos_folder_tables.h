@@ -3,6 +3,7 @@
 // while the folder is unchanged, so that finding a name costs one look at the
 // folder (its modification time) instead of a listing.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,3 +48,18 @@ void forgetFolderTable(const std::string& hostFolder);
 // times finely once they have been looked at (Linux 6.13 on) have no such
 // tick.
 void noteOwnChange(const std::string& hostFolder);
+
+// One host entry as DOS sees it.
+struct DosEntry {
+    std::string hostName;
+    std::string dosName;   // 8.3, upper case: "AUTOEXEC.BAT", "LONGNA~1"
+    bool isDirectory = false;
+    std::uint64_t size = 0;
+    std::int64_t modifiedTime = 0;  // seconds since the epoch
+};
+
+// The entries of a host folder that DOS sees, each with its DOS name, in
+// ascending order of DOS name; with wanted given, only those whose DOS name
+// it accepts (the others are not even looked at).
+std::vector<DosEntry> listDosEntries(const std::string& hostFolder,
+                                     const std::function<bool(const std::string& dosName)>& wanted = {});

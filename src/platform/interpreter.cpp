@@ -9,6 +9,7 @@
 
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
+#include "platform/dos_folder_tables.h"
 #include "platform/dos_names.h"
 #include "platform/listing_format.h"
 

@@ -3,6 +3,7 @@
 #include "builder/tree_sort.h"
 #include "core/screen_kit.h"
 #include "platform/dos_disk.h"
+#include "platform/text_reader.h"
 
 namespace {
 

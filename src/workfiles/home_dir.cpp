@@ -3,6 +3,7 @@
 #include "core/program_state.h"
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
+#include "platform/text_reader.h"
 
 namespace {
 

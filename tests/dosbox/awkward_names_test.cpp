@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "platform/dos_disk.h"
+#include "platform/dos_folder_tables.h"
 #include "support/run_tvx.h"
 
 namespace fs = std::filesystem;

@@ -6,6 +6,8 @@
 
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
+#include "platform/dos_folder_tables.h"
+#include "platform/text_reader.h"
 #include "support/test_machine.h"
 
 namespace fs = std::filesystem;

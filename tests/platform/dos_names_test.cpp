@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/dos_disk.h"
+#include "platform/dos_folder_tables.h"
 #include "platform/dos_names.h"
 #include "support/test_machine.h"
 

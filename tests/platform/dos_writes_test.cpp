@@ -10,6 +10,7 @@
 
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
+#include "platform/text_reader.h"
 #include "platform/whole_files.h"
 #include "support/full_disk.h"
 #include "support/test_machine.h"

@@ -1,0 +1,54 @@
+#pragma once
+// DOS paths resolved on the host: the drive, the host names of the
+// components below its root (found case-blind through their DOS names) and
+// whether a host link on the way leads off the mapped drives.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_drives.h"
+
+struct Resolved {
+    char drive = 'C';
+    std::string root;                    // host folder of the drive's root
+    std::vector<std::string> hostNames;  // components below the root
+    std::vector<std::string> dosNames;   // their DOS names
+    bool exists = true;                  // the last component is a DOS entry
+    bool isDirectory = true;
+    bool viaLink = false;                // a host link is on the way (or is the entry)
+
+    std::string host() const {
+        std::string p = root;
+        for (const auto& n : hostNames) p += (p.empty() || p.back() != '/' ? "/" : "") + n;
+        return p;
+    }
+    std::string parentHost() const {
+        Resolved up = *this;
+        if (!up.hostNames.empty()) up.hostNames.pop_back();
+        return up.host();
+    }
+    std::string dos() const {
+        std::string p = std::string(1, drive) + ":";
+        if (dosNames.empty()) return p + "\\";
+        for (const auto& n : dosNames) p += "\\" + n;
+        return p;
+    }
+};
+
+
+// Resolves a DOS path; the folders on the way must exist, or DosError names
+// the path and the operation. With lenient set, missing folders are taken as
+// named (for showing a path) instead of failing, and the DOS names of the
+// current directory are looked up.
+Resolved resolveDosPath(const DosDrives& drives, std::string_view dosPath, const char* operation,
+                        bool lenient = false);
+
+// True when what a resolved path reaches on the host lies on a mapped drive.
+// Host names come from folder listings and ".." stops at a drive's root, so
+// only a host link on the way can lead elsewhere. With linkItself, a link
+// that is the last component counts as itself (deleting it leaves its target
+// alone).
+bool staysOnDrives(const DosDrives& drives, const Resolved& r, bool linkItself = false);
+// DosError "Access denied" unless staysOnDrives.
+void requireOnDrives(const DosDrives& drives, const Resolved& r, const char* operation, std::string_view path,
+                     bool linkItself = false);
