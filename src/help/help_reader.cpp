@@ -5,6 +5,7 @@
 
 #include "core/program_state.h"
 #include "core/screen_kit.h"
+#include "help/help_text.h"
 #include "platform/console.h"
 
 namespace {

@@ -5,5 +5,4 @@
 
 struct ProgramState;
 
-const std::vector<std::string>& helpText();
 void showHelp(ProgramState& s);

@@ -1,4 +1,4 @@
-#include "help/help_reader.h"
+#include "help/help_text.h"
 
 // The explanation behind main-menu item 0. A line that begins with a blank
 // is centred, any other line (the headings, the DOS lines to type) is shown

@@ -3,6 +3,7 @@
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "teach/edit_dialogue.h"
+#include "teach/editor_help_texts.h"
 #include "teach/help_pages.h"
 #include "teach/table_line.h"
 #include "workfiles/command_table.h"

@@ -7,5 +7,3 @@ struct CommandRow;
 
 // Returns when the user leaves the editor; the caller restarts the program.
 void runCommandEditor(ProgramState& s);
-// One 70-character table line (columns 6-75 of the list screen).
-std::string commandTableLine(const CommandRow& row);

@@ -6,7 +6,9 @@
 #include "core/screen_kit.h"
 #include "teach/command_list.h"
 #include "teach/edit_steps.h"
+#include "teach/editor_help_texts.h"
 #include "teach/help_pages.h"
+#include "teach/table_line.h"
 #include "workfiles/command_table.h"
 
 void drawEditedRow(ProgramState& s, const CommandRow& row, std::optional<RowField> highlighted) {

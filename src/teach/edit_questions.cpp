@@ -1,6 +1,7 @@
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "teach/edit_steps.h"
+#include "teach/editor_help_texts.h"
 #include "teach/help_pages.h"
 
 namespace {

@@ -17,13 +17,3 @@ enum class HelpExit { returned, leftEditor };
 // Shows the page and waits for one key: Escape leaves the editor, any other
 // key puts the kept screen (cursor and colour included) back.
 HelpExit showHelpPage(ProgramState& s, const HelpPage& page);
-
-// The pages, one per screen that offers "?".
-const HelpPage& listHelpPage();
-const HelpPage& typeHelpPage();
-const HelpPage& fileNameHelpPage();
-const HelpPage& extensionHelpPage();
-const HelpPage& commandPart1HelpPage();
-const HelpPage& commandPart2HelpPage();
-const HelpPage& extraCommandHelpPage();
-const HelpPage& saveHelpPage();

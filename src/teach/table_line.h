@@ -16,6 +16,8 @@ inline constexpr int tableLineColumn = 6;
 inline constexpr int tableLineWidth = 70;
 
 FieldSpan fieldSpan(RowField field);
+// One 70-character table line (columns 6-75 of the list screen).
+std::string commandTableLine(const CommandRow& row);
 // The field as the table line shows it: typeName for the type, the text
 // otherwise, cut or filled with spaces to its width.
 std::string shownField(const CommandRow& row, RowField field);

@@ -7,6 +7,7 @@
 
 #include "core/screen_kit.h"
 #include "help/help_reader.h"
+#include "help/help_text.h"
 #include "support/test_machine.h"
 
 namespace {

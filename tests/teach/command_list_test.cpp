@@ -3,6 +3,7 @@
 #include "core/screen_kit.h"
 #include "teach/command_list.h"
 #include "teach/editor_driver.h"
+#include "teach/table_line.h"
 
 namespace {
 

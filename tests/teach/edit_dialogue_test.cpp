@@ -7,6 +7,7 @@
 #include "teach/command_list.h"
 #include "teach/edit_steps.h"
 #include "teach/editor_driver.h"
+#include "teach/editor_help_texts.h"
 #include "teach/help_pages.h"
 
 namespace {

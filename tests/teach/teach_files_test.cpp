@@ -10,6 +10,7 @@
 #include "shell/error_report.h"
 #include "teach/command_list.h"
 #include "teach/editor_driver.h"
+#include "teach/table_line.h"
 #include "workfiles/command_table.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The wording of the teaching editor's help pages. Each page states what the
 // user needs at that screen; titles and status lines are fixed.
-#include "teach/help_pages.h"
+#include "teach/editor_help_texts.h"
 
 namespace {
 const std::string upArrow(1, '\x18');
