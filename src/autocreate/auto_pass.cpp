@@ -8,6 +8,7 @@
 #include "builder/style.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"
+#include "core/text_helpers.h"
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
 #include "platform/keyboard.h"

@@ -1,6 +1,7 @@
 #include "autocreate/progress_file.h"
 
 #include "core/program_state.h"
+#include "core/text_helpers.h"
 
 std::string progressFilePath(const ProgramState& s) { return s.homeDir + "TVX.DIR"; }
 

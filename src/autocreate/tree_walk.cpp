@@ -6,6 +6,7 @@
 #include "autocreate/progress_file.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"
+#include "core/text_helpers.h"
 #include "platform/dos_disk.h"
 #include "platform/text_reader.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/program_state.h"
 #include "core/screen_kit.h"
+#include "core/text_helpers.h"
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
 #include "platform/text_reader.h"

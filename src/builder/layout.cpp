@@ -5,6 +5,7 @@
 #include "builder/tree_sort.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"
+#include "core/text_helpers.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "builder/tree_sort.h"
 #include "core/screen_kit.h"
+#include "core/text_helpers.h"
 #include "platform/dos_names.h"
 
 namespace {

@@ -4,60 +4,9 @@
 #include <array>
 #include <string>
 
+#include "core/command_row.h"
+#include "core/menu_types.h"
 #include "platform/platform.h"
-
-// One taught command: six text fields, in the order of TVX.CNF.
-struct CommandRow {
-    std::string fileName;
-    std::string commandPart1;
-    std::string commandPart2;
-    std::string extraCommand;
-    std::string extension;
-    std::string typeCode;  // "0" MENU ... "4" USE2; "" a blank row
-    bool operator==(const CommandRow&) const = default;
-};
-
-enum class CommandType { menu = 0, move = 1, swap = 2, use1 = 3, use2 = 4 };
-
-inline constexpr int commandRowsInTable = 240;
-// Rows 1-240 and the sort's exchange row 241; row 0 is not used.
-using CommandTable = std::array<CommandRow, commandRowsInTable + 2>;
-
-// One selection or group separator of a menu.
-struct MenuItem {
-    std::string label;
-    std::string commandPart1;
-    std::string commandTail;
-    std::string extraCommand;
-    std::string extension;
-    std::string typeCode;
-    int colourClass = 0;  // 1-5, kept beside the row; moves with it in a sort
-    bool operator==(const MenuItem&) const = default;
-};
-
-inline constexpr int maxSelections = 90;
-inline constexpr int dirEntryRoom = 202;  // listing lines 0-201
-
-struct MenuStyle {
-    int styleRows = 6;
-    int colourMenu = 1;
-    char styleLetter = 'A';
-    int borderSet = 0;
-    int scheme = 0;
-    std::string boxAnswer = "N";
-    int boxColourFlag = 1;
-    int baseColour = 1;
-    int frameColour = 7;
-    std::array<int, 7> boxColours{};  // entries 1-6 used
-};
-
-// The border strings of one border set for an inner width (buildBorders).
-struct BorderStrings {
-    std::string vertical;
-    std::string top;
-    std::string middle;
-    std::string bottom;
-};
 
 // The tables of the menu being made, emptied at every title display.
 struct MenuTables {
@@ -116,18 +65,3 @@ struct ProgramState {
 void clearPerMenuTables(ProgramState& s);
 // Resets every field and table to its launch value; the platform stays.
 void resetProgramState(ProgramState& s);
-
-// Positions count from 1; a position past the end reads as a blank.
-char charAt(const std::string& text, std::size_t position);
-// The decimal number at the start of a text after leading blanks (blanks
-// between digits and a sign allowed); 0 when there is none.
-long numericValue(const std::string& text);
-// A number as text: a leading blank when not negative (" 3", "-1").
-std::string numberText(long value);
-// Whether text begins with prefix; an empty prefix begins every non-empty
-// text and no empty one.
-bool beginsWith(const std::string& text, const std::string& prefix);
-// Upper-cases the ASCII letters a-z only.
-std::string upperAscii(std::string text);
-// Real results that become integers round to the nearest, halves to even.
-long roundHalfEven(double value);

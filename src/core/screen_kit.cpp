@@ -1,6 +1,7 @@
 #include "core/screen_kit.h"
 
 #include "core/program_state.h"
+#include "core/text_helpers.h"
 
 ScopedHighlight::ScopedHighlight(ProgramState& s, int row) : s_(s), before_(s.highlightRow) { s.highlightRow = row; }
 

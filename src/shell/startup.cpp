@@ -7,6 +7,7 @@
 #include "builder/style.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"
+#include "core/text_helpers.h"
 #include "platform/dos_error.h"
 #include "shell/error_report.h"
 #include "shell/exit_screen.h"

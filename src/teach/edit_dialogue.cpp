@@ -4,6 +4,7 @@
 
 #include "core/program_state.h"
 #include "core/screen_kit.h"
+#include "core/text_helpers.h"
 #include "teach/command_list.h"
 #include "teach/edit_steps.h"
 #include "teach/editor_help_texts.h"

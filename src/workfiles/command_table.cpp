@@ -1,7 +1,9 @@
 #include "workfiles/command_table.h"
 
 #include "builder/tree_sort.h"
+#include "core/program_state.h"
 #include "core/screen_kit.h"
+#include "core/text_helpers.h"
 #include "platform/dos_disk.h"
 #include "platform/text_reader.h"
 

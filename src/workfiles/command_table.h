@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/program_state.h"
+#include "core/command_row.h"
+
+struct ProgramState;
 
 // The built-in list: 20 commands and the blank row that ends it.
 const std::vector<CommandRow>& builtInCommands();

@@ -1,6 +1,7 @@
 #include "workfiles/home_dir.h"
 
 #include "core/program_state.h"
+#include "core/text_helpers.h"
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
 #include "platform/text_reader.h"

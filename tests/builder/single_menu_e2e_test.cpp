@@ -12,6 +12,7 @@
 #include "builder/matching.h"
 #include "builder/menu_files.h"
 #include "builder/style.h"
+#include "core/text_helpers.h"
 #include "platform/dos_error.h"
 #include "shell/startup.h"
 #include "support/run_tvx.h"

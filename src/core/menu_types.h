@@ -1,0 +1,40 @@
+#pragma once
+// What a menu is made of: its selections, its style and its borders.
+#include <array>
+#include <string>
+
+// One selection or group separator of a menu.
+struct MenuItem {
+    std::string label;
+    std::string commandPart1;
+    std::string commandTail;
+    std::string extraCommand;
+    std::string extension;
+    std::string typeCode;
+    int colourClass = 0;  // 1-5, kept beside the row; moves with it in a sort
+    bool operator==(const MenuItem&) const = default;
+};
+
+inline constexpr int maxSelections = 90;
+inline constexpr int dirEntryRoom = 202;  // listing lines 0-201
+
+struct MenuStyle {
+    int styleRows = 6;
+    int colourMenu = 1;
+    char styleLetter = 'A';
+    int borderSet = 0;
+    int scheme = 0;
+    std::string boxAnswer = "N";
+    int boxColourFlag = 1;
+    int baseColour = 1;
+    int frameColour = 7;
+    std::array<int, 7> boxColours{};  // entries 1-6 used
+};
+
+// The border strings of one border set for an inner width (buildBorders).
+struct BorderStrings {
+    std::string vertical;
+    std::string top;
+    std::string middle;
+    std::string bottom;
+};
