@@ -174,17 +174,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tvx: %s\n", whyNoTerminal.c_str());
         return 2;
     }
-    io.keyboard.setSource(std::make_unique<TerminalKeys>(view, io.console));
-    io.keyboard.setBeforeWait([&] {
-        view.show(io.console);
+    TerminalKeys& keys = attachTerminal(io.keyboard, view, io.console, [&] {
         if (dump) dump->writeFrame(io.console);
     });
     // Between key waits a walk or a pass draws for a long time; the view
     // catches up before each command line. A terminal grown too small holds
     // the work there, behind its notice, until it is large enough again.
-    io.beforeCommand = [&] { view.show(io.console); };
+    io.beforeCommand = [&] { showWhenRoom(view, keys, io.console); };
     const Outcome outcome = runToTheEnd(io, tail, dump.get());
-    view.show(io.console, false);  // the last screen; no wait for room now
+    view.show(io.console);  // the last screen; no wait for room now
     view.close();
     const int status = finish(outcome);
     if (!implicitDriveC.empty())

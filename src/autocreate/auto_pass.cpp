@@ -119,7 +119,7 @@ Next endOfPassStep(ProgramState& s) {
     Keyboard& keys = s.keyboard();
     DosDisk& disk = s.disk();
     const std::string file = progressFilePath(s);
-    std::string first;
+    Key first;
     try {
         first = keys.pollKey();
     } catch (const ProgramEnd&) {
@@ -129,7 +129,7 @@ Next endOfPassStep(ProgramState& s) {
         throw;
     }
     keys.discardKeys();
-    if (first != std::string(1, key::escape)) return Next::title;
+    if (!first.is(key::escape)) return Next::title;
 
     if (disk.fileExists(file)) disk.deleteFile(file);
     Console& con = s.console();

@@ -17,22 +17,22 @@ std::string readEchoedLine(ProgramState& s) {
     Console& con = s.console();
     std::string text;
     for (;;) {
-        std::string k = s.keyboard().readKey();
-        auto first = static_cast<unsigned char>(k[0]);
-        if (k.size() == 1 && first == key::enter) {
+        const Key k = s.keyboard().readKey();
+        const unsigned char first = k.code();
+        if (k.is(key::enter)) {
             con.lineEnd();
             return text;
         }
-        if (k.size() == 1 && first == key::backspace) {
+        if (k.is(key::backspace)) {
             if (!text.empty()) {
                 text.pop_back();
                 eraseLast(con);
             }
-        } else if (k.size() == 1 && first == key::escape) {
+        } else if (k.is(key::escape)) {
             for (; !text.empty(); text.pop_back()) eraseLast(con);
-        } else if (k.size() == 1 && first >= 32) {
+        } else if (k.isCharacter() && first >= 32) {
             if (con.cursorCol() < screenCols) {
-                text += k[0];
+                text += static_cast<char>(first);
                 con.printChar(first);
             } else {
                 s.io->beep();

@@ -64,6 +64,9 @@ void drawStyleBox(ProgramState& s, char letter, int foreground) {
     drawSampleBox(s, r % m.styleRows + 1, r / m.styleRows, foreground);
 }
 
+// The character of a character key, a-z upper-cased.
+char upperCharacter(const Key& k) { return upperAscii(std::string(1, static_cast<char>(k.code())))[0]; }
+
 // The key loop over the sample grid; returns the chosen letter, or nothing
 // when Escape gives the choice up.
 std::optional<char> selectStyle(ProgramState& s, char current) {
@@ -71,19 +74,20 @@ std::optional<char> selectStyle(ProgramState& s, char current) {
     const int letters = 4 * m.styleRows;
     for (;;) {
         drawStyleBox(s, current, 31);
-        std::string k;
+        Key k;
         for (;;) {
             k = s.keyboard().readKey();
-            const char c = upperAscii(k)[0];
-            if (k.size() == 2 || isStyleLetter(m, c) || c == key::enter || c == key::escape) break;
+            if (k.isExtended()) break;
+            const char c = upperCharacter(k);
+            if (isStyleLetter(m, c) || c == key::enter || c == key::escape) break;
         }
-        if (k.size() == 1) {
-            if (k[0] == key::escape) return std::nullopt;
-            if (k[0] == key::enter) return current;
-            return upperAscii(k)[0];
+        if (k.isCharacter()) {
+            if (k.is(key::escape)) return std::nullopt;
+            if (k.is(key::enter)) return current;
+            return upperCharacter(k);
         }
         int step = 0;
-        const auto scan = static_cast<unsigned char>(k[1]);
+        const unsigned char scan = k.code();
         if (scan == key::scanUp) step = -1;
         if (scan == key::scanDown) step = 1;
         if (scan == key::scanRight) step = m.styleRows;
@@ -102,11 +106,11 @@ std::optional<char> selectStyle(ProgramState& s, char current) {
 // Escape gives the choice up.
 std::optional<char> askBoxColour(ProgramState& s) {
     for (;;) {
-        const std::string k = s.keyboard().readKey();
+        const Key k = s.keyboard().readKey();
         if (k == key::left) return 'Y';
         if (k == key::right) return 'N';
-        if (k.size() != 1) continue;
-        const char c = upperAscii(k)[0];
+        if (!k.isCharacter()) continue;
+        const char c = upperCharacter(k);
         if (c == key::escape) return std::nullopt;
         if (c == 'Y' || c == 'N') return c;
         if (c == key::enter) return 'N';

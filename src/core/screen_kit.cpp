@@ -61,15 +61,17 @@ EditResult editLine(ProgramState& s) {
         con.print(text);
         con.print("_ ");
         const int after = con.cursorCol();
-        std::string k = s.keyboard().readKey();
-        unsigned char first = static_cast<unsigned char>(k[0]);
-        if (k == std::string(1, key::enter)) return {EditOutcome::accepted, text};
-        if (k == std::string(1, key::escape)) return {EditOutcome::cancelled, ""};
-        if (k == "?") return {EditOutcome::helpRequested, ""};
+        const Key k = s.keyboard().readKey();
+        // An extended key reads as its zero byte: like a control key, it
+        // takes the last character back.
+        const unsigned char first = k.isExtended() ? 0 : k.code();
+        if (k.is(key::enter)) return {EditOutcome::accepted, text};
+        if (k.is(key::escape)) return {EditOutcome::cancelled, ""};
+        if (k.is('?')) return {EditOutcome::helpRequested, ""};
         if (first < 32) {
             if (!text.empty()) text.pop_back();
         } else if (after < 80) {
-            text += k[0];
+            text += static_cast<char>(first);
         } else {
             s.io->beep();
         }

@@ -59,7 +59,7 @@ void showHelp(ProgramState& s) {
         const std::string& line = text[i];
         if (24 - con.cursorRow() < length[i]) {
             showStatus(s, "-=< [ESC] To Quit or [ENTER] to Continue >=-");
-            if (s.keyboard().readKey() == std::string(1, key::escape)) return;
+            if (s.keyboard().readKey().is(key::escape)) return;
             newScreen(s, frame);
         }
         con.setColour(15, 1);

@@ -8,21 +8,9 @@
 // The input is read only at a wait, so pollKey never finds a key.
 #include <deque>
 #include <memory>
-#include <span>
 #include <string>
-#include <string_view>
 
 #include "platform/keyboard.h"
-
-// One escape sequence of a key: the bytes after ESC, and the key's scan code.
-struct KeySequence {
-    std::string_view bytes;
-    unsigned char scan;
-};
-// The sequences that terminals send (xterm, VT220, rxvt, the Linux console)
-// for the keys DOS has, in the form left after CSI parameters are reduced to
-// the first ("[1;5A" is "[A", "[5;2~" is "[5~").
-std::span<const KeySequence> terminalKeySequences();
 
 // Input bytes one at a time: 0-255, or -1 once the input has ended.
 class ByteSource {
@@ -61,13 +49,13 @@ private:
 class StdinKeys : public KeySource {
 public:
     explicit StdinKeys(std::unique_ptr<ByteSource> bytes) : bytes_(std::move(bytes)) {}
-    // The next key, or "" at the end of the input.
-    std::string waitKey() override;
+    // The next key, or no key at the end of the input.
+    Key waitKey() override;
 
 private:
     int next();
-    std::string afterEscape();
-    std::string utf8Character(int lead);
+    Key afterEscape();
+    Key utf8Character(int lead);
     std::unique_ptr<ByteSource> bytes_;
     std::deque<int> pushedBack_;  // bytes read ahead that belong to later keys
     bool afterCr_ = false;

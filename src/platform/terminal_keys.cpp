@@ -1,6 +1,7 @@
 #include "platform/terminal_keys.h"
 
 #include <chrono>
+#include <memory>
 #include <utility>
 
 #define NCURSES_WIDECHAR 1
@@ -9,7 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
 #include "platform/host_signals.h"
-#include "platform/stdin_keys.h"
+#include "platform/key_decoder.h"
 
 namespace {
 
@@ -36,63 +37,66 @@ constexpr KeyCode keyCodes[] = {
 
 // The DOS extended key of Alt and a letter or digit (the PC keyboard's scan
 // code of that key), or "" for an Alt key DOS does not have.
-std::string dosAltKey(wint_t ch) {
+Key dosAltKey(wint_t ch) {
     static const std::pair<const char*, unsigned char> rows[] = {
         {"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}, {"1234567890", 120}};
-    if (ch >= 0x80) return "";
+    if (ch >= 0x80) return {};
     const char c = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
     for (const auto& [letters, firstScan] : rows)
         for (int i = 0; letters[i] != 0; ++i)
-            if (letters[i] == c) return key::extended(static_cast<unsigned char>(firstScan + i));
-    return "";
+            if (letters[i] == c) return Key::extended(static_cast<unsigned char>(firstScan + i));
+    return {};
 }
 
 // Called after get_wch gave a plain Escape. The terminal sends an Alt key,
 // and any sequence its description does not know, as Escape with the rest in
 // the same write: what is already waiting belongs to it. Such a key must not
 // act as Escape, nor its bytes as keys.
-std::string afterEscape() {
+Key afterEscape() {
     wint_t next = 0;
     timeout(0);
     int got = get_wch(&next);
-    if (got == ERR) return std::string(1, key::escape);
+    if (got == ERR) return Key::character(key::escape);
     if (got == KEY_CODE_YES) {
         ungetch(static_cast<int>(next));
-        return std::string(1, key::escape);
+        return Key::character(key::escape);
     }
     if (next == '[' || next == 'O') {
-        // A control sequence: parameters and intermediates up to its final
-        // byte (after "O", the next byte is the final one).
-        const bool csi = next == '[';
-        while ((got = get_wch(&next)) == OK)
-            if (!csi || (next >= 0x40 && next <= 0x7e)) break;
-        return "";
+        // A control sequence that the terminal's decoding, taught every
+        // sequence of the table, did not turn into a key: read through as
+        // the decoder reads it, and dropped.
+        unget_wch(static_cast<wchar_t>(next));
+        decodeAfterEscape([] {
+            wint_t b = 0;
+            return get_wch(&b) == OK ? static_cast<int>(b) : -1;
+        });
+        return {};
     }
     if (next >= 32) return dosAltKey(next);
     unget_wch(static_cast<wchar_t>(next));
-    return std::string(1, key::escape);
+    return Key::character(key::escape);
 }
 
 }  // namespace
 
-std::string dosKeyOfTerminal(bool isKeyCode, std::uint32_t value) {
+Key dosKeyOfTerminal(bool isKeyCode, std::uint32_t value) {
     if (isKeyCode) {
-        if (value == KEY_BACKSPACE) return std::string(1, key::backspace);
-        if (value == KEY_ENTER) return std::string(1, key::enter);
+        if (value == KEY_BACKSPACE) return Key::character(key::backspace);
+        if (value == KEY_ENTER) return Key::character(key::enter);
         for (const auto& k : keyCodes)
-            if (static_cast<std::uint32_t>(k.code) == value) return key::extended(k.scan);
-        return "";
+            if (static_cast<std::uint32_t>(k.code) == value) return Key::extended(k.scan);
+        return {};
     }
-    if (value == '\r' || value == '\n') return std::string(1, key::enter);
-    if (value == 127) return std::string(1, key::backspace);  // what most terminals send
-    if (value == 0) return "";  // Ctrl-Space: a lone zero byte would start an extended key
-    if (value < 0x80) return std::string(1, static_cast<char>(value));
-    if (auto b = cp437OfUnicode(static_cast<char32_t>(value))) return std::string(1, static_cast<char>(*b));
-    return "";
+    if (value == '\r' || value == '\n') return Key::character(key::enter);
+    if (value == 127) return Key::character(key::backspace);  // what most terminals send
+    if (value == 0) return {};  // Ctrl-Space: a lone zero byte would start an extended key
+    if (value < 0x80) return Key::character(static_cast<char>(value));
+    if (auto b = cp437OfUnicode(static_cast<char32_t>(value))) return Key::character(static_cast<char>(*b));
+    return {};
 }
 
-TerminalKeys::TerminalKeys(TerminalView& view, const Console& console) : view_(view), console_(console) {
-    if (!view_.isOpen()) return;
+TerminalKeys::TerminalKeys(bool terminalOpen) : open_(terminalOpen) {
+    if (!open_) return;
     for (const KeySequence& s : terminalKeySequences()) {
         const std::string bytes = "\x1b" + std::string(s.bytes);
         if (key_defined(bytes.c_str()) != 0) continue;  // known already, or a prefix of a longer one
@@ -104,47 +108,78 @@ TerminalKeys::TerminalKeys(TerminalView& view, const Console& console) : view_(v
     }
 }
 
-std::string TerminalKeys::readOnce(int timeout_ms) {
+Key TerminalKeys::readOnce(int timeout_ms) {
     if (const int signal = pendingHostSignal()) throw ProgramEnd{exitStatusForSignal(signal)};
     wint_t ch = 0;
     timeout(timeout_ms);
     const int got = get_wch(&ch);
     if (got == OK && ch == static_cast<wint_t>(key::escape)) {
-        std::string k = afterEscape();
+        const Key k = afterEscape();
         timeout(terminalKeyPoll_ms);
         return k;
     }
     timeout(terminalKeyPoll_ms);
-    if (got == ERR) return "";  // the time passed, or a signal came
+    if (got == ERR) return {};  // the time passed, or a signal came
     if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
-        view_.resized(console_);
-        return "";
+        if (onResize_) onResize_();
+        return {};
     }
     return dosKeyOfTerminal(got == KEY_CODE_YES, static_cast<std::uint32_t>(ch));
 }
 
-std::string TerminalKeys::waitKey() {
+Key TerminalKeys::waitKey() {
     // A terminal that has gone away without a hang-up signal answers every
     // read at once with nothing; that is the end of the key input, not a
     // reason to spin.
     int emptyAtOnce = 0;
     for (;;) {
         const auto start = std::chrono::steady_clock::now();
-        std::string k = readOnce(terminalKeyPoll_ms);
-        if (!k.empty()) return k;
+        const Key k = readOnce(terminalKeyPoll_ms);
+        if (!k.none()) return k;
         const auto waited = std::chrono::steady_clock::now() - start;
         if (waited < std::chrono::milliseconds(terminalKeyPoll_ms / 4))
             ++emptyAtOnce;
         else
             emptyAtOnce = 0;
-        if (emptyAtOnce >= 200) return "";
+        if (emptyAtOnce >= 200) return {};
     }
 }
 
-std::string TerminalKeys::pollKey() {
-    if (!view_.isOpen()) return "";
+Key TerminalKeys::pollKey() {
+    if (!open_) return {};
+    if (beforeLook_) beforeLook_();
+    return readOnce(0);
+}
+
+void TerminalKeys::awaitResize() {
+    for (;;) {
+        if (const int signal = pendingHostSignal()) throw ProgramEnd{exitStatusForSignal(signal)};
+        wint_t ch = 0;
+        const int got = get_wch(&ch);
+        if (got == KEY_CODE_YES && ch == KEY_RESIZE) return;
+        if (got == OK && ch == static_cast<wint_t>(key::ctrlC)) throw ProgramEnd{130};
+    }
+}
+
+void showWhenRoom(TerminalView& view, TerminalKeys& keys, const Console& console) {
+    while (!view.show(console)) keys.awaitResize();
+}
+
+TerminalKeys& attachTerminal(Keyboard& keyboard, TerminalView& view, const Console& console,
+                             std::function<void()> atWait) {
+    auto source = std::make_unique<TerminalKeys>(view.isOpen());
+    TerminalKeys& keys = *source;
+    keys.setOnResize([&view, &keys, &console] {
+        view.resized();
+        showWhenRoom(view, keys, console);
+    });
     // A long run of work between waits (a pass over a tree) looks at the
     // keyboard now and then: the user sees its progress at those looks too.
-    view_.show(console_, false);
-    return readOnce(0);
+    keys.setBeforeLook([&view, &console] { view.show(console); });
+    keyboard.setSource(std::move(source));
+    keyboard.setBeforeWait([&view, &keys, &console, atWait = std::move(atWait)] {
+        showWhenRoom(view, keys, console);
+        if (atWait) atWait();
+    });
+    return keys;
 }

@@ -13,7 +13,6 @@
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
 #include "platform/host_signals.h"
-#include "platform/keyboard.h"
 
 namespace {
 
@@ -43,10 +42,6 @@ Rgb xterm256Colour(int index) {
 // A channel 0-255 in ncurses' 0-1000, rounded up so that the terminal's
 // conversion back (by 255 / 1000, cut) gives the same channel: 170 is 667.
 int permille(int channel) { return (channel * 1000 + 254) / 255; }
-
-void endOnNotedSignal() {
-    if (const int signal = pendingHostSignal()) throw ProgramEnd{exitStatusForSignal(signal)};
-}
 
 }  // namespace
 
@@ -187,27 +182,11 @@ void TerminalView::showNotice() {
     shownValid_ = false;
 }
 
-void TerminalView::waitForRoom() {
-    showNotice();
-    while (!hasRoom()) {
-        endOnNotedSignal();
-        wint_t ch = 0;
-        const int got = get_wch(&ch);
-        if (got == KEY_CODE_YES && ch == KEY_RESIZE)
-            showNotice();
-        else if (got == OK && ch == static_cast<wint_t>(key::ctrlC))
-            throw ProgramEnd{130};
-    }
-}
-
-void TerminalView::show(const Console& console, bool waitForRoomFirst) {
-    if (!screen_) return;
+bool TerminalView::show(const Console& console) {
+    if (!screen_) return true;
     if (!hasRoom()) {
-        if (!waitForRoomFirst) {
-            showNotice();
-            return;
-        }
-        waitForRoom();
+        showNotice();
+        return false;
     }
     if (!shownValid_) clearok(stdscr, TRUE);
     const ScreenImage& image = console.image();
@@ -225,10 +204,10 @@ void TerminalView::show(const Console& console, bool waitForRoomFirst) {
     if (beeps > beepsRung_) beep();  // bells in one refresh would sound as one anyway
     beepsRung_ = beeps;
     refresh();
+    return true;
 }
 
-void TerminalView::resized(const Console& console) {
+void TerminalView::resized() {
     shownValid_ = false;
     erase();
-    show(console);
 }

@@ -48,21 +48,19 @@ public:
     // Gives the terminal back as it was; safe to call more than once.
     void close();
     bool isOpen() const { return screen_ != nullptr; }
-    ColourMode colourMode() const { return mode_; }
 
     // Brings the terminal up to date with the console: changed cells, the
     // cursor, one bell per new beep. When the terminal is smaller than 80 x 25
-    // a one-line notice is shown instead and, with waitForRoom, this waits
-    // until it is large enough (keys typed meanwhile are dropped; Ctrl-C and
-    // a noted signal end the program).
-    void show(const Console& console, bool waitForRoom = true);
-    // After the terminal changed size: everything is drawn anew.
-    void resized(const Console& console);
+    // a one-line notice is shown instead, and false returned. The view only
+    // draws: waiting for the terminal to grow is the key source's
+    // (showWhenRoom).
+    bool show(const Console& console);
+    // After the terminal changed size: the next show draws everything anew.
+    void resized();
 
 private:
     bool hasRoom() const;
     void showNotice();
-    void waitForRoom();
     void setUpColours();
     void drawCell(int row, int col, Cell cell);
     short pairOf(std::uint8_t attr) const;

@@ -36,10 +36,6 @@ const std::string keyTable = std::string("1234506") + key::escape;
 enum Action { refused = 0, colourMenu = 1, bwMenu = 2, colourTree = 3, bwTree = 4, teach = 5, help = 6,
               quit = 7, quitByEscape = 8 };
 
-bool isExtended(const std::string& k, unsigned char scan) {
-    return k.size() >= 2 && k[0] == '\0' && static_cast<unsigned char>(k[1]) == scan;
-}
-
 // Waits until the clock's whole second changes, so that the style screen
 // comes up on a fresh second; never longer than one real second, since the
 // clock handed in may stand still.
@@ -86,26 +82,31 @@ Next runMainMenu(ProgramState& s) {
         s.console().setColour(14, 1);
         // In a pass the pass makes the choice, as its digit typed would.
         if (s.autoPass) s.pendingKey = std::to_string(s.passChoice);
-        while (s.pendingKey.empty()) s.pendingKey = s.keyboard().readKey();
-        if (isExtended(s.pendingKey, key::scanUp)) {
+        if (s.pendingKey.empty()) s.pendingKey = s.keyboard().readKey().bytes();
+        // The command text counts as typed keys: its first is the key.
+        const Key k = Key::ofBytes(s.pendingKey);
+        if (k == key::up) {
             s.pendingKey.clear();
             if (--s.mainMenuLine < 0) s.mainMenuLine = 6;
             drawMainMenu(s);
             continue;
         }
-        if (isExtended(s.pendingKey, key::scanDown)) {
+        if (k == key::down) {
             s.pendingKey.clear();
             if (++s.mainMenuLine > 6) s.mainMenuLine = 0;
             drawMainMenu(s);
             continue;
         }
-        if (s.pendingKey[0] == key::enter) {
+        char typed = static_cast<char>(k.code());
+        if (k.isExtended()) typed = '\0';
+        if (k.is(key::enter)) {
             // The digit of the highlighted line; a highlight off the menu
             // (a strange pre-typed number) has none and is refused below.
             const int item = s.highlightRow - 16;
             s.pendingKey = item >= 0 && item <= 9 ? std::string(1, static_cast<char>('0' + item)) : "?";
+            typed = s.pendingKey[0];
         }
-        const std::size_t at = keyTable.find(s.pendingKey[0]);
+        const std::size_t at = keyTable.find(typed);
         const int action = at == std::string::npos ? refused : static_cast<int>(at) + 1;
         if (action == refused) {
             s.io->beep();

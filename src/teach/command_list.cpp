@@ -60,9 +60,9 @@ void runCommandEditor(ProgramState& s) {
     drawPage(s, offset);
     drawPointer(s, 0, line);
     for (;;) {
-        const std::string k = s.keyboard().readKey();
+        const Key k = s.keyboard().readKey();
         int wanted = line;
-        if (k == std::string(1, key::escape)) {
+        if (k.is(key::escape)) {
             return;
         } else if (k == key::down) {
             // The pointer stops on the first blank row: that is where a new command is taught.
@@ -73,10 +73,10 @@ void runCommandEditor(ProgramState& s) {
             wanted = line + 1;
         } else if (k == key::up) {
             wanted = line - 1;
-        } else if (k == "?") {
+        } else if (k.is('?')) {
             if (showHelpPage(s, listHelpPage()) == HelpExit::leftEditor) return;
             continue;
-        } else if (k == std::string(1, key::enter)) {
+        } else if (k.is(key::enter)) {
             if (editCommandRow(s, offset + line - 2) == EditRowResult::left) return;
             offset = 0;
             line = firstLine;

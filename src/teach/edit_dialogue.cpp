@@ -57,20 +57,20 @@ std::optional<int> askType(ProgramState& s, const CommandRow& row) {
     drawEditedRow(s, row, RowField::type);
     drawTypeQuestion(s, kind);
     for (;;) {
-        const std::string k = s.keyboard().readKey();
+        const Key k = s.keyboard().readKey();
         if (k == key::down) {
             kind = (kind + 1) % 6;
             drawTypeQuestion(s, kind);
         } else if (k == key::up) {
             kind = (kind + 5) % 6;
             drawTypeQuestion(s, kind);
-        } else if (k.size() == 1 && k[0] >= '0' && k[0] <= '5') {
-            return k[0] - '0';
-        } else if (k == std::string(1, key::enter)) {
+        } else if (k.isCharacter() && k.code() >= '0' && k.code() <= '5') {
+            return k.code() - '0';
+        } else if (k.is(key::enter)) {
             return kind;
-        } else if (k == std::string(1, key::escape)) {
+        } else if (k.is(key::escape)) {
             return std::nullopt;
-        } else if (k == "?") {
+        } else if (k.is('?')) {
             if (showHelpPage(s, typeHelpPage()) == HelpExit::leftEditor) return std::nullopt;
         } else {
             s.io->beep();
@@ -136,10 +136,10 @@ bool confirmed(ProgramState& s, const CommandRow& row) {
     centredLine(s, 15, "If you want to save your command press [enter]", 11, 1);
     centredLine(s, 16, "If you want to forget these changes press [esc]", 11, 1);
     for (;;) {
-        const std::string k = s.keyboard().readKey();
-        if (k == std::string(1, key::enter)) return true;
-        if (k == std::string(1, key::escape)) return false;
-        if (k == "?") {
+        const Key k = s.keyboard().readKey();
+        if (k.is(key::enter)) return true;
+        if (k.is(key::escape)) return false;
+        if (k.is('?')) {
             if (showHelpPage(s, saveHelpPage()) == HelpExit::leftEditor) return false;
         } else {
             s.io->beep();

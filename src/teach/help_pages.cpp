@@ -23,8 +23,7 @@ HelpExit showHelpPage(ProgramState& s, const HelpPage& page) {
     for (const auto& line : page.lines) printCentered(s, line + std::string(width - line.size(), ' '));
     showStatus(s, page.status);
 
-    const std::string k = s.keyboard().readKey();
-    if (k == std::string(1, key::escape)) return HelpExit::leftEditor;
+    if (s.keyboard().readKey().is(key::escape)) return HelpExit::leftEditor;
     con.restoreScreen(kept);
     con.gotoRowCol(keptRow, keptCol);
     const int blink = (keptAttr & 0x80) ? 16 : 0;

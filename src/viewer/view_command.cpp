@@ -22,9 +22,7 @@ int showUntilKey(Console& console, ScreenDump* dump, std::string& whyNot) {
     TerminalView view;
     if (!view.open(whyNot)) return 2;
     Keyboard keyboard;
-    keyboard.setSource(std::make_unique<TerminalKeys>(view, console));
-    keyboard.setBeforeWait([&] {
-        view.show(console);
+    attachTerminal(keyboard, view, console, [&] {
         if (dump) dump->writeFrame(console);
     });
     int status = 0;

@@ -153,13 +153,13 @@ TEST(ShowPassProgress, ThreeCentredLines) {
 }
 
 TEST(EndOfPassStep, GoesOnUnlessEscapeIsTheFirstKeyWaiting) {
-    for (const std::string& waiting : {std::string(), std::string("x"), std::string("x\x1b"), key::up}) {
+    for (const std::string& waiting : {std::string(), std::string("x"), std::string("x\x1b"), key::up.bytes()}) {
         Pass p;
         p.file(exampleFile(" 4"));
         p.m.typeKeys(waiting);
         EXPECT_EQ(endOfPassStep(p.m.state), Next::title);
         EXPECT_EQ(p.file(), exampleFile(" 4"));
-        EXPECT_EQ(p.m.io.keyboard.pollKey(), "") << "the rest is discarded";
+        EXPECT_EQ(p.m.io.keyboard.pollKey().bytes(), "") << "the rest is discarded";
     }
 }
 

@@ -1,47 +1,11 @@
 #pragma once
-// Helpers for the tree walk and pass tests: keys that arrive only when the
-// program waits (so a discard of waiting keys does not drop them), records
-// as the progress file holds them, and screen rows without their padding.
-#include <functional>
-#include <memory>
+// Helpers for the tree walk and pass tests: scripted keys, records as the
+// progress file holds them, and screen rows without their padding.
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "support/scripted_keys.h"
 #include "support/test_machine.h"
-
-// Keys typed "later": waitKey hands them out one by one; pollKey hands out
-// the keys of `waiting` (one each call) and then nothing. Hooks let a test
-// look at the machine when the program waits or polls.
-class ScriptedKeys : public KeySource {
-public:
-    ScriptedKeys(std::string later, std::string waiting = "") : later_(later.begin(), later.end()),
-                                                                  waiting_(waiting.begin(), waiting.end()) {}
-    std::string waitKey() override {
-        if (onWait) onWait();
-        return nextKeyFrom(later_);
-    }
-    std::string pollKey() override {
-        if (onPoll) onPoll();
-        return nextKeyFrom(waiting_);
-    }
-    // Keys that are waiting from now on (found by the next polls).
-    void addWaiting(const std::string& keys) { waiting_.insert(waiting_.end(), keys.begin(), keys.end()); }
-    std::function<void()> onWait;
-    std::function<void()> onPoll;
-
-private:
-    std::deque<char> later_;
-    std::deque<char> waiting_;
-};
-
-// Installs scripted keys on the machine and returns them for hooks.
-inline ScriptedKeys& scriptKeys(TestMachine& m, const std::string& later, const std::string& waiting = "") {
-    auto keys = std::make_unique<ScriptedKeys>(later, waiting);
-    ScriptedKeys& ref = *keys;
-    m.io.keyboard.setSource(std::move(keys));
-    return ref;
-}
 
 inline std::string rec(const std::string& text) {
     std::string r = text;

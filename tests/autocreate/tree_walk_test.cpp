@@ -137,7 +137,7 @@ TEST(TreeWalk, AnswersThatProceedAndThatCancel) {
     const std::pair<std::string, bool> answers[] = {
         {"y\r", true},  {"Y\r", true},   {"\r", true},     {"n\bY\r", true}, {"nn\x1bY\r", true},
         {"n\r", false}, {"N\r", false},  {"yes\r", false}, {"x\r", false},   {" Y\r", false},
-        {"Y" + key::up + "\r", true},
+        {"Y" + key::up.bytes() + "\r", true},
     };
     for (const auto& [answer, proceeds] : answers) {
         Walk w;

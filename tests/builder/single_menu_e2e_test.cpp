@@ -251,7 +251,7 @@ TEST(SingleMenu, TheWholeProgramWithAStylePickedByArrowKeys) {
     TestMachine m;
     makeExampleFolder(m);
     // Choice 1; from A down to B, right to H; Enter; N; then the exit screen.
-    m.typeKeys("1" + key::down + key::right + "\r" + "N");
+    m.typeKeys("1" + key::down.bytes() + key::right.bytes() + "\r" + "N");
     EXPECT_EQ(runProgram(m.io, ""), 0);
     EXPECT_EQ(m.readHostFile("WORK/Z-Z.BAT"), exampleBatchFile("TVX 1 H N"));
 }

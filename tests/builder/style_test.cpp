@@ -124,18 +124,18 @@ TEST(ChooseMenuStyle, ArrowKeysMoveThroughTheGridAndWrap) {
         const char* what;
     };
     const Case cases[] = {
-        {1, key::up + key::down + "\r", 'A', "X, Down: A"},
-        {1, key::up + key::right + "\r", 'F', "X, Right: F"},
-        {1, key::down + key::down + key::left + "\r", 'U', "C, Left: U"},
-        {1, key::down + key::down + key::down + key::down + key::down + key::down + "\r", 'G', "F, Down: G"},
-        {1, key::right + key::right + "\r", 'M', "A, Right, Right: M"},
-        {3, key::up + key::right + "\r", 'A', "one row, D, Right: A"},
-        {3, key::up + "\r", 'D', "one row, A, Up: D"},
-        {3, key::left + "\r", 'D', "one row, A, Left: D"},
-        {3, key::right + key::down + "\r", 'C', "one row, A, Right, Down: C"},
-        {1, std::string("1.") + key::extended(key::scanF1) + key::down + "\r", 'B', "other keys ignored"},
-        {1, key::down + "q", 'Q', "a letter of either case"},
-        {3, "x" + key::down + "\r", 'B', "a letter past D is ignored"},
+        {1, key::up.bytes() + key::down.bytes() + "\r", 'A', "X, Down: A"},
+        {1, key::up.bytes() + key::right.bytes() + "\r", 'F', "X, Right: F"},
+        {1, key::down.bytes() + key::down.bytes() + key::left.bytes() + "\r", 'U', "C, Left: U"},
+        {1, key::down.bytes() + key::down.bytes() + key::down.bytes() + key::down.bytes() + key::down.bytes() + key::down.bytes() + "\r", 'G', "F, Down: G"},
+        {1, key::right.bytes() + key::right.bytes() + "\r", 'M', "A, Right, Right: M"},
+        {3, key::up.bytes() + key::right.bytes() + "\r", 'A', "one row, D, Right: A"},
+        {3, key::up.bytes() + "\r", 'D', "one row, A, Up: D"},
+        {3, key::left.bytes() + "\r", 'D', "one row, A, Left: D"},
+        {3, key::right.bytes() + key::down.bytes() + "\r", 'C', "one row, A, Right, Down: C"},
+        {1, std::string("1.") + key::extended(key::scanF1).bytes() + key::down.bytes() + "\r", 'B', "other keys ignored"},
+        {1, key::down.bytes() + "q", 'Q', "a letter of either case"},
+        {3, "x" + key::down.bytes() + "\r", 'B', "a letter past D is ignored"},
     };
     for (const Case& c : cases) {
         TestMachine m;
@@ -149,7 +149,7 @@ TEST(ChooseMenuStyle, ArrowKeysMoveThroughTheGridAndWrap) {
 TEST(ChooseMenuStyle, HighlightedBoxBlinksAndReturnsToWhiteWhenLeft) {
     TestMachine m;
     prepareChoice(m, 1, "1   N");
-    m.typeKeys(key::down);
+    m.typeKeys(key::down.bytes());
     EXPECT_THROW(chooseMenuStyle(m.state), KeyInputEnded);
     EXPECT_EQ(m.attrAt(3, 9), attributeOf(15, 1));   // A, left again
     EXPECT_EQ(m.attrAt(6, 9), attributeOf(31, 2));   // B, the current style
@@ -162,8 +162,8 @@ TEST(ChooseMenuStyle, BoxColourQuestionKeys) {
         int flag;
     };
     const Case cases[] = {
-        {key::left, "Y", -1}, {key::right, "N", 1}, {"\r", "N", 1},
-        {"y", "Y", -1},       {"n", "N", 1},        {"q1" + key::up + "Y", "Y", -1},
+        {key::left.bytes(), "Y", -1}, {key::right.bytes(), "N", 1}, {"\r", "N", 1},
+        {"y", "Y", -1},       {"n", "N", 1},        {"q1" + key::up.bytes() + "Y", "Y", -1},
     };
     for (const Case& c : cases) {
         TestMachine m;

@@ -64,7 +64,7 @@ TEST(ScreenKit, EditLineLimitsBackspacesAndHelp) {
     EXPECT_EQ(m.io.console.beepCount(), 1);
 
     m.io.console.gotoRowCol(10, 16);
-    m.typeKeys("abc\b" + key::left + "\r");
+    m.typeKeys("abc\b" + key::left.bytes() + "\r");
     EXPECT_EQ(editLine(m.state).text, "a");
 
     m.io.console.gotoRowCol(10, 16);

@@ -8,6 +8,7 @@
 #include "core/screen_kit.h"
 #include "help/help_reader.h"
 #include "help/help_text.h"
+#include "support/scripted_keys.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -15,26 +16,13 @@ namespace {
 const std::string breakPrompt = "-=< [ESC] To Quit or [ENTER] to Continue >=-";
 const std::string lastPrompt = "-=[Press Any Key To Return To Main Menu]=-";
 
-// Hands out scripted keys and keeps a copy of the screen at every wait.
-class ScriptedKeys : public KeySource {
-public:
-    ScriptedKeys(const Console& console, std::vector<std::string> keys, std::vector<ScreenImage>& shots)
-        : console_(console), keys_(std::move(keys)), shots_(shots) {}
-    std::string waitKey() override {
-        shots_.push_back(console_.saveScreen());
-        return next_ < keys_.size() ? keys_[next_++] : "";
-    }
-
-private:
-    const Console& console_;
-    std::vector<std::string> keys_;
-    std::vector<ScreenImage>& shots_;
-    std::size_t next_ = 0;
-};
-
+// Runs the help with the keys, one at each wait, and keeps a copy of the
+// screen at every wait.
 std::vector<ScreenImage> runHelp(TestMachine& m, const std::vector<std::string>& keys) {
     std::vector<ScreenImage> shots;
-    m.io.keyboard.setSource(std::make_unique<ScriptedKeys>(m.io.console, keys, shots));
+    std::string typed;
+    for (const std::string& k : keys) typed += k;
+    scriptKeys(m, typed).onWait = [&] { shots.push_back(m.io.console.saveScreen()); };
     m.io.console.setColour(14, 1);
     showHelp(m.state);
     return shots;
@@ -250,7 +238,7 @@ TEST(HelpReader, AnyKeyContinuesAndTwoRunsDifferOnlyInColours) {
     int colour = 13;
     other.io.randomBetween = [&](int, int) { return colour = colour == 14 ? 10 : colour + 1; };
     std::vector<std::string> keys;
-    const std::string mixed[] = {key::up, key::right, "x", " ", key::extended(key::scanF1)};
+    const std::string mixed[] = {key::up.bytes(), key::right.bytes(), "x", " ", key::extended(key::scanF1).bytes()};
     for (int i = 0; i < 100; ++i) keys.push_back(mixed[i % 5]);
     const auto withOthers = runHelp(other, keys);
 

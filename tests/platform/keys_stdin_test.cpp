@@ -12,7 +12,7 @@ namespace {
 std::vector<std::string> keysOf(const std::string& bytes) {
     StdinKeys keys(std::make_unique<StringBytes>(bytes));
     std::vector<std::string> out;
-    for (std::string k = keys.waitKey(); !k.empty(); k = keys.waitKey()) out.push_back(k);
+    for (Key k = keys.waitKey(); !k.none(); k = keys.waitKey()) out.push_back(k.bytes());
     return out;
 }
 
@@ -30,7 +30,8 @@ std::string printable(const std::string& bytes) {
     return out;
 }
 
-using key::extended;
+// The bytes of an extended key.
+std::string extended(unsigned char scan) { return Key::extended(scan).bytes(); }
 const std::string esc(1, key::escape);
 const std::string enter(1, key::enter);
 
@@ -42,7 +43,7 @@ TEST(StdinKeys, DecodesTheInputBytesIntoKeys) {
         std::vector<std::string> keys;
     } cases[] = {
         {"ab1", {"a", "b", "1"}},
-        {std::string("\0H\0P", 4), {key::up, key::down}},
+        {std::string("\0H\0P", 4), {key::up.bytes(), key::down.bytes()}},
         {std::string("\0\x3B", 2), {extended(59)}},
         {std::string("x\0", 2), {"x"}},  // a zero byte at the end is no key
         {"\r", {enter}},
@@ -54,12 +55,12 @@ TEST(StdinKeys, DecodesTheInputBytesIntoKeys) {
         {"\b\t\x7f", {"\b", "\t", "\b"}},
         {"\x03", {"\x03"}},
         // Cursor and editing keys as terminals send them.
-        {"\x1b[A\x1b[B\x1b[C\x1b[D", {key::up, key::down, key::right, key::left}},
-        {"\x1bOA\x1bOB\x1bOC\x1bOD", {key::up, key::down, key::right, key::left}},
+        {"\x1b[A\x1b[B\x1b[C\x1b[D", {key::up.bytes(), key::down.bytes(), key::right.bytes(), key::left.bytes()}},
+        {"\x1bOA\x1bOB\x1bOC\x1bOD", {key::up.bytes(), key::down.bytes(), key::right.bytes(), key::left.bytes()}},
         {"\x1b[H\x1b[F\x1bOH\x1bOF", {extended(71), extended(79), extended(71), extended(79)}},
         {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {extended(71), extended(79), extended(71), extended(79)}},
         {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {extended(82), extended(83), extended(73), extended(81)}},
-        {"\x1b[1;5A\x1b[5;2~", {key::up, extended(73)}},  // modifiers are ignored
+        {"\x1b[1;5A\x1b[5;2~", {key::up.bytes(), extended(73)}},  // modifiers are ignored
         // F1-F10.
         {"\x1bOP\x1bOQ\x1bOR\x1bOS", {extended(59), extended(60), extended(61), extended(62)}},
         {"\x1b[11~\x1b[15~\x1b[17~\x1b[21~", {extended(59), extended(63), extended(64), extended(68)}},
@@ -69,7 +70,7 @@ TEST(StdinKeys, DecodesTheInputBytesIntoKeys) {
         {"\x1b", {esc}},
         {"\x1bx", {esc, "x"}},
         {"\x1b\x1b", {esc, esc}},
-        {"\x1b\x1b[A", {esc, key::up}},
+        {"\x1b\x1b[A", {esc, key::up.bytes()}},
         {"\x1b\r", {esc, enter}},
         {"\x1b[", {esc, "["}},
         {"\x1bO", {esc, "O"}},
@@ -90,20 +91,20 @@ TEST(StdinKeys, DecodesTheInputBytesIntoKeys) {
 TEST(StdinKeys, InputIsReadOnlyAtAWaitAndEndsForGood) {
     auto bytes = std::make_unique<StringBytes>("ab");
     StdinKeys keys(std::move(bytes));
-    EXPECT_EQ(keys.pollKey(), "");
-    EXPECT_EQ(keys.waitKey(), "a");
-    EXPECT_EQ(keys.pollKey(), "");
-    EXPECT_EQ(keys.waitKey(), "b");
-    EXPECT_EQ(keys.waitKey(), "");
-    EXPECT_EQ(keys.waitKey(), "");
+    EXPECT_EQ(keys.pollKey().bytes(), "");
+    EXPECT_EQ(keys.waitKey().bytes(), "a");
+    EXPECT_EQ(keys.pollKey().bytes(), "");
+    EXPECT_EQ(keys.waitKey().bytes(), "b");
+    EXPECT_EQ(keys.waitKey().bytes(), "");
+    EXPECT_EQ(keys.waitKey().bytes(), "");
 }
 
 TEST(StdinKeys, TheKeyboardEndsAtTheEndOfInputAndOnCtrlC) {
     Keyboard keyboard;
     keyboard.setSource(std::make_unique<StdinKeys>(std::make_unique<StringBytes>("q\x03")));
-    EXPECT_EQ(keyboard.pollKey(), "");
+    EXPECT_EQ(keyboard.pollKey().bytes(), "");
     keyboard.discardKeys();
-    EXPECT_EQ(keyboard.readKey(), "q");  // discarding did not eat the unread input
+    EXPECT_EQ(keyboard.readKey().bytes(), "q");  // discarding did not eat the unread input
     EXPECT_THROW(keyboard.readKey(), ProgramEnd);
 
     Keyboard ended;

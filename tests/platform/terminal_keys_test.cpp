@@ -6,17 +6,17 @@
 #include "platform/terminal_keys.h"
 
 TEST(TerminalKeys, KeyCodesAndCharactersBecomeDosKeys) {
-    using key::extended;
+    auto extended = [](unsigned char scan) { return Key::extended(scan).bytes(); };
     struct Case {
         bool isKeyCode;
         std::uint32_t value;
         std::string key;
         const char* what;
     } cases[] = {
-        {true, KEY_UP, key::up, "Up"},
-        {true, KEY_DOWN, key::down, "Down"},
-        {true, KEY_LEFT, key::left, "Left"},
-        {true, KEY_RIGHT, key::right, "Right"},
+        {true, KEY_UP, key::up.bytes(), "Up"},
+        {true, KEY_DOWN, key::down.bytes(), "Down"},
+        {true, KEY_LEFT, key::left.bytes(), "Left"},
+        {true, KEY_RIGHT, key::right.bytes(), "Right"},
         {true, KEY_HOME, extended(71), "Home"},
         {true, KEY_END, extended(79), "End"},
         {true, KEY_A1, extended(71), "keypad Home"},
@@ -44,5 +44,5 @@ TEST(TerminalKeys, KeyCodesAndCharactersBecomeDosKeys) {
         {false, 0x2593, "\xB2", "dark shade"},
         {false, 0x20AC, "", "euro sign"},
     };
-    for (const auto& c : cases) EXPECT_EQ(dosKeyOfTerminal(c.isKeyCode, c.value), c.key) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(dosKeyOfTerminal(c.isKeyCode, c.value).bytes(), c.key) << c.what;
 }

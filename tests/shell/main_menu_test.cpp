@@ -124,19 +124,19 @@ TEST(MainMenu, KeysMoveTheHighlightOrAreRefused) {
         int beeps;
     };
     const Case cases[] = {
-        {"up wraps from 0 to 6", key::up, 6, 0},
-        {"down wraps from 6 to 0", key::up + key::down, 0, 0},
-        {"down steps", key::down + key::down, 2, 0},
-        {"seven downs come round", key::down + key::down + key::down + key::down + key::down + key::down +
-                                       key::down, 0, 0},
+        {"up wraps from 0 to 6", key::up.bytes(), 6, 0},
+        {"down wraps from 6 to 0", key::up.bytes() + key::down.bytes(), 0, 0},
+        {"down steps", key::down.bytes() + key::down.bytes(), 2, 0},
+        {"seven downs come round", key::down.bytes() + key::down.bytes() + key::down.bytes() + key::down.bytes() + key::down.bytes() + key::down.bytes() +
+                                       key::down.bytes(), 0, 0},
         {"7", "7", 0, 1},
         {"8", "8", 0, 1},
         {"9", "9", 0, 1},
         {"X", "X", 0, 1},
-        {"left", key::left, 0, 1},
-        {"right", key::right, 0, 1},
-        {"F1", key::extended(key::scanF1), 0, 1},
-        {"refused, then down moves from where shown", key::down + "X" + key::down, 2, 1},
+        {"left", key::left.bytes(), 0, 1},
+        {"right", key::right.bytes(), 0, 1},
+        {"F1", key::extended(key::scanF1).bytes(), 0, 1},
+        {"refused, then down moves from where shown", key::down.bytes() + "X" + key::down.bytes(), 2, 1},
     };
     for (const Case& c : cases) {
         TestMachine m;
@@ -152,7 +152,7 @@ TEST(ExitScreen, EscapeSixAndEnterOnItemSixLeaveThroughTheExitScreen) {
     const std::pair<const char*, std::string> ways[] = {
         {"escape", std::string(1, key::escape)},
         {"6", "6"},
-        {"enter on item 6", key::up + std::string(1, key::enter)},
+        {"enter on item 6", key::up.bytes() + std::string(1, key::enter)},
     };
     for (const auto& [name, keys] : ways) {
         TestMachine m;
@@ -293,7 +293,7 @@ TEST(ErrorReport, WrittenAtTheCursorAndReadableWaitingForOneKey) {
     EXPECT_EQ(textAt(m, 7, 1, 32), "while trying to write C:\\Z-Z.BAT");
     EXPECT_EQ(textAt(m, 8, 1, 31), "Hit any key to return to system");
     EXPECT_EQ(m.attrAt(6, 1), 0x07);
-    EXPECT_EQ(m.io.keyboard.readKey(), "b") << "exactly one key was taken";
+    EXPECT_EQ(m.io.keyboard.readKey().bytes(), "b") << "exactly one key was taken";
 }
 
 TEST(Dispatch, TheWaitBeforeTheStyleEndsWithTheSecondOrAfterOneRealSecond) {

@@ -100,7 +100,7 @@ TEST(CommandList, DownStopsAtTheFirstBlankRowAndPagesBack) {
     useTable(m, defaultTable());
     // 19 Downs reach row 20 (screen row 22); the 20th turns the page, the
     // 21st is refused on the blank row 21, Up turns back.
-    EditorRun run = runEditor(m, times(20, key::down) + key::down + key::up + esc);
+    EditorRun run = runEditor(m, times(20, key::down.bytes()) + key::down.bytes() + key::up.bytes() + esc);
     ASSERT_TRUE(run.leftEditor);
 
     const Snapshot& one = run.waits[1];
@@ -133,8 +133,8 @@ TEST(CommandList, DownStopsAtTheFirstBlankRowAndPagesBack) {
 TEST(CommandList, RefusedKeysBeepAndMoveNothing) {
     TestMachine m;
     useTable(m, defaultTable());
-    const std::string refused[] = {key::up, key::extended(key::scanPgDn), key::extended(key::scanPgUp),
-                                   key::extended(key::scanHome), key::extended(key::scanEnd), "a", " "};
+    const std::string refused[] = {key::up.bytes(), key::extended(key::scanPgDn).bytes(), key::extended(key::scanPgUp).bytes(),
+                                   key::extended(key::scanHome).bytes(), key::extended(key::scanEnd).bytes(), "a", " "};
     std::string keys;
     for (const auto& k : refused) keys += k;
     EditorRun run = runEditor(m, keys + esc);
@@ -147,7 +147,7 @@ TEST(CommandList, RefusedKeysBeepAndMoveNothing) {
 TEST(CommandList, EmptyTableKeepsThePointerOnRowOne) {
     TestMachine m;
     useTable(m, CommandTable{});
-    EditorRun run = runEditor(m, key::down + esc);
+    EditorRun run = runEditor(m, key::down.bytes() + esc);
     ASSERT_TRUE(run.leftEditor);
     EXPECT_EQ(pointerRow(run.waits[1]), 3);
     EXPECT_EQ(run.waits[1].beeps, 1);
@@ -158,7 +158,7 @@ TEST(CommandList, FullTablePagesToTheLastRowOnly) {
     CommandTable table{};
     for (int r = 1; r <= commandRowsInTable; ++r) table[r] = {"", "Cmd" + std::to_string(r), "", "", "", "0"};
     useTable(m, table);
-    EditorRun run = runEditor(m, times(239, key::down) + key::down + esc);
+    EditorRun run = runEditor(m, times(239, key::down.bytes()) + key::down.bytes() + esc);
     ASSERT_TRUE(run.leftEditor);
     const Snapshot& lastPage = run.waits[239];
     EXPECT_EQ(pointerRow(lastPage), 22);
@@ -172,7 +172,7 @@ TEST(CommandList, FullTablePagesToTheLastRowOnly) {
 TEST(CommandList, HelpPageRestoresTheScreenOrLeaves) {
     TestMachine m;
     useTable(m, defaultTable());
-    EditorRun run = runEditor(m, times(3, key::down) + "?" + enter + "?" + "x" + "?" + esc + "unread");
+    EditorRun run = runEditor(m, times(3, key::down.bytes()) + "?" + enter + "?" + "x" + "?" + esc + "unread");
     ASSERT_TRUE(run.leftEditor);
     const Snapshot& before = run.waits[3];
     const Snapshot& help = run.waits[4];

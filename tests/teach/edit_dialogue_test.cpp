@@ -21,7 +21,7 @@ const std::string extraTitle = "-=[OPTIONAL EXTRA COMMAND]=-";
 const std::string confirmTitle = "-=[CONFIRM CHANGES]=-";
 
 // Keys that move the list pointer onto a table row of the first two pages.
-std::string pointTo(int tableRow) { return times(tableRow - 1, key::down); }
+std::string pointTo(int tableRow) { return times(tableRow - 1, key::down.bytes()); }
 
 int rowsEqualTo(const TestMachine& m, const CommandRow& wanted) {
     return static_cast<int>(std::count(m.state.commandTable.begin() + 1,
@@ -242,7 +242,7 @@ TEST(EditDialogue, EraseGoesStraightToTheConfirmation) {
 TEST(EditDialogue, ConfirmationScreenAndItsKeys) {
     TestMachine m;
     useTable(m, defaultTable());
-    EditorRun run = runEditor(m, enter + "5" + "y" + key::down + "n" + esc + "unread");
+    EditorRun run = runEditor(m, enter + "5" + "y" + key::down.bytes() + "n" + esc + "unread");
     ASSERT_TRUE(run.leftEditor);
     const Snapshot& shot = run.waits[2];
     const std::tuple<int, std::string, std::uint8_t> lines[] = {
@@ -269,7 +269,7 @@ TEST(EditDialogue, ConfirmationScreenAndItsKeys) {
 TEST(EditDialogue, TypeQuestionScreenHighlightAndKeys) {
     TestMachine m;
     useTable(m, defaultTable());
-    const std::string keys = enter + key::up + key::down + key::down + "9" + "a" + key::left + "3" + esc;
+    const std::string keys = enter + key::up.bytes() + key::down.bytes() + key::down.bytes() + "9" + "a" + key::left.bytes() + "3" + esc;
     EditorRun run = runEditor(m, keys);
     const Snapshot& shot = run.waits[1];
     EXPECT_EQ(centredText(shot, 9), typeTitle);

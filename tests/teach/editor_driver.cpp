@@ -1,8 +1,6 @@
 #include "teach/editor_driver.h"
 
-#include <deque>
-#include <memory>
-
+#include "support/scripted_keys.h"
 #include "teach/command_list.h"
 #include "workfiles/command_table.h"
 
@@ -16,29 +14,12 @@ std::string Snapshot::text(int row, int col, int length) const {
 
 std::uint8_t Snapshot::attr(int row, int col) const { return screen[(row - 1) * screenCols + col - 1].attr; }
 
-namespace {
-
-class ScriptedKeys : public KeySource {
-public:
-    ScriptedKeys(TestMachine& m, const std::string& keys, std::vector<Snapshot>& out)
-        : m_(m), bytes_(keys.begin(), keys.end()), out_(out) {}
-    std::string waitKey() override {
-        const Console& con = m_.io.console;
-        out_.push_back({con.saveScreen(), con.beepCount(), con.cursorRow(), con.cursorCol(), m_.state.highlightRow});
-        return nextKeyFrom(bytes_);
-    }
-
-private:
-    TestMachine& m_;
-    std::deque<char> bytes_;
-    std::vector<Snapshot>& out_;
-};
-
-}  // namespace
-
 EditorRun runEditor(TestMachine& m, const std::string& keys) {
     EditorRun run;
-    m.io.keyboard.setSource(std::make_unique<ScriptedKeys>(m, keys, run.waits));
+    scriptKeys(m, keys).onWait = [&] {
+        const Console& con = m.io.console;
+        run.waits.push_back({con.saveScreen(), con.beepCount(), con.cursorRow(), con.cursorCol(), m.state.highlightRow});
+    };
     try {
         runCommandEditor(m.state);
         run.leftEditor = true;

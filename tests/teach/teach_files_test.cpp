@@ -53,7 +53,7 @@ protected:
 }  // namespace
 
 TEST_F(TeachFiles, TeachingAUse2CommandOnTheBlankRowSavesTheSortedTable) {
-    const std::string keys = times(20, key::down) + enter + "4" + enter + "txt" + enter + "Edit" + enter + enter +
+    const std::string keys = times(20, key::down.bytes()) + enter + "4" + enter + "txt" + enter + "Edit" + enter + enter +
                              "Z-key" + enter + enter + esc;
     EditorRun run = runEditor(m, keys);
     ASSERT_TRUE(run.leftEditor);
@@ -77,13 +77,13 @@ TEST_F(TeachFiles, TeachingAUse2CommandOnTheBlankRowSavesTheSortedTable) {
 
 TEST_F(TeachFiles, EscapeAtTheConfirmationWritesNothing) {
     // Row 17 turned into a MOVE row, then not confirmed.
-    EditorRun run = runEditor(m, times(16, key::down) + enter + "1" + "readme" + enter + "CD" + enter + enter + esc);
+    EditorRun run = runEditor(m, times(16, key::down.bytes()) + enter + "1" + "readme" + enter + "CD" + enter + enter + esc);
     ASSERT_TRUE(run.leftEditor);
     EXPECT_EQ(centredText(run.waits[run.waits.size() - 2], 9), "-=[CONFIRM CHANGES]=-");
     EXPECT_EQ(m.readHostFile("TVX.CNF"), before);
     reload();
     EXPECT_EQ(m.state.commandTable, defaultTable());
-    EditorRun next = runEditor(m, times(16, key::down) + esc);
+    EditorRun next = runEditor(m, times(16, key::down.bytes()) + esc);
     EXPECT_EQ(next.waits[16].text(19, 6, 70), commandTableLine(defaultTable()[17]));
 }
 
