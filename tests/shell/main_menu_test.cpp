@@ -2,8 +2,10 @@
 // runProgram on a scratch machine and read back from the console.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include "core/screen_kit.h"
 #include "platform/dos_error.h"
@@ -70,6 +72,28 @@ bool showsMainMenu(const TestMachine& m) {
     return true;
 }
 
+// The banner as it must look, written out here rather than taken from the
+// program's own copy: '#' a full block (219), '.' the light shade (176).
+const std::array<std::string, 9>& expectedBanner() {
+    static const std::array<std::string, 9> lines = [] {
+        std::array<std::string, 9> art{
+            "..............................................................................",
+            ".......##...##...........###...............................##.................",
+            ".......##..##.............##..................................................",
+            ".......##.##.....#####....##...##...##...#####...##.###...###...##.###........",
+            ".......####..........##...##...##...##..##...##..###..##...##...###..##.......",
+            ".......##.##.....######...##...##...##..##...##..##........##...##...##.......",
+            ".......##..##...##...##...##....##.##...##...##..##........##...##...##.......",
+            ".......##...##...######..####....###.....#####...##.......####..##...##.......",
+            "..............................................................................",
+        };
+        for (std::string& line : art)
+            for (char& c : line) c = static_cast<char>(c == '#' ? 219 : 176);
+        return art;
+    }();
+    return lines;
+}
+
 bool showsExitScreen(const TestMachine& m) {
     return textAt(m, 14, centerColumn(43), 43) == "Thank You For Using Kalvorin To Make Menus!";
 }
@@ -82,7 +106,7 @@ TEST(Title, FirstTitleIsDrawnAsSpecified) {
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.stderrText, "tvx: key input ended\n");
 
-    const auto& banner = bannerLines();
+    const auto& banner = expectedBanner();
     for (int i = 0; i < 9; ++i) {
         const std::string& line = banner[i];
         ASSERT_FALSE(line.empty());
@@ -161,7 +185,7 @@ TEST(ExitScreen, EscapeSixAndEnterOnItemSixLeaveThroughTheExitScreen) {
         EXPECT_EQ(r.stderrText, "") << name;
         ASSERT_TRUE(showsExitScreen(m)) << name;
 
-        const auto& banner = bannerLines();
+        const auto& banner = expectedBanner();
         for (int i = 0; i < 9; ++i) {
             EXPECT_EQ(textAt(m, 2 + i, 2, banner[i].size()), banner[i]);
             EXPECT_TRUE(rowAttr(m, 2 + i, 2, static_cast<int>(banner[i].size()), 0x10));

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/console.h"
+
+namespace {
+
+std::string rowText(const Console& con, int row) {
+    std::string text;
+    for (int c = 1; c <= screenCols; ++c) text += static_cast<char>(con.cell(row, c).ch);
+    return text;
+}
+
+std::string padded(const std::string& text) { return text + std::string(screenCols - text.size(), ' '); }
+
+}  // namespace
+
+// Printing in column 80 leaves the cursor at "column 81" on the same row;
+// only the next character wraps, so a full row followed by a position change
+// never scrolls.
+TEST(Console, TheWrapAfterColumn80WaitsForTheNextCharacter) {
+    Console con;
+    con.setColour(14, 1);
+    con.gotoRowCol(25, 79);
+    con.print("ab");
+    EXPECT_EQ(con.cursorRow(), 25);
+    EXPECT_EQ(con.cursorCol(), 81);
+    EXPECT_EQ(con.cell(25, 80), (Cell{'b', 0x1E}));
+    EXPECT_EQ(rowText(con, 24), std::string(80, ' ')) << "nothing scrolled yet";
+
+    con.gotoRowCol(3, 80);
+    con.print("xy");  // x in column 80, y wraps to row 4
+    EXPECT_EQ(con.cell(3, 80).ch, 'x');
+    EXPECT_EQ(con.cell(4, 1).ch, 'y');
+    EXPECT_EQ(con.cursorRow(), 4);
+    EXPECT_EQ(con.cursorCol(), 2);
+}
+
+// A line end on the window's last row scrolls the window's rows only; the
+// new bottom row takes the current colour. Outside the window, the bottom of
+// the screen stops the cursor without scrolling.
+TEST(Console, ALineEndScrollsTheWindowAndNothingElse) {
+    Console con;
+    for (int r = 1; r <= screenRows; ++r) con.putCell(r, 1, static_cast<std::uint8_t>('A' + r - 1), 7);
+    con.setWindow(1, 24);
+    EXPECT_EQ(con.cursorRow(), 1);
+    con.setColour(15, 4);
+    con.gotoRowCol(24, 5);
+    con.lineEnd();
+    EXPECT_EQ(con.cursorRow(), 24);
+    EXPECT_EQ(con.cursorCol(), 1);
+    EXPECT_EQ(con.cell(1, 1).ch, 'B');
+    EXPECT_EQ(con.cell(23, 1).ch, 'X');
+    EXPECT_EQ(con.cell(24, 1), (Cell{' ', 0x4F}));
+    EXPECT_EQ(con.cell(24, 80), (Cell{' ', 0x4F}));
+    EXPECT_EQ(con.cell(25, 1).ch, 'Y') << "the row below the window stays";
+
+    con.setWindow(1, 10);
+    con.gotoRowCol(25, 1);
+    con.lineEnd();
+    EXPECT_EQ(con.cursorRow(), 25);
+    EXPECT_EQ(con.cell(1, 1).ch, 'B') << "a line end below the window scrolls nothing";
+}
+
+// What was drawn reads back cell for cell; a direct cell write moves no
+// cursor, and a kept screen comes back whole.
+TEST(Console, CellsReadBackAndAKeptScreenComesBack) {
+    Console con;
+    con.setColour(10, 1);
+    con.clearScreen();
+    EXPECT_EQ(con.cell(12, 40), (Cell{' ', 0x1A}));
+    con.gotoRowCol(2, 3);
+    con.print("Hi\xDB");
+    EXPECT_EQ(rowText(con, 2), padded("  Hi\xDB"));
+    EXPECT_EQ(con.cell(2, 5), (Cell{0xDB, 0x1A}));
+
+    const ScreenImage kept = con.saveScreen();
+    con.putCell(2, 3, 'X', attributeOf(31, 4));
+    EXPECT_EQ(con.cursorRow(), 2);
+    EXPECT_EQ(con.cursorCol(), 6);
+    EXPECT_EQ(con.cell(2, 3), (Cell{'X', 0xCF})) << "a foreground of 16-31 blinks";
+    con.putCell(26, 1, 'Z', 7);  // off the screen: ignored
+    EXPECT_EQ(con.cell(26, 1), Cell{});
+    con.restoreScreen(kept);
+    EXPECT_EQ(con.image(), kept);
+    EXPECT_EQ(con.cell(2, 3).ch, 'H');
+}
