@@ -22,10 +22,10 @@ bool mentionsMenu(const std::string& bytes, const std::string& path) {
 }
 
 void addHook(ProgramState& s, const std::string& path, const std::string& bytes) {
-    // Refuses a read-only file before anything is written.
-    s.io->disk.openForAppend(path);
-    // DOS stops reading a batch file at an end-of-file mark, so the lines go
-    // in front of the first one.
+    // Both writes refuse a read-only file before anything is written, so the
+    // file is opened once more only to add the lines. DOS stops reading a
+    // batch file at an end-of-file mark, so the lines go in front of the
+    // first one.
     std::size_t mark = bytes.find(endOfFileMark);
     if (mark == std::string::npos)
         s.io->disk.appendFile(path, hookLines);
@@ -49,7 +49,16 @@ void hookBatchFile(ProgramState& s, const std::string& listingLine) {
     if (listingLine.find("<DIR>") != std::string::npos) return;
     std::string path = s.targetDir + "\\" + listingLine.substr(0, listingLine.find(' ')) + ".BAT";
     showStatus(s, "-=[Checking " + path + " for Z-Z Command]=-");
-    std::string bytes = s.io->disk.readFile(path);
+    std::string bytes;
+    try {
+        bytes = s.io->disk.readFile(path);
+    } catch (const DosError&) {
+        // A batch file the user may not read (or one gone since the listing)
+        // is passed over like a write-protected one: the menu is still made.
+        showStatus(s, "-=[" + path + " File Not Readable, Z-Z Not Added]=-");
+        s.io->beep();
+        return;
+    }
     if (mentionsMenu(bytes, path)) return;
     try {
         addHook(s, path, bytes);
