@@ -35,12 +35,12 @@ void drawTypeQuestion(ProgramState& s, int kind) {
     Console& con = s.console();
     centredLine(s, 9, "-=[COMMAND TYPE SELECTION]=-", 14, 1);
     centredLine(s, 11, " Use [0-5] or \x18 & \x19 [enter] To Select ", 15, 4);
-    // printCentered draws the highlighted kind's line in 15 on 4 and the
+    // printChoiceLine draws the highlighted kind's line in 15 on 4 and the
     // line after it in 14 on 1 again.
     con.gotoRowCol(13, 1);
     con.setColour(14, 1);
     s.highlightRow = 14 + kind;
-    for (const char* option : options) printCentered(s, option);
+    for (const char* option : options) printChoiceLine(s, option);
     s.highlightRow = 0;
     con.setColour(10, 1);
     drawFrame(s, 13, 25, 20, 55);
