@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -61,6 +62,15 @@ TvxRun runTvx(const TvxRunOptions& options) {
             ::_exit(125);
         if (options.uid >= 0 && ::setuid(static_cast<uid_t>(options.uid)) != 0) ::_exit(125);
         if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        if (options.fileSizeLimitBytes > 0) {
+            ::signal(SIGXFSZ, options.killedByFullWrite ? SIG_DFL : SIG_IGN);
+            rlimit none{0, 0};
+            ::setrlimit(RLIMIT_CORE, &none);  // a kill leaves no core file in the drive
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = options.fileSizeLimitBytes;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
