@@ -76,6 +76,10 @@ void examineDirectory(ProgramState& s, const std::string& file, const std::strin
             showSkipping(s, path, "path too long");
             continue;
         }
+        if (!disk.insideDrives(path)) {
+            showSkipping(s, path, "outside the drive");
+            continue;
+        }
         const std::string identity = disk.folderIdentity(path);
         if (!identity.empty() && !listed.insert(identity).second) {
             showSkipping(s, path, "already listed");

@@ -259,6 +259,34 @@ TEST(TreeWalk, HostLinksBackUpTheTreeAreListedOnce) {
     }
 }
 
+// A folder that a host link leads out of every mapped drive is not walked;
+// a link to another mapped drive is.
+TEST(TreeWalk, FoldersOutsideTheDrivesAreSkipped) {
+    Walk w;
+    const std::filesystem::path root = w.m.root();
+    const std::filesystem::path outside = root.string() + "-outside";
+    std::filesystem::create_directories(outside / "DEEP");
+    struct Cleanup {
+        std::filesystem::path p;
+        ~Cleanup() { std::filesystem::remove_all(p); }
+    } cleanup{outside};
+    const std::filesystem::path d = w.m.mapDrive('D');
+    w.m.makeHostFolder("B");
+    std::filesystem::create_directory_symlink("..", root / "UP");
+    std::filesystem::create_directory_symlink(outside, root / "OUT");
+    std::filesystem::create_directory_symlink("/", root / "SLASH");
+    std::filesystem::create_directory_symlink(d, root / "OTHER");
+    w.run("\r");
+    EXPECT_EQ(w.progressFile().substr(160), rec(".") + rec(".\\B") + rec(".\\OTHER"));
+    for (const char* line : {"Skipping .\\OUT (outside the drive)", "Skipping .\\SLASH (outside the drive)",
+                             "Skipping .\\UP (outside the drive)"}) {
+        bool shown = false;
+        for (const auto& row : w.screenAtQuestion) shown = shown || row == line;
+        EXPECT_TRUE(shown) << line;
+    }
+    EXPECT_FALSE(std::filesystem::exists(outside / "TVX.TMP"));
+}
+
 }  // namespace
 
 namespace {
