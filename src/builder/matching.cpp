@@ -22,6 +22,15 @@ std::string nameOf(const std::string& line, bool withBlank) {
     return line.substr(0, withBlank ? blank + 1 : blank);
 }
 
+// A folder's whole DOS name from its listing line: CD SIMCITY.2K enters
+// SIMCITY.2K, where the name alone would enter SIMCITY or nothing.
+std::string directoryName(const std::string& line) {
+    const std::string name = nameOf(line, false);
+    if (name == "." || name == "..") return name;
+    const std::string extension = nameOf(mid(line, 10, 3), false);
+    return extension.empty() ? name : name + "." + extension;
+}
+
 // SWAP, USE1 and USE2 rows that name a file are looked up by name; rows that
 // give only an extension are looked up by extension.
 bool takesPart(const CommandRow& row, MatchPass pass) {
@@ -33,11 +42,10 @@ void offerDirectories(ProgramState& s, int r) {
     const CommandRow& row = s.commandTable[r];
     for (int j = 0; j < s.dirEntryCount; ++j) {
         const std::string& line = s.dirEntries[j];
+        // Every folder is offered, those with an extension (SIMCITY.2K)
+        // too, so the scan goes through the whole listing.
         if (line.find("<DI") != std::string::npos && beginsWith(line, row.fileName))
             addSelection(s, CommandType::move, r, line);
-        // In extension order the lines without an extension come first; the
-        // first line with one is examined and ends the scan.
-        if (line.size() < 10 || charAt(line, 10) != ' ') break;
     }
 }
 
@@ -141,7 +149,7 @@ void addSelection(ProgramState& s, CommandType kind, int r, const std::string& l
         break;
     case CommandType::move:
         item.label = line.substr(0, 8) + " " + (beginsWith(line, "..") ? "<-{" : "}->");
-        item.commandTail = nameOf(line, true) + row.commandPart2;
+        item.commandTail = directoryName(line) + " " + row.commandPart2;
         break;
     case CommandType::use1:
         item.label = line.substr(0, 8) + "." + mid(line, 10, 3);
