@@ -4,6 +4,7 @@
 // blink, the cursor, and beeps as the bell. A copy of what is shown is kept,
 // so that only changed cells are sent.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,8 @@
 
 // Key waits poll this often, so that a noted signal is acted on soon.
 inline constexpr int terminalKeyPoll_ms = 100;
+// The least time between two paints of work in progress: 25 a second.
+inline constexpr int progressPaintInterval_ms = 40;
 
 // How the 16 text-mode colours reach the terminal.
 enum class ColourMode {
@@ -56,6 +59,12 @@ public:
     // until it is large enough (keys typed meanwhile are dropped; Ctrl-C and
     // a noted signal end the program).
     void show(const Console& console, bool waitForRoom = true);
+    // As show, but at most 25 times a second: work that runs between key
+    // waits (a pass over a tree) changes the screen far faster than anyone
+    // can read it, and painting every state costs the terminal most of the
+    // time. A call that comes too soon paints nothing; the next key wait's
+    // show brings up the last state.
+    void showNowAndThen(const Console& console, bool waitForRoom = true);
     // After the terminal changed size: everything is drawn anew.
     void resized(const Console& console);
 
@@ -72,4 +81,5 @@ private:
     ScreenImage shown_{};
     bool shownValid_ = false;  // false: the terminal shows something else
     int beepsRung_ = 0;
+    std::chrono::steady_clock::time_point lastPaint_{};
 };
