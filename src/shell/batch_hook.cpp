@@ -37,11 +37,15 @@ void addHook(ProgramState& s, const std::string& path, const std::string& bytes)
 
 void hookBatchFiles(ProgramState& s) {
     TextReader listing(s.io->disk.readFile("TVX.TMP"), "TVX.TMP");
-    while (!listing.atEnd()) {
-        std::string line = listing.readLine();
+    std::vector<std::string> lines;
+    while (!listing.atEnd()) lines.push_back(listing.readLine());
+    hookBatchFiles(s, lines);
+}
+
+void hookBatchFiles(ProgramState& s, const std::vector<std::string>& listingLines) {
+    for (const std::string& line : listingLines)
         // Z-Z.BAT, the menu itself, and any other Z-Z name is left alone.
         if (line.size() > 11 && line.substr(9, 3) == "BAT" && line.substr(0, 3) != "Z-Z") hookBatchFile(s, line);
-    }
 }
 
 void hookBatchFile(ProgramState& s, const std::string& listingLine) {
