@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dos_error.h"
 #include "platform/keyboard.h"
@@ -18,16 +19,27 @@
 #include "platform/terminal_keys.h"
 #include "platform/terminal_view.h"
 #include "shell/startup.h"
+#include "version.h"
+#include "viewer/view_command.h"
 
 namespace {
 
 constexpr const char* helpText =
     "Usage: tvx [DOS command text]\n"
+    "       tvx --view [--color] [FILE | FOLDER]\n"
     "       tvx --help | --version\n"
     "\n"
     "Makes DOS menus (Z-Z.BAT and Z-Z.ANS) for the current directory and its\n"
     "sub-directories, on a console of 80 x 25. Any other command line is the\n"
     "DOS command text that the generated batch files pass (\"TVX 9\", ...).\n"
+    "\n"
+    "Options:\n"
+    "  --view [FILE | FOLDER]       show a menu screen file (Z-Z.ANS, or the one\n"
+    "                               in FOLDER; default: the working directory's)\n"
+    "                               as DOS shows it, until a key is pressed; to a\n"
+    "                               pipe or file it is written as UTF-8 text\n"
+    "  --color                      with --view: colour sequences in that text\n"
+    "  --help, --version            print this text or the version, and exit\n"
     "\n"
     "Environment:\n"
     "  TVX_DRIVE_A ... TVX_DRIVE_Z  host folder that is the root of that drive;\n"
@@ -41,9 +53,8 @@ constexpr const char* helpText =
     "standard input and the screen is kept in memory only.\n"
     "\n"
     "Exit status: 0 normal end, 1 run-time error, 2 unusable host environment,\n"
-    "3 key input ended, 130 Ctrl-C.\n";
-
-constexpr const char* versionText = "tvx 1.4\n";
+    "3 key input ended, 130 Ctrl-C.\n"
+    "See tvx(1) and TVX.DOC for more.\n";
 
 std::string commandTailOf(int argc, char** argv) {
     std::string tail;
@@ -83,6 +94,13 @@ Outcome runToTheEnd(Platform& io, const std::string& tail, ScreenDump* dump) {
     return outcome;
 }
 
+// True when any of TVX_DRIVE_A ... TVX_DRIVE_Z names a folder.
+bool anyDriveVariableSet() {
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        if (!environmentValue((std::string("TVX_DRIVE_") + letter).c_str()).empty()) return true;
+    return false;
+}
+
 int finish(const Outcome& outcome) {
     if (!outcome.message.empty()) std::fprintf(stderr, "%s\n", outcome.message.c_str());
     return outcome.status;
@@ -97,9 +115,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && tail == "--version") {
-        std::fputs(versionText, stdout);
+        std::printf("tvx %s\n", kalvorinVersion);
         return 0;
     }
+    if (argc >= 2 && std::string(argv[1]) == "--view")
+        return runViewCommand(std::vector<std::string>(argv + 2, argv + argc));
 
     std::string whyNot;
     std::optional<DosDrives> drives = drivesFromEnvironment(whyNot);
@@ -107,6 +127,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tvx: %s\n", whyNot.c_str());
         return 2;
     }
+
+    // Without any drive variable the starting folder silently became drive C,
+    // with its own TVX.CNF; a terminal user is told so once the terminal is
+    // theirs again.
+    const std::string implicitDriveC = anyDriveVariableSet() ? "" : drives->roots['C' - 'A'];
 
     Platform io;
     io.disk = DosDisk(std::move(*drives));
@@ -147,5 +172,9 @@ int main(int argc, char** argv) {
     const Outcome outcome = runToTheEnd(io, tail, dump.get());
     view.show(io.console, false);  // the last screen; no wait for room now
     view.close();
-    return finish(outcome);
+    const int status = finish(outcome);
+    if (!implicitDriveC.empty())
+        std::fprintf(stderr, "tvx: drive C was %s, the folder tvx started in; set TVX_DRIVE_C to choose another\n",
+                     implicitDriveC.c_str());
+    return status;
 }

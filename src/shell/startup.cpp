@@ -10,6 +10,7 @@
 #include "shell/main_menu.h"
 #include "shell/program_state.h"
 #include "shell/screen_kit.h"
+#include "version.h"
 #include "workfiles/home_dir.h"
 
 namespace {
@@ -28,7 +29,8 @@ constexpr std::array<const char*, 9> bannerPicture{
     "..............................................................................",
 };
 
-const std::string versionLine = " Ver 1.4 -=- Kalvorin, the menu maker for DOS directory trees ";
+const std::string versionLine =
+    std::string(" Ver ") + kalvorinVersion + " -=- Kalvorin, the menu maker for DOS directory trees ";
 
 // The command tail as the program sees it: leading blanks removed and a-z
 // upper-cased; everything else, trailing blanks included, kept.

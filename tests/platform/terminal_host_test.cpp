@@ -6,6 +6,7 @@
 
 #include "support/run_tvx.h"
 #include "support/screen_frames.h"
+#include "version.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST(TvxHost, HelpAndVersionPrintAndEndWithoutTouchingAnything) {
 
     const TvxRun version = runTvx({folder.path(), {"--version"}, {}, "", 30});
     EXPECT_EQ(version.exitStatus, 0);
-    EXPECT_EQ(version.out, "tvx 1.4\n");
+    EXPECT_EQ(version.out, std::string("tvx ") + kalvorinVersion + "\n");
     EXPECT_EQ(version.err, "");
     EXPECT_TRUE(folder.isEmpty());
 }

@@ -11,6 +11,7 @@
 #include "shell/startup.h"
 #include "support/frame_check.h"
 #include "support/test_machine.h"
+#include "version.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST(Title, FirstTitleIsDrawnAsSpecified) {
     EXPECT_EQ(m.rowText(11), std::string(80, ' '));
 
     std::string row12 = m.rowText(12);
-    std::size_t start = row12.find(" Ver 1.4");
+    std::size_t start = row12.find(std::string(" Ver ") + kalvorinVersion);
     ASSERT_NE(start, std::string::npos);
     std::size_t end = row12.find_last_not_of(' ') + 1;
     // Centred: the margins differ by no more than a trailing blank and the
@@ -241,8 +242,8 @@ TEST(Restart, AfterTheHelpTheMenuWaitsAndTheCommandKeyIsNotFedAgain) {
         EXPECT_EQ(r.status, 3) << "tail '" << tail << "'";
         EXPECT_TRUE(showsMainMenu(m)) << "tail '" << tail << "'";
         EXPECT_EQ(highlightedItem(m), 0);
-        EXPECT_NE(m.rowText(12).find(" Ver 1.4"), std::string::npos);
-        EXPECT_EQ(m.attrAt(12, m.rowText(12).find(" Ver 1.4") + 2), 0x1F) << "visible again after a restart";
+        EXPECT_NE(m.rowText(12).find(std::string(" Ver ") + kalvorinVersion), std::string::npos);
+        EXPECT_EQ(m.attrAt(12, m.rowText(12).find(std::string(" Ver ") + kalvorinVersion) + 2), 0x1F) << "visible again after a restart";
     }
     // The restart keeps the command text: the exit after it is still silent.
     TestMachine m;

@@ -9,7 +9,8 @@ tmux_run_tvx
 tmux_wait_for 'Describe what TVX is and how to use it'
 tmux_wait_for 'To Move and (ENTER) To Select or Tap (0-6)'
 tmux_screen | grep -q '█' || fail "no banner of full blocks"
-tmux_screen | sed -n 12p | grep -q 'Ver 1.4' || fail "no version line on row 12"
+version=$("$TVX" --version | sed 's/^tvx //')
+tmux_screen | sed -n 12p | grep -qF "Ver $version " || fail "no version line on row 12"
 # capture-pane -e gives the colours as the escape codes of xterm-256
 # indices; tmux-256color has 256 colours and no redefinable ones: the nearest xterm
 # colours. Normal text 14 on 1 is 227 on 19, the highlight 15 on 4 is 231 on

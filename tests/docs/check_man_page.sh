@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The manual page renders without a warning from groff or man, and names
+# every option of tvx --help and every environment variable the program
+# reads.
+#   check_man_page.sh path/to/tvx.1 path/to/tvx
+set -u
+page=$1 tvx=$2
+command -v groff >/dev/null || { echo "SKIP: groff is not installed"; exit 0; }
+fail() { echo "FAIL: $*"; exit 1; }
+
+warnings=$(groff -ww -man -Tutf8 "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "groff warns: $warnings"
+if command -v man >/dev/null; then
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns: $warnings"
+fi
+text=$(groff -man -Tutf8 -P-cbou "$page" 2>/dev/null)
+
+options=$("$tvx" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u)
+for word in $options --install-dos-tvx --dosbox-autoexec TVX_DRIVE_A TVX_DRIVE_Z TVX_PATH TVX_SCREEN \
+    TVX_DOS_SHELL TVX.CNF TVX.DIR TVX.TMP Z-Z.BAT Z-Z.ANS Z-KEY.COM 'EXIT STATUS' EXAMPLES; do
+    # groff hyphenates and writes U+2010 for the hyphens of the source's \-.
+    grep -qF -- "$word" <<<"${text//‐/-}" || fail "the manual page does not mention $word"
+done
+echo PASS
