@@ -18,7 +18,7 @@
 // with readdir and stat and writes two files of the sizes its menu files
 // have. Every figure is the median of the runs.
 //
-//   tvx_bench [runs]      (default 5)
+//   tvx_bench [runs]      (default 5; built with -DKALVORIN_BENCH=ON)
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -42,9 +42,10 @@ bool followedByMoveRow(const ProgramState& s, const std::string& line) {
 // A sub-directory's line carries "<DIR>"; "." and ".." are not followed.
 // Folders with an extension (SIMCITY.2K) are followed too, so that each gets
 // its menu: the listing therefore takes every entry, not only those without
-// an extension.
+// an extension. A full stop inside the name field (VER1.2.3) is one DOS
+// cannot take in a CD command, so such a folder gets no menu.
 bool isSubDirectoryLine(const std::string& line) {
-    return line.find("<DIR>") != std::string::npos && !line.empty() && line[0] != '.';
+    return line.find("<DIR>") != std::string::npos && line.substr(0, 8).find('.') == std::string::npos;
 }
 
 // The record of a sub-directory found in p: the name field padded to 8 for a
