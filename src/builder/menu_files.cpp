@@ -109,21 +109,17 @@ std::string batchFileText(const ProgramState& s) {
     return out;
 }
 
-void writeScreenFile(ProgramState& s, const std::string& path, int lastRow) {
-    s.disk().writeFile(path, screenFileText(s, lastRow));
-}
-
-void writeBatchFile(ProgramState& s, const std::string& path) { s.disk().writeFile(path, batchFileText(s)); }
-
 void writeMenuFiles(ProgramState& s) {
     const std::string screenPath = s.targetDir + "\\Z-Z.ANS";
     const int lastRow = s.console().cursorRow();
     showStatus(s, "-=[Saving " + screenPath + "]=-");
-    writeScreenFile(s, screenPath, lastRow);
+    std::string screen = screenFileText(s, lastRow);
 
     const std::string batchPath = s.targetDir + "\\Z-Z.BAT";
     showStatus(s, "-=[Saving " + batchPath + "]=-");
-    writeBatchFile(s, batchPath);
+    // The keys the screen file shows are the batch file's: the two replace
+    // the old pair together, or neither does.
+    s.disk().writeFilesTogether({{screenPath, std::move(screen)}, {batchPath, batchFileText(s)}});
 
     if (s.autoPass) endOfPassStep(s);
     showExitScreen(s);

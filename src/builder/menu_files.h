@@ -9,5 +9,3 @@ void writeMenuFiles(ProgramState& s);
 std::string screenFileText(ProgramState& s, int lastRow);
 // The bytes of the batch file for the current selection list.
 std::string batchFileText(const ProgramState& s);
-void writeScreenFile(ProgramState& s, const std::string& path, int lastRow);
-void writeBatchFile(ProgramState& s, const std::string& path);

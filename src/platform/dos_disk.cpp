@@ -13,6 +13,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos_names.h"
+#include "platform/whole_files.h"
 
 namespace {
 
@@ -258,24 +259,11 @@ Resolved writableTarget(const DosDrives& drives, std::string_view path, const ch
     return r;
 }
 
-// A new file, created only when nothing (not even a hidden entry or a
-// dangling link) holds the host name.
-int createNew(const Resolved& r, const char* operation, std::string_view path) {
-    int fd = ::open(r.host().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) failErrno(errno, operation, path, false);
-    return fd;
-}
-
-// Writes a file that did not exist; a failed write takes it away again, so
-// that half a file is never left behind.
-void writeNewFile(const Resolved& r, std::string_view bytes, const char* operation, std::string_view path) {
-    Fd out{createNew(r, operation, path)};
-    try {
-        writeAll(out.fd, bytes, "write", path);
-    } catch (...) {
-        ::unlink(r.host().c_str());
-        throw;
-    }
+// A new empty file, created only when nothing (not even a hidden entry or a
+// dangling link) holds the host name. Nothing can be half-written in it.
+void createEmpty(const Resolved& r, const char* operation, std::string_view path) {
+    Fd out{::open(r.host().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
+    if (out.fd < 0) failErrno(errno, operation, path, false);
 }
 
 std::string readWhole(int fd, const char* operation, std::string_view path) {
@@ -305,35 +293,46 @@ std::string folderOf(const std::string& hostFile) {
     return slash == 0 ? "/" : hostFile.substr(0, slash);
 }
 
-// Rewrites a file that holds data through a hidden temporary file in the same
-// folder and a rename, so that the old contents stay whole until the new
-// ones are complete on disk.
-void replaceThroughTemporary(const std::string& host, std::string_view bytes, const char* operation,
-                             std::string_view path) {
-    char real[PATH_MAX];
-    if (!realpath(host.c_str(), real)) failErrno(errno, operation, path, false);
-    std::string target = real;
-    std::string folder = folderOf(target);
-    requireWritable(folder, operation, path);
-    struct stat st {};
-    if (::stat(target.c_str(), &st) != 0) failErrno(errno, operation, path, false);
-    std::string temporary = folder + (folder == "/" ? "" : "/") + ".tvx-XXXXXX";
-    Fd out{::mkstemp(temporary.data())};
-    if (out.fd < 0) failErrno(errno, operation, path, false);
-    try {
-        // The new file keeps the owner (where the host allows it) and the permissions of the old.
-        if (::fchown(out.fd, st.st_uid, st.st_gid) != 0) { /* only a superuser may give files away */ }
-        if (::fchmod(out.fd, st.st_mode & 07777) != 0) failErrno(errno, operation, path, false);
-        writeAll(out.fd, bytes, operation, path);
-        if (::fsync(out.fd) != 0) failErrno(errno, operation, path, false);
-        int fd = out.fd;
-        out.fd = -1;
-        if (::close(fd) != 0) failErrno(errno, operation, path, false);
-        if (::rename(temporary.c_str(), target.c_str()) != 0) failErrno(errno, operation, path, false);
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
+// The file that writing bytes over path replaces or creates, after the
+// checks DOS makes first (a folder, a read-only file or folder refuses);
+// nothing when the file already holds exactly these bytes.
+std::optional<WholeFile> wholeFileFor(const DosDrives& drives, std::string_view path, std::string_view bytes,
+                                      const char* operation) {
+    Resolved r = writableTarget(drives, path, operation);
+    WholeFile file{r.host(), std::string(path), r.exists, {}};
+    if (r.exists) {
+        if (hostFileHolds(file.host, bytes)) return std::nullopt;
+        // Through a link, the file it reaches is replaced, in its own folder.
+        struct stat st {};
+        if (::lstat(file.host.c_str(), &st) != 0) failErrno(errno, operation, path, false);
+        if (S_ISLNK(st.st_mode)) {
+            char real[PATH_MAX];
+            if (!realpath(file.host.c_str(), real)) failErrno(errno, operation, path, false);
+            file.host = real;
+        }
+        requireWritable(folderOf(file.host), operation, path);
     }
+    file.bytes = bytes;
+    return file;
+}
+
+// Empties a file in place, or creates it empty: with no bytes to write there
+// is nothing a crash could leave half done, so no temporary either.
+void emptyFile(const Resolved& r, const char* operation, std::string_view path) {
+    if (!r.exists) {
+        createEmpty(r, operation, path);
+        return;
+    }
+    struct stat st {};
+    if (::stat(r.host().c_str(), &st) != 0) failErrno(errno, operation, path, false);
+    if (st.st_size == 0) return;
+    Fd out{::open(r.host().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
+    if (out.fd < 0) failErrno(errno, operation, path, false);
+}
+
+// Creates a file that does not exist yet with all of its bytes at once.
+void writeNewFile(const Resolved& r, std::string_view path, std::string bytes) {
+    writeWholeFiles({WholeFile{r.host(), std::string(path), false, std::move(bytes)}}, Durability::cached);
 }
 
 }  // namespace
@@ -398,33 +397,30 @@ std::string DosDisk::readFile(std::string_view dosPath) const {
 
 void DosDisk::writeFile(std::string_view dosPath, std::string_view bytes) const {
     const char* operation = "open for writing";
-    Resolved r = writableTarget(drives_, dosPath, operation);
-    if (!r.exists) {
-        writeNewFile(r, bytes, operation, dosPath);
+    if (bytes.empty()) {
+        emptyFile(writableTarget(drives_, dosPath, operation), operation, dosPath);
         return;
     }
-    std::string host = r.host();
-    struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) failErrno(errno, operation, dosPath, false);
-    if (st.st_size > 0) {
-        replaceThroughTemporary(host, bytes, "write", dosPath);
-        return;
-    }
-    Fd out{::open(host.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
-    if (out.fd < 0) failErrno(errno, operation, dosPath, false);
-    try {
-        writeAll(out.fd, bytes, "write", dosPath);
-    } catch (...) {
-        if (::ftruncate(out.fd, 0) != 0) { /* the error being reported matters more */ }
-        throw;
-    }
+    if (auto file = wholeFileFor(drives_, dosPath, bytes, operation))
+        writeWholeFiles({std::move(*file)}, Durability::synced);
+}
+
+void DosDisk::writeFilesTogether(const std::vector<FileBytes>& files) const {
+    const char* operation = "open for writing";
+    // Every file is checked before anything is written, so a read-only one
+    // refuses the whole set.
+    std::vector<WholeFile> changed;
+    for (const FileBytes& f : files)
+        if (auto file = wholeFileFor(drives_, f.dosPath, f.bytes, operation)) changed.push_back(std::move(*file));
+    writeWholeFiles(changed, Durability::cached);
 }
 
 void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) const {
     const char* operation = "open for appending";
     Resolved r = writableTarget(drives_, dosPath, operation);
     if (!r.exists) {
-        writeNewFile(r, bytes, operation, dosPath);
+        if (bytes.empty()) createEmpty(r, operation, dosPath);
+        else writeNewFile(r, dosPath, std::string(bytes));
         return;
     }
     Fd out{::open(r.host().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)};
@@ -445,7 +441,12 @@ void DosDisk::openForAppend(std::string_view dosPath) const { appendFile(dosPath
 void DosDisk::writeAt(std::string_view dosPath, std::uint64_t offset, std::string_view bytes) const {
     const char* operation = "open for writing";
     Resolved r = writableTarget(drives_, dosPath, operation);
-    Fd out{r.exists ? ::open(r.host().c_str(), O_WRONLY | O_CLOEXEC) : createNew(r, operation, dosPath)};
+    if (!r.exists) {
+        // A first write that fails leaves no file, not an empty or short one.
+        writeNewFile(r, dosPath, std::string(offset, '\0') + std::string(bytes));
+        return;
+    }
+    Fd out{::open(r.host().c_str(), O_WRONLY | O_CLOEXEC)};
     if (out.fd < 0) failErrno(errno, operation, dosPath, false);
     writeAllAt(out.fd, bytes, offset, "write", dosPath);
 }
@@ -495,7 +496,10 @@ void DosDisk::writeRecord(std::string_view dosPath, std::uint64_t n, std::string
     writeAt(dosPath, (n - 1) * recordLength, record);
 }
 
-TextReader::TextReader(std::string bytes, std::string dosPath) : bytes_(std::move(bytes)), dosPath_(std::move(dosPath)) {}
+TextReader::TextReader(std::string bytes, std::string dosPath) : bytes_(std::move(bytes)), dosPath_(std::move(dosPath)) {
+    constexpr char endOfFileMark = 26;
+    if (std::size_t mark = bytes_.find(endOfFileMark); mark != std::string::npos) bytes_.resize(mark);
+}
 
 std::string TextReader::readLine() {
     if (atEnd()) throw DosError{dosmsg::inputPastEnd, "read", dosPath_};

@@ -58,9 +58,21 @@ public:
     std::uint64_t fileLength(std::string_view dosPath) const;
 
     std::string readFile(std::string_view dosPath) const;
-    // Replaces the whole file. A file that already holds data is rewritten
-    // through a temporary file in the same folder and a rename.
+    // Replaces the whole file: the new bytes go to a temporary in the same
+    // folder, onto the disk (fsync), and then take the old file's place, so
+    // that a crash or a full disk leaves the old file or the new, whole. A
+    // file that already holds these bytes is left alone; emptying one is
+    // done in place.
     void writeFile(std::string_view dosPath, std::string_view bytes) const;
+    struct FileBytes {
+        std::string dosPath;
+        std::string bytes;
+    };
+    // Replaces several files as one: each new file is whole before any old
+    // one is replaced, and on failure every old file stays. For files the
+    // program can make again: the new ones are not forced onto the disk
+    // (no fsync) before they take their places.
+    void writeFilesTogether(const std::vector<FileBytes>& files) const;
     // Appends, creating the file when absent.
     void appendFile(std::string_view dosPath, std::string_view bytes) const;
     // Checks that the file can be opened for appending (creating it empty
@@ -83,7 +95,9 @@ private:
 };
 
 // Reads a text file line by line as DOS BASIC does: a line ends at CR LF, a
-// lone LF or a lone CR; a last line without a line end is still a line.
+// lone LF or a lone CR; a last line without a line end is still a line. The
+// text ends at the first end-of-file mark (Ctrl-Z, byte 26), which DOS
+// editors and COPY CON write after it.
 class TextReader {
 public:
     TextReader(std::string bytes, std::string dosPath);

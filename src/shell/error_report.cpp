@@ -14,9 +14,23 @@ std::string whereText(const DosError& error) {
     return where.empty() ? std::string{} : "while trying to " + where;
 }
 
+// The scratch listing of DOS command output (TVX.TMP, in the current
+// directory and, during the tree walk, in the root) that the failing step
+// may have left: every run empties and deletes it, so none may outlive one.
+void removeScratchListings(ProgramState& s) {
+    for (const char* path : {"TVX.TMP", "\\TVX.TMP"}) {
+        try {
+            if (s.disk().fileExists(path)) s.disk().deleteFile(path);
+        } catch (const DosError&) {
+            // A listing that cannot be deleted stays; the report matters more.
+        }
+    }
+}
+
 }  // namespace
 
 int showErrorReport(ProgramState& s, const DosError& error) {
+    removeScratchListings(s);
     std::vector<std::string> lines{error.message};
     if (std::string where = whereText(error); !where.empty()) lines.push_back(where);
     lines.push_back("Hit any key to return to system");

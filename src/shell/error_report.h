@@ -4,6 +4,7 @@
 struct ProgramState;
 struct DosError;
 
-// Writes the report at the cursor (and to stderr when headless), waits for
+// Removes the scratch listing TVX.TMP that the failing step may have left,
+// writes the report at the cursor (and to stderr when headless), waits for
 // one key and returns the exit status 1.
 int showErrorReport(ProgramState& s, const DosError& error);

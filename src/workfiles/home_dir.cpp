@@ -57,6 +57,11 @@ std::string keyReaderPath(const std::string& homeDir, char driveLetter) {
 
 void writeKeyReader(ProgramState& s, const std::string& homeDir, char driveLetter) {
     const std::string bytes(keyReaderBytes.begin(), keyReaderBytes.end());
-    // Over an existing file from its start, without shortening it.
-    s.disk().writeAt(keyReaderPath(homeDir, driveLetter), 0, bytes);
+    const std::string path = keyReaderPath(homeDir, driveLetter);
+    // A key reader already in place is left alone: writing it again would
+    // only cost a write and move its date.
+    if (s.disk().fileExists(path) && s.disk().readAt(path, 0, bytes.size()) == bytes) return;
+    // Over an existing file from its start, without shortening it; a first
+    // write appears whole or not at all.
+    s.disk().writeAt(path, 0, bytes);
 }

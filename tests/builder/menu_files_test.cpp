@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+#include <sys/stat.h>
+
 #include "builder/layout.h"
 #include "builder/menu_files.h"
 #include "builder/style.h"
 #include "platform/dos_error.h"
 #include "shell/screen_kit.h"
 #include "shell/startup.h"
+#include "support/full_disk.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -212,4 +217,40 @@ TEST(WriteMenuFiles, ReplacesOlderMenuFilesWhole) {
     EXPECT_EQ(m.readHostFile("Z-Z.BAT"), batchFileText(m.state));
     EXPECT_EQ(m.rowText(25).substr(centerColumn(std::string("-=[Saving .\\Z-Z.BAT]=-")) - 1, 22),
               "-=[Saving .\\Z-Z.BAT]=-");
+}
+
+TEST(WriteMenuFiles, AFullDiskOrAReadOnlyBatchFileLeavesTheOldPairWhole) {
+    enum class Fault { fullDisk, readOnlyBatch };
+    for (const Fault fault : {Fault::fullDisk, Fault::readOnlyBatch}) {
+        TestMachine m;
+        m.writeHostFile("Z-Z.ANS", "old screen");
+        m.writeHostFile("Z-Z.BAT", "old batch");
+        setStyle(m, 2, 'A');
+        m.state.commandText = "2 A";
+        // Many long commands: the batch file outgrows the screen file, so a
+        // disk that takes the one and not the other shows the pair split.
+        m.state.selectionCount = 40;
+        for (int k = 1; k <= 40; ++k)
+            m.state.menuItems[static_cast<std::size_t>(k)] = selection("Run", std::string(40, 'X'));
+        layoutMenu(m.state);
+        const std::size_t screenBytes = screenFileText(m.state, m.io.console.cursorRow()).size();
+        const std::size_t batchBytes = batchFileText(m.state).size();
+        ASSERT_LT(screenBytes + 100, batchBytes);
+        std::string message;
+        if (fault == Fault::readOnlyBatch) ::chmod((m.root() / "Z-Z.BAT").c_str(), 0444);
+        {
+            std::optional<FullDiskAfter> full;
+            if (fault == Fault::fullDisk) full.emplace(screenBytes + 50);
+            try {
+                writeMenuFiles(m.state);
+            } catch (const DosError& e) {
+                message = e.message;
+            }
+        }
+        EXPECT_EQ(message, fault == Fault::fullDisk ? dosmsg::diskFull : dosmsg::permissionDenied);
+        EXPECT_EQ(m.readHostFile("Z-Z.ANS"), "old screen");
+        EXPECT_EQ(m.readHostFile("Z-Z.BAT"), "old batch");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m.root()), std::filesystem::directory_iterator()), 2)
+            << "no temporary is left";
+    }
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -57,6 +58,15 @@ TvxRun runTvx(const TvxRunOptions& options) {
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        if (options.fileSizeLimitBytes > 0) {
+            ::signal(SIGXFSZ, options.killedByFullWrite ? SIG_DFL : SIG_IGN);
+            rlimit none{0, 0};
+            ::setrlimit(RLIMIT_CORE, &none);  // a kill leaves no core file in the drive
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = options.fileSizeLimitBytes;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }

@@ -20,6 +20,11 @@ struct TvxRunOptions {
     std::map<std::string, std::string> env;      // the whole environment
     std::string stdinBytes;
     int timeLimitSeconds = 60;
+    // A full disk for the child: a write past this many bytes of a file fails
+    // (RLIMIT_FSIZE; 0 for none). With killedByFullWrite the kernel's SIGXFSZ
+    // kills the child at that write instead, as a crash in mid-write would.
+    std::size_t fileSizeLimitBytes = 0;
+    bool killedByFullWrite = false;
 };
 
 // Sanitizer settings of the test process are passed on; nothing else of its

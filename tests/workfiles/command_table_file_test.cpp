@@ -198,3 +198,16 @@ TEST(CommandTableFile, AReadOnlyFileIsPermissionDeniedAndNothingChanges) {
     EXPECT_EQ(m.rowText(25), statusBefore);
     EXPECT_FALSE(m.state.commandTableLoaded);
 }
+
+TEST(CommandTableFile, AnEndOfFileMarkEndsTheTable) {
+    // As COPY CON and DOS editors leave it: the rows, then Ctrl-Z (byte 26).
+    const std::string rows = "GAME\r\nPlay\r\n\r\n\r\nEXE\r\n3\r\n" + blankRow;
+    for (const std::string& file : {rows + "\x1a", rows + "\x1a" "junk after the mark\r\n"}) {
+        ConfigMachine m;
+        m.writeHostFile("TVX.CNF", file);
+        loadCommandTable(m.state);
+        EXPECT_EQ(m.state.commandCount, 1);
+        EXPECT_EQ(m.state.commandTable[1], (CommandRow{"GAME", "Play", "", "", "EXE", "3"}));
+        EXPECT_EQ(m.config(), file) << "read, never rewritten";
+    }
+}

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/dos_error.h"
+#include "support/full_disk.h"
 #include "support/test_machine.h"
 #include "workfiles/home_dir.h"
 
@@ -115,4 +117,28 @@ TEST(WriteKeyReader, AnExistingLongerFileKeepsItsTail) {
     m.writeHostFile("Z-KEY.COM", "abcdefghij0123456789");
     writeKeyReader(m.state, "\\", 'C');
     EXPECT_EQ(m.readHostFile("Z-KEY.COM"), std::string("\xB4\x08\xCD\x21\x2C\x00\xB4\x4C\xCD\x21", 10) + "0123456789");
+}
+
+TEST(WriteKeyReader, AFirstWriteThatFailsLeavesNoFile) {
+    TestMachine m;
+    {
+        FullDiskAfter full(4);
+        try {
+            writeKeyReader(m.state, "\\", 'C');
+            FAIL() << "no error on a full disk";
+        } catch (const DosError& e) {
+            EXPECT_EQ(e.message, dosmsg::diskFull);
+        }
+    }
+    EXPECT_FALSE(m.hostFileExists("Z-KEY.COM"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m.root()), std::filesystem::directory_iterator()), 0);
+}
+
+TEST(WriteKeyReader, AKeyReaderInPlaceIsNotWrittenAgain) {
+    TestMachine m;
+    writeKeyReader(m.state, "\\", 'C');
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    std::filesystem::last_write_time(m.root() / "Z-KEY.COM", old);
+    writeKeyReader(m.state, "\\", 'C');
+    EXPECT_EQ(std::filesystem::last_write_time(m.root() / "Z-KEY.COM"), old);
 }

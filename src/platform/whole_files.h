@@ -1,0 +1,34 @@
+#pragma once
+// Whole files written on host paths: a new file appears complete or not at
+// all, an old one is replaced by a rename only once its successor is whole,
+// and several files can be replaced together. Errors throw DosError naming
+// each file's DOS path.
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Whether a replaced file is on the disk before the rename that puts it in
+// place (fsync), or only in the host's cache: for files the program can make
+// again, where one write costs less than a lost menu would.
+enum class Durability { synced, cached };
+
+struct WholeFile {
+    std::string host;     // host path of the file (links are followed)
+    std::string dosPath;  // for the error report
+    bool exists = false;  // the file is there now and is to be replaced
+    std::string bytes;
+};
+
+// Writes every file whole into a temporary of its own before any of them
+// takes its place. On failure every file stays as it was and no temporary
+// is left behind. A file whose bytes are already the ones given is not
+// touched. A new file gets the host's default permissions; a replaced one
+// keeps the owner (where the host allows it) and permissions of the old.
+void writeWholeFiles(const std::vector<WholeFile>& files, Durability durability);
+
+// Whether the host file holds exactly these bytes.
+bool hostFileHolds(const std::string& host, std::string_view bytes);
+
+// Named temporaries instead of unnamed ones, as on a file system without
+// O_TMPFILE; for tests of that way.
+void useNamedTemporaries(bool named);
