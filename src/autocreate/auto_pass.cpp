@@ -37,15 +37,17 @@ struct PassRecords {
     std::string directory;  // record N; "" when N is past the last record
 };
 
-PassRecords readPassRecords(const DosDisk& disk, const std::string& file, std::uint64_t records) {
-    const std::string head = disk.readAt(file, 0, 3 * progressRecordLength);
+PassRecords readPassRecords(const OpenFile& file, std::uint64_t records) {
+    const std::string head = file.readAt(0, 3 * progressRecordLength);
     auto record = [&head](std::size_t k) { return recordText(head.size() > k * progressRecordLength
                                                                  ? head.substr(k * progressRecordLength)
                                                                  : std::string{}); };
     PassRecords r{numericValue(record(0)), record(0), record(1), record(2), {}};
     const long n = r.n;
     if (n >= 3 && static_cast<std::uint64_t>(n) <= records)
-        r.directory = n <= 3 ? r.start : disk.readRecord(file, static_cast<std::uint64_t>(n), progressRecordLength);
+        r.directory = n == 3 ? r.start
+                             : recordText(file.readAt(static_cast<std::uint64_t>(n - 1) * progressRecordLength,
+                                                      progressRecordLength));
     return r;
 }
 
@@ -110,7 +112,9 @@ void detectPass(ProgramState& s) {
     if (length <= progressRecordLength) return;
 
     const std::uint64_t records = length / progressRecordLength;
-    const PassRecords r = readPassRecords(disk, file, records);
+    // One open for the whole step: the records read and record 1 rewritten.
+    const OpenFile progress = disk.openFile(file);
+    const PassRecords r = readPassRecords(progress, records);
     const long n = r.n;
     if (auto reason = malformedReason(r, length, n)) {
         disk.deleteFile(file);
@@ -140,7 +144,7 @@ void detectPass(ProgramState& s) {
     s.targetDir = recordPath(r.directory);
     // Advanced before the menu is made: a run that stops inside this menu
     // takes the pass up at the next directory.
-    disk.writeRecord(file, 1, recordText(numberText(n + 1)), progressRecordLength);
+    progress.writeAt(0, recordText(numberText(n + 1)));
     s.passRecord = static_cast<int>(n);
     s.autoPass = true;
 }

@@ -496,6 +496,60 @@ void DosDisk::writeRecord(std::string_view dosPath, std::uint64_t n, std::string
     writeAt(dosPath, (n - 1) * recordLength, record);
 }
 
+OpenFile DosDisk::openFile(std::string_view dosPath) const {
+    const char* operation = "open";
+    Resolved r = Resolver(drives_).resolve(dosPath, operation);
+    if (!r.exists) fail(dosmsg::fileNotFound, operation, dosPath);
+    if (r.isDirectory) fail(dosmsg::accessError, operation, dosPath);
+    const std::string host = r.host();
+    // As requireWritable: the owner's write bit itself, then the host's say.
+    struct stat st {};
+    int refusal = 0;
+    if (::stat(host.c_str(), &st) != 0) failErrno(errno, operation, dosPath, true);
+    if (!(st.st_mode & S_IWUSR)) refusal = EACCES;
+    else if (::access(host.c_str(), W_OK) != 0) refusal = errno;
+    const int fd = ::open(host.c_str(), (refusal == 0 ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) failErrno(errno, operation, dosPath, true);
+    return OpenFile(fd, refusal, std::string(dosPath));
+}
+
+OpenFile::OpenFile(int fd, int writeRefusal, std::string dosPath)
+    : fd_(fd), writeRefusal_(writeRefusal), dosPath_(std::move(dosPath)) {}
+
+OpenFile::OpenFile(OpenFile&& other) noexcept
+    : fd_(other.fd_), writeRefusal_(other.writeRefusal_), dosPath_(std::move(other.dosPath_)) {
+    other.fd_ = -1;
+}
+
+OpenFile::~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::uint64_t OpenFile::length() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) failErrno(errno, "find", dosPath_, false);
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::string OpenFile::readAt(std::uint64_t offset, std::size_t length) const {
+    std::string out(length, '\0');
+    std::size_t got = 0;
+    while (got < length) {
+        ssize_t n = ::pread(fd_, out.data() + got, length - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failErrno(errno, "read", dosPath_, false);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    out.resize(got);
+    return out;
+}
+
+void OpenFile::writeAt(std::uint64_t offset, std::string_view bytes) const {
+    if (writeRefusal_ != 0) failErrno(writeRefusal_, "open for writing", dosPath_, false);
+    writeAllAt(fd_, bytes, offset, "write", dosPath_);
+}
+
 TextReader::TextReader(std::string bytes, std::string dosPath) : bytes_(std::move(bytes)), dosPath_(std::move(dosPath)) {
     constexpr char endOfFileMark = 26;
     if (std::size_t mark = bytes_.find(endOfFileMark); mark != std::string::npos) bytes_.resize(mark);

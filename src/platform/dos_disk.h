@@ -90,8 +90,34 @@ public:
     void writeRecord(std::string_view dosPath, std::uint64_t n, std::string_view text,
                      std::size_t recordLength) const;
 
+    // Opens an existing file once for a step that reads and rewrites parts of
+    // it several times (the progress file at each step of a pass).
+    class OpenFile openFile(std::string_view dosPath) const;
+
 private:
     DosDrives drives_;
+};
+
+// A DOS file held open: its path resolved and checked once. Writes to a file
+// that DOS sees as read-only are refused as DosDisk refuses them.
+class OpenFile {
+public:
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    OpenFile(OpenFile&& other) noexcept;
+    ~OpenFile();
+
+    std::uint64_t length() const;
+    // Up to length bytes at an offset (fewer at the end of the file).
+    std::string readAt(std::uint64_t offset, std::size_t length) const;
+    void writeAt(std::uint64_t offset, std::string_view bytes) const;
+
+private:
+    friend class DosDisk;
+    OpenFile(int fd, int writeRefusal, std::string dosPath);
+    int fd_ = -1;
+    int writeRefusal_ = 0;  // the errno a write would meet, 0 when writes may go
+    std::string dosPath_;
 };
 
 // Reads a text file line by line as DOS BASIC does: a line ends at CR LF, a

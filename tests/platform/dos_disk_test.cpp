@@ -148,6 +148,7 @@ TEST(DosDisk, ReadOnlyFileOrFolderIsPermissionDeniedAndUnchanged) {
         {"writeAt", [&] { m.io.disk.writeAt("TVX.CNF", 0, "x"); }},
         {"writeRecord", [&] { m.io.disk.writeRecord("TVX.CNF", 1, "x", 80); }},
         {"deleteFile", [&] { m.io.disk.deleteFile("TVX.CNF"); }},
+        {"openFile writeAt", [&] { m.io.disk.openFile("TVX.CNF").writeAt(0, "x"); }},
     };
     for (const auto& [name, call] : calls) EXPECT_EQ(dosFailure(call), dosmsg::permissionDenied) << name;
     EXPECT_EQ(m.readHostFile("TVX.CNF"), "keep");
@@ -176,6 +177,29 @@ TEST(DosDisk, AppendAndWriteAtKeepWhatIsThere) {
     m.io.disk.writeAt("NEW.COM", 2, "ab");
     EXPECT_EQ(m.readHostFile("NEW.COM"), std::string("\0\0ab", 4));
     EXPECT_EQ(m.io.disk.readAt("Z-KEY.COM", 18, 5), "xx");
+}
+
+// A file held open reads and rewrites parts of itself through one open; its
+// name is found case-blind like every other path, and a missing one is "File
+// not found" as on reading.
+TEST(DosDisk, AnOpenFileReadsAndRewritesInPlace) {
+    TestMachine m;
+    m.writeHostFile("TVX.DIR", std::string(80, 'a') + std::string(80, 'b'));
+    {
+        const OpenFile f = m.io.disk.openFile("tvx.dir");
+        EXPECT_EQ(f.length(), 160u);
+        EXPECT_EQ(f.readAt(78, 4), "aabb");
+        EXPECT_EQ(f.readAt(150, 80), std::string(10, 'b'));
+        f.writeAt(0, " 4");
+        EXPECT_EQ(f.readAt(0, 3), " 4a");
+    }
+    EXPECT_EQ(m.readHostFile("TVX.DIR"), " 4" + std::string(78, 'a') + std::string(80, 'b'));
+    EXPECT_EQ(dosFailure([&] { m.io.disk.openFile("NONE.DIR"); }), dosmsg::fileNotFound);
+    m.makeHostFolder("SUB");
+    EXPECT_EQ(dosFailure([&] { m.io.disk.openFile("SUB"); }), dosmsg::accessError);
+    makeReadOnly(m.root() / "TVX.DIR");
+    const OpenFile readOnly = m.io.disk.openFile("TVX.DIR");
+    EXPECT_EQ(readOnly.readAt(0, 2), " 4") << "a read-only file still reads";
 }
 
 TEST(DosDisk, RecordsArePaddedWithBlanks) {
