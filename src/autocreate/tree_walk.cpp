@@ -41,9 +41,10 @@ bool followedByMoveRow(const ProgramState& s, const std::string& line) {
 
 // A sub-directory's line carries "<DIR>"; "." and ".." are not followed.
 // Folders with an extension (SIMCITY.2K) are followed too, so that each gets
-// its menu: the listing therefore takes every entry, not only those without
-// an extension. A full stop inside the name field (VER1.2.3) is one DOS
-// cannot take in a CD command, so such a folder gets no menu.
+// its menu: the listing therefore takes every folder ("*.* /AD"), not only
+// the entries without an extension. A full stop inside the name field
+// (VER1.2.3) is one DOS cannot take in a CD command, so such a folder gets
+// no menu.
 bool isSubDirectoryLine(const std::string& line) {
     return line.find("<DIR>") != std::string::npos && line.substr(0, 8).find('.') == std::string::npos;
 }
@@ -99,7 +100,7 @@ struct WalkList {
 void examineDirectory(ProgramState& s, const std::string& p, WalkList& list) {
     const DosDisk& disk = s.disk();
     Console& con = s.console();
-    s.io->runCommandLine("dir " + p + "\\*.* > \\TVX.TMP");
+    s.io->runCommandLine("dir " + p + "\\*.* /AD > \\TVX.TMP");
     TextReader listing(disk.readFile("\\tvx.tmp"), "\\tvx.tmp");
     while (!listing.atEnd()) {
         std::string line = listing.readLine();

@@ -38,6 +38,19 @@ std::string firstArgument(std::string_view rest) {
     }
 }
 
+// Whether the switches hold /AD (or /A:D): list the folders only. The tree
+// walk asks for them alone, so that it does not look at every file.
+bool foldersOnlySwitch(std::string_view rest) {
+    for (rest = trim(rest); !rest.empty(); rest = trim(rest)) {
+        std::size_t end = rest.find_first_of(" \t");
+        const std::string word = upper(rest.substr(0, end));
+        if (word == "/AD" || word == "/A:D") return true;
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end);
+    }
+    return false;
+}
+
 // The drive a path names, or the current drive.
 char driveOf(const DosDisk& disk, std::string_view path) {
     if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
@@ -114,7 +127,7 @@ std::uint64_t bytesFreeOn(const std::string& hostPath) {
 
 bool hasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
-std::string dirOutput(const DosDisk& disk, const std::string& arg) {
+std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersOnly) {
     using namespace interpreterText;
     char drive = driveOf(disk, arg);
     if (!driveMapped(disk, drive)) return messageLine(invalidDrive);
@@ -150,7 +163,8 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg) {
         lines.push_back(listingEntry(".", true, 0, modifiedTimeOf(host)));
         lines.push_back(listingEntry("..", true, 0, modifiedTimeOf(disk.hostPath(parent))));
     }
-    for (const auto& e : entries) lines.push_back(listingEntry(e.dosName, e.isDirectory, e.size, e.modifiedTime));
+    for (const auto& e : entries)
+        if (e.isDirectory || !foldersOnly) lines.push_back(listingEntry(e.dosName, e.isDirectory, e.size, e.modifiedTime));
 
     Pattern pattern = parsePattern(last);
     std::size_t shown = 0;
@@ -178,7 +192,7 @@ std::string commandOutput(const DosDisk& disk, const std::string& command) {
     while (wordEnd < line.size() && std::isalnum(static_cast<unsigned char>(line[wordEnd]))) ++wordEnd;
     std::string word = upper(line.substr(0, wordEnd));
     std::string arg = firstArgument(line.substr(wordEnd));
-    if (word == "DIR") return dirOutput(disk, arg);
+    if (word == "DIR") return dirOutput(disk, arg, foldersOnlySwitch(line.substr(wordEnd)));
     if (word == "VOL") return volOutput(disk, arg);
     return messageLine(interpreterText::badCommand);
 }
