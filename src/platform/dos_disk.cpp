@@ -545,9 +545,22 @@ std::string OpenFile::readAt(std::uint64_t offset, std::size_t length) const {
     return out;
 }
 
+std::string OpenFile::readAll() const { return readAt(0, static_cast<std::size_t>(length())); }
+
 void OpenFile::writeAt(std::uint64_t offset, std::string_view bytes) const {
     if (writeRefusal_ != 0) failErrno(writeRefusal_, "open for writing", dosPath_, false);
     writeAllAt(fd_, bytes, offset, "write", dosPath_);
+}
+
+void OpenFile::append(std::string_view bytes) const {
+    if (writeRefusal_ != 0) failErrno(writeRefusal_, "open for appending", dosPath_, false);
+    const std::uint64_t end = length();
+    try {
+        writeAllAt(fd_, bytes, end, "write", dosPath_);
+    } catch (...) {
+        if (::ftruncate(fd_, static_cast<off_t>(end)) != 0) { /* the error being reported matters more */ }
+        throw;
+    }
 }
 
 TextReader::TextReader(std::string bytes, std::string dosPath) : bytes_(std::move(bytes)), dosPath_(std::move(dosPath)) {

@@ -90,8 +90,9 @@ public:
     void writeRecord(std::string_view dosPath, std::uint64_t n, std::string_view text,
                      std::size_t recordLength) const;
 
-    // Opens an existing file once for a step that reads and rewrites parts of
-    // it several times (the progress file at each step of a pass).
+    // Opens an existing file once for a step that reads and writes it more
+    // than once (the progress file at each pass step, a batch file that the
+    // hook reads and then appends to).
     class OpenFile openFile(std::string_view dosPath) const;
 
 private:
@@ -110,7 +111,11 @@ public:
     std::uint64_t length() const;
     // Up to length bytes at an offset (fewer at the end of the file).
     std::string readAt(std::uint64_t offset, std::size_t length) const;
+    std::string readAll() const;
     void writeAt(std::uint64_t offset, std::string_view bytes) const;
+    // Adds the bytes at the end; a write that fails (a full disk) takes
+    // back what it wrote.
+    void append(std::string_view bytes) const;
 
 private:
     friend class DosDisk;

@@ -21,14 +21,13 @@ bool mentionsMenu(const std::string& bytes, const std::string& path) {
     return false;
 }
 
-void addHook(ProgramState& s, const std::string& path, const std::string& bytes) {
-    // Refuses a read-only file before anything is written.
-    s.io->disk.openForAppend(path);
-    // DOS stops reading a batch file at an end-of-file mark, so the lines go
-    // in front of the first one.
+void addHook(ProgramState& s, const OpenFile& file, const std::string& path, const std::string& bytes) {
+    // Both writes refuse a read-only file before anything is written. DOS
+    // stops reading a batch file at an end-of-file mark, so the lines go in
+    // front of the first one.
     std::size_t mark = bytes.find(endOfFileMark);
     if (mark == std::string::npos)
-        s.io->disk.appendFile(path, hookLines);
+        file.append(hookLines);
     else
         s.io->disk.writeFile(path, bytes.substr(0, mark) + hookLines + bytes.substr(mark));
 }
@@ -53,10 +52,12 @@ void hookBatchFile(ProgramState& s, const std::string& listingLine) {
     if (listingLine.find("<DIR>") != std::string::npos) return;
     std::string path = s.targetDir + "\\" + listingLine.substr(0, listingLine.find(' ')) + ".BAT";
     showStatus(s, "-=[Checking " + path + " for Z-Z Command]=-");
-    std::string bytes = s.io->disk.readFile(path);
+    // Read and appended to through one open.
+    const OpenFile file = s.io->disk.openFile(path);
+    std::string bytes = file.readAll();
     if (mentionsMenu(bytes, path)) return;
     try {
-        addHook(s, path, bytes);
+        addHook(s, file, path, bytes);
     } catch (const DosError&) {
         // Whatever the cause, the menu is still made.
         showStatus(s, "-=[" + path + " File Write Protected, Z-Z Not Added]=-");

@@ -149,6 +149,7 @@ TEST(DosDisk, ReadOnlyFileOrFolderIsPermissionDeniedAndUnchanged) {
         {"writeRecord", [&] { m.io.disk.writeRecord("TVX.CNF", 1, "x", 80); }},
         {"deleteFile", [&] { m.io.disk.deleteFile("TVX.CNF"); }},
         {"openFile writeAt", [&] { m.io.disk.openFile("TVX.CNF").writeAt(0, "x"); }},
+        {"openFile append", [&] { m.io.disk.openFile("TVX.CNF").append("x"); }},
     };
     for (const auto& [name, call] : calls) EXPECT_EQ(dosFailure(call), dosmsg::permissionDenied) << name;
     EXPECT_EQ(m.readHostFile("TVX.CNF"), "keep");
@@ -192,14 +193,19 @@ TEST(DosDisk, AnOpenFileReadsAndRewritesInPlace) {
         EXPECT_EQ(f.readAt(150, 80), std::string(10, 'b'));
         f.writeAt(0, " 4");
         EXPECT_EQ(f.readAt(0, 3), " 4a");
+        f.append("cc");
+        EXPECT_EQ(f.length(), 162u);
+        EXPECT_EQ(f.readAll(), " 4" + std::string(78, 'a') + std::string(80, 'b') + "cc");
     }
-    EXPECT_EQ(m.readHostFile("TVX.DIR"), " 4" + std::string(78, 'a') + std::string(80, 'b'));
+    EXPECT_EQ(m.readHostFile("TVX.DIR"), " 4" + std::string(78, 'a') + std::string(80, 'b') + "cc");
     EXPECT_EQ(dosFailure([&] { m.io.disk.openFile("NONE.DIR"); }), dosmsg::fileNotFound);
     m.makeHostFolder("SUB");
     EXPECT_EQ(dosFailure([&] { m.io.disk.openFile("SUB"); }), dosmsg::accessError);
     makeReadOnly(m.root() / "TVX.DIR");
     const OpenFile readOnly = m.io.disk.openFile("TVX.DIR");
     EXPECT_EQ(readOnly.readAt(0, 2), " 4") << "a read-only file still reads";
+    EXPECT_EQ(dosFailure([&] { readOnly.append("x"); }), dosmsg::permissionDenied);
+    EXPECT_EQ(m.readHostFile("TVX.DIR").size(), 162u);
 }
 
 TEST(DosDisk, RecordsArePaddedWithBlanks) {
