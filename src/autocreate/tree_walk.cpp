@@ -100,8 +100,8 @@ struct WalkList {
 void examineDirectory(ProgramState& s, const std::string& p, WalkList& list) {
     const DosDisk& disk = s.disk();
     Console& con = s.console();
-    s.io->runCommandLine("dir " + p + "\\*.* /AD > \\TVX.TMP");
-    TextReader listing(disk.readFile("\\tvx.tmp"), "\\tvx.tmp");
+    // \TVX.TMP holds exactly the text handed back: that is the listing read.
+    TextReader listing(s.io->runCommandLine("dir " + p + "\\*.* /AD > \\TVX.TMP"), "\\tvx.tmp");
     while (!listing.atEnd()) {
         std::string line = listing.readLine();
         if (!isSubDirectoryLine(line) || !followedByMoveRow(s, line)) continue;

@@ -50,10 +50,10 @@ void storeListingLines(ProgramState& s, const std::vector<std::string>& lines) {
 
 void captureDirectory(ProgramState& s) {
     showStatus(s, "-=[Loading Directory]=-");
-    s.io->runCommandLine("DIR " + s.targetDir + " > TVX.TMP");
-    // The listing is read once, for the hook and for the menu: the hook
-    // changes batch files, never the listing.
-    TextReader listing(s.io->disk.readFile("TVX.TMP"), "TVX.TMP");
+    // TVX.TMP holds exactly the text the interpreter hands back, so that text
+    // is the listing read: once, for the hook and for the menu (the hook
+    // changes batch files, never the listing).
+    TextReader listing(s.io->runCommandLine("DIR " + s.targetDir + " > TVX.TMP"), "TVX.TMP");
     std::vector<std::string> lines;
     while (!listing.atEnd()) lines.push_back(listing.readLine());
     hookBatchFiles(s, lines);

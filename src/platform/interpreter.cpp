@@ -197,23 +197,19 @@ std::string commandOutput(const DosDisk& disk, const std::string& command) {
     return messageLine(interpreterText::badCommand);
 }
 
-void runCommandLine(const DosDisk& disk, const std::string& commandLine) {
+std::string runCommandLine(const DosDisk& disk, const std::string& commandLine) {
     std::size_t redirect = commandLine.find('>');
     std::string command = commandLine.substr(0, redirect);
-    if (redirect == std::string::npos) {
-        commandOutput(disk, command);  // there is no console to show it on
-        return;
-    }
+    if (redirect == std::string::npos) return commandOutput(disk, command);  // no console to show it on
     bool append = redirect + 1 < commandLine.size() && commandLine[redirect + 1] == '>';
     std::string target = std::string(trim(std::string_view(commandLine).substr(redirect + (append ? 2 : 1))));
     target = target.substr(0, target.find_first_of(" \t"));
-    if (target.empty()) {
-        commandOutput(disk, command);
-        return;
-    }
+    if (target.empty()) return commandOutput(disk, command);
     // The file exists (empty) before the command runs, so a listing of its
     // folder shows it, as on DOS.
     if (append) disk.openForAppend(target);
     else disk.writeFile(target, "");
-    disk.appendFile(target, commandOutput(disk, command));
+    std::string output = commandOutput(disk, command);
+    disk.appendFile(target, output);
+    return output;
 }
