@@ -8,6 +8,7 @@
 #include "autocreate/progress_file.h"
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
+#include "platform/dos_names.h"
 #include "platform/host_signals.h"
 #include "shell/program_state.h"
 #include "shell/screen_kit.h"
@@ -115,6 +116,16 @@ void examineDirectory(ProgramState& s, const std::string& p, WalkList& list) {
         }
         if (pathFromRoot(list.startFromRoot, path).size() > longestDosFolderPath) {
             showSkipping(s, path, "longer than DOS can enter");
+            continue;
+        }
+        // No menu leads into a folder whose name DOS refuses in a command
+        // ("A,B"), so none is made inside it.
+        if (!dosTakesCharacters(line.substr(0, 8)) || !dosTakesCharacters(line.size() > 9 ? line.substr(9, 3) : "")) {
+            showSkipping(s, path, "a name DOS cannot take");
+            continue;
+        }
+        if (!disk.insideDrives(path)) {
+            showSkipping(s, path, "outside the drive");
             continue;
         }
         const std::string identity = disk.folderIdentity(path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "builder/tree_sort.h"
+#include "platform/dos_names.h"
 #include "shell/screen_kit.h"
 
 namespace {
@@ -31,11 +32,24 @@ std::string directoryName(const std::string& line) {
     return extension.empty() ? name : name + "." + extension;
 }
 
+// DOS takes the name on a listing line in a command: "VER1.2   3" has a
+// second full stop, "A,B" a character DOS refuses, "100%" one that the batch
+// file would expand.
+bool dosTakesName(const std::string& line) {
+    if (mid(line, 2, 7).find('.') != std::string::npos && !beginsWith(line, "..")) return false;
+    return dosTakesCharacters(mid(line, 1, 8)) && dosTakesCharacters(mid(line, 10, 3));
+}
+
 // SWAP, USE1 and USE2 rows that name a file are looked up by name; rows that
 // give only an extension are looked up by extension.
 bool takesPart(const CommandRow& row, MatchPass pass) {
     if (!row.fileName.empty()) return pass == MatchPass::fileName;
     return !row.extension.empty() && pass == MatchPass::extension;
+}
+
+// A folder that a host link leads out of the drives is not offered.
+bool staysOnDrives(ProgramState& s, const std::string& line) {
+    return s.disk().insideDrives(s.targetDir + "\\" + directoryName(line));
 }
 
 void offerDirectories(ProgramState& s, int r) {
@@ -44,7 +58,7 @@ void offerDirectories(ProgramState& s, int r) {
         const std::string& line = s.dirEntries[j];
         // Every folder is offered, those with an extension (SIMCITY.2K)
         // too, so the scan goes through the whole listing.
-        if (line.find("<DI") != std::string::npos && beginsWith(line, row.fileName))
+        if (line.find("<DI") != std::string::npos && beginsWith(line, row.fileName) && staysOnDrives(s, line))
             addSelection(s, CommandType::move, r, line);
     }
 }
@@ -139,6 +153,9 @@ FindResult findEntry(const ProgramState& s, const CommandRow& row, MatchPass pas
 
 void addSelection(ProgramState& s, CommandType kind, int r, const std::string& line) {
     if (s.selectionCount >= maxSelections) return;
+    // A name that DOS cannot take in a command ("A,B", "VER1.2.3"), or that
+    // holds "%", which the batch file would expand, is not offered.
+    if (!line.empty() && !dosTakesName(line)) return;
     const CommandRow& row = s.commandTable[r];
     MenuItem item;
     switch (kind) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/dos_error.h"
+#include "platform/dos_folder_tables.h"
 #include "platform/dos_names.h"
 #include "platform/whole_files.h"
 
@@ -24,6 +25,7 @@ struct Resolved {
     std::vector<std::string> dosNames;   // their DOS names
     bool exists = true;                  // the last component is a DOS entry
     bool isDirectory = true;
+    bool viaLink = false;                // a host link is on the way (or is the entry)
 
     std::string host() const {
         std::string p = root;
@@ -54,45 +56,37 @@ struct Resolved {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-// Only a name in 8.3 form can be created, as on DOS. This also keeps out
-// "...", "/" and control bytes, which would reach other host entries.
-bool creatableName(std::string_view component) { return !dosShortForm(dosComparable(component)).empty(); }
+// Only a name in 8.3 form can be created, as on DOS.
+bool creatableName(std::string_view component) { return creatableDosName(dosComparable(component)); }
 
-// A host entry named exactly by a component's upper-case 8.3 form always
-// carries that DOS name: among names that differ only in case the upper-case
-// one comes first in byte order, and 8.3 names are given out before any ~N
-// name. Such an entry is found without listing its whole folder, which is
-// what makes repeated lookups in large trees cheap.
-std::optional<DosEntry> entryByOwnName(const std::string& folder, std::string_view component) {
-    std::string wanted = dosComparable(component);
-    if (wanted.empty() || dosShortForm(wanted) != wanted) return std::nullopt;
-    struct stat st {};
-    std::string path = folder + (folder.empty() || folder.back() != '/' ? "/" : "") + wanted;
-    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::nullopt;
-    DosEntry e;
-    e.hostName = wanted;
-    e.dosName = wanted;
-    e.isDirectory = S_ISDIR(st.st_mode);
-    e.size = e.isDirectory ? 0 : static_cast<std::uint64_t>(st.st_size);
-    e.modifiedTime = st.st_mtim.tv_sec;
-    return e;
-}
-
-const DosEntry* findEntry(const std::vector<DosEntry>& entries, std::string_view component) {
-    std::string wanted = dosComparable(component);
-    for (const auto& e : entries)
-        if (e.dosName == wanted) return &e;
-    return nullptr;
-}
-
+// The DOS name of a host entry, for showing a path.
 std::string dosNameOf(const std::string& folder, const std::string& hostName) {
     try {
-        for (const auto& e : listDosEntries(folder))
-            if (e.hostName == hostName) return e.dosName;
+        if (const FolderEntry* e = folderTable(folder).findHost(hostName)) return e->dosName;
     } catch (const DosError&) {
     }
     return dosComparable(hostName);
+}
+
+// What a folder's entry is when followed: found (a file or a folder DOS is
+// shown) or not. Only the entry named is looked at.
+struct Followed {
+    bool found = false;
+    bool isDirectory = false;
+};
+
+Followed follow(const std::string& folder, const FolderEntry& e) {
+    switch (e.kind) {
+    case HostKind::file: return {true, false};
+    case HostKind::folder: return {true, true};
+    case HostKind::other: return {};
+    case HostKind::link: break;
+    }
+    struct stat st {};
+    std::string path = folder + (folder.back() == '/' ? "" : "/") + e.hostName;
+    if (::stat(path.c_str(), &st) != 0) return {};
+    if (S_ISDIR(st.st_mode)) return {true, true};
+    return {S_ISREG(st.st_mode), false};
 }
 
 std::vector<std::string> splitHost(std::string_view rest) {
@@ -174,27 +168,25 @@ public:
                 r.isDirectory = true;
                 continue;
             }
-            const DosEntry* found = nullptr;
-            std::vector<DosEntry> entries;
-            std::optional<DosEntry> quick;
-            if (!missingOnTheWay) quick = entryByOwnName(r.host(), part);
-            if (quick) {
-                found = &*quick;
-            } else if (!missingOnTheWay) {
+            std::optional<FolderEntry> found;
+            Followed reached;
+            if (!missingOnTheWay) {
+                std::string folder = r.host();
                 try {
-                    entries = listDosEntries(r.host());
+                    if (const FolderEntry* e = folderTable(folder).find(dosComparable(part))) found = *e;
                 } catch (const DosError& e) {
                     if (!lenient)
                         fail(e.message == dosmsg::permissionDenied ? dosmsg::permissionDenied : dosmsg::pathNotFound,
                              operation, dosPath);
                 }
-                found = findEntry(entries, part);
+                if (found) reached = follow(folder, *found);
             }
-            if (found && (found->isDirectory || last)) {
+            if (reached.found && (reached.isDirectory || last)) {
                 r.hostNames.push_back(found->hostName);
                 r.dosNames.push_back(found->dosName);
                 r.exists = true;
-                r.isDirectory = found->isDirectory;
+                r.isDirectory = reached.isDirectory;
+                r.viaLink = r.viaLink || found->kind == HostKind::link;
                 continue;
             }
             if (!last && !lenient) fail(dosmsg::pathNotFound, operation, dosPath);
@@ -213,6 +205,26 @@ public:
 private:
     const DosDrives& drives_;
 };
+
+// True when what a resolved path reaches on the host lies on a mapped drive.
+// Host names come from folder listings and ".." stops at a drive's root, so
+// only a host link on the way can lead elsewhere. With linkItself, a link
+// that is the last component counts as itself (deleting it leaves its target
+// alone).
+bool staysOnDrives(const DosDrives& drives, const Resolved& r, bool linkItself = false) {
+    if (!r.viaLink) return true;
+    std::string reached = r.exists && !linkItself ? r.host() : r.parentHost();
+    char real[PATH_MAX];
+    if (!realpath(reached.c_str(), real)) return false;
+    std::string path = real;
+    if (r.exists && linkItself) path += (path == "/" ? "" : "/") + r.hostNames.back();
+    return onMappedDrive(drives, path);
+}
+
+void requireOnDrives(const DosDrives& drives, const Resolved& r, const char* operation, std::string_view path,
+                     bool linkItself = false) {
+    if (!staysOnDrives(drives, r, linkItself)) fail(dosmsg::accessDenied, operation, path);
+}
 
 void writeAll(int fd, std::string_view bytes, const char* operation, std::string_view path) {
     while (!bytes.empty()) {
@@ -254,6 +266,9 @@ void requireWritable(const std::string& host, const char* operation, std::string
 Resolved writableTarget(const DosDrives& drives, std::string_view path, const char* operation) {
     Resolved r = Resolver(drives).resolve(path, operation);
     if (r.exists && r.isDirectory) fail(dosmsg::accessError, operation, path);
+    requireOnDrives(drives, r, operation, path);
+    noteOwnChange(r.parentHost());
+    if (!r.exists) forgetFolderTable(r.parentHost());  // the folder is about to gain an entry
     if (r.exists) requireWritable(r.host(), operation, path);
     else requireWritable(r.parentHost(), operation, path);
     return r;
@@ -358,6 +373,27 @@ std::string DosDisk::folderIdentity(std::string_view dosPath) const {
     } catch (const DosError&) {
         return "";
     }
+}
+
+bool DosDisk::insideDrives(std::string_view dosPath) const {
+    try {
+        return staysOnDrives(drives_, Resolver(drives_).resolve(dosPath, "find"));
+    } catch (const DosError&) {
+        return true;  // nothing there to reach
+    }
+}
+
+DosDisk::Found DosDisk::lookUp(std::string_view dosPath) const {
+    Resolved r = Resolver(drives_).resolve(dosPath, "find", true);
+    Found f;
+    f.exists = r.exists && !r.root.empty();
+    f.isDirectory = r.isDirectory;
+    f.dos = r.dos();
+    if (!r.root.empty()) {
+        f.host = r.host();
+        f.parentHost = r.parentHost();
+    }
+    return f;
 }
 
 bool DosDisk::fileExists(std::string_view dosPath) const {
@@ -471,6 +507,9 @@ void DosDisk::deleteFile(std::string_view dosPath) const {
     Resolved r = Resolver(drives_).resolve(dosPath, operation);
     if (!r.exists) fail(dosmsg::fileNotFound, operation, dosPath);
     if (r.isDirectory) fail(dosmsg::accessError, operation, dosPath);
+    requireOnDrives(drives_, r, operation, dosPath, true);
+    noteOwnChange(r.parentHost());
+    forgetFolderTable(r.parentHost());
     std::string host = r.host();
     requireWritable(host, operation, dosPath);  // DOS refuses to delete a read-only file
     requireWritable(r.parentHost(), operation, dosPath);
@@ -502,23 +541,33 @@ OpenFile DosDisk::openFile(std::string_view dosPath) const {
     if (!r.exists) fail(dosmsg::fileNotFound, operation, dosPath);
     if (r.isDirectory) fail(dosmsg::accessError, operation, dosPath);
     const std::string host = r.host();
-    // As requireWritable: the owner's write bit itself, then the host's say.
+    // Writes are refused as writableTarget and requireWritable refuse them:
+    // outside the drives, then the owner's write bit itself, then the host.
     struct stat st {};
-    int refusal = 0;
+    const char* refusal = nullptr;
     if (::stat(host.c_str(), &st) != 0) failErrno(errno, operation, dosPath, true);
-    if (!(st.st_mode & S_IWUSR)) refusal = EACCES;
-    else if (::access(host.c_str(), W_OK) != 0) refusal = errno;
-    const int fd = ::open(host.c_str(), (refusal == 0 ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (!staysOnDrives(drives_, r)) refusal = dosmsg::accessDenied;
+    else if (!(st.st_mode & S_IWUSR)) refusal = dosmsg::permissionDenied;
+    else if (::access(host.c_str(), W_OK) != 0) refusal = dosMessageForErrno(errno);
+    const int fd = ::open(host.c_str(), (refusal ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd < 0) failErrno(errno, operation, dosPath, true);
-    return OpenFile(fd, refusal, std::string(dosPath));
+    return OpenFile(fd, refusal, std::string(dosPath), r.parentHost());
 }
 
-OpenFile::OpenFile(int fd, int writeRefusal, std::string dosPath)
-    : fd_(fd), writeRefusal_(writeRefusal), dosPath_(std::move(dosPath)) {}
+OpenFile::OpenFile(int fd, const char* writeRefusal, std::string dosPath, std::string hostFolder)
+    : fd_(fd), writeRefusal_(writeRefusal), dosPath_(std::move(dosPath)), hostFolder_(std::move(hostFolder)) {}
 
 OpenFile::OpenFile(OpenFile&& other) noexcept
-    : fd_(other.fd_), writeRefusal_(other.writeRefusal_), dosPath_(std::move(other.dosPath_)) {
+    : fd_(other.fd_),
+      writeRefusal_(other.writeRefusal_),
+      dosPath_(std::move(other.dosPath_)),
+      hostFolder_(std::move(other.hostFolder_)) {
     other.fd_ = -1;
+}
+
+void OpenFile::beforeWrite(const char* operation) const {
+    if (writeRefusal_) fail(writeRefusal_, operation, dosPath_);
+    noteOwnChange(hostFolder_);
 }
 
 OpenFile::~OpenFile() {
@@ -548,12 +597,12 @@ std::string OpenFile::readAt(std::uint64_t offset, std::size_t length) const {
 std::string OpenFile::readAll() const { return readAt(0, static_cast<std::size_t>(length())); }
 
 void OpenFile::writeAt(std::uint64_t offset, std::string_view bytes) const {
-    if (writeRefusal_ != 0) failErrno(writeRefusal_, "open for writing", dosPath_, false);
+    beforeWrite("open for writing");
     writeAllAt(fd_, bytes, offset, "write", dosPath_);
 }
 
 void OpenFile::append(std::string_view bytes) const {
-    if (writeRefusal_ != 0) failErrno(writeRefusal_, "open for appending", dosPath_, false);
+    beforeWrite("open for appending");
     const std::uint64_t end = length();
     try {
         writeAllAt(fd_, bytes, end, "write", dosPath_);

@@ -4,6 +4,7 @@
 // the DOS names of the host entries, and throws DosError on failure.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,8 +31,13 @@ struct DosEntry {
 };
 
 // The entries of a host folder that DOS sees, each with its DOS name, in
-// ascending order of DOS name.
-std::vector<DosEntry> listDosEntries(const std::string& hostFolder);
+// ascending order of DOS name; with wanted given, only those whose DOS name
+// it accepts (the others are not even looked at).
+std::vector<DosEntry> listDosEntries(const std::string& hostFolder,
+                                     const std::function<bool(const std::string& dosName)>& wanted = {});
+
+// True when a host path (with its links followed) lies on a mapped drive.
+bool onMappedDrive(const DosDrives& drives, const std::string& realHostPath);
 
 class DosDisk {
 public:
@@ -51,6 +57,20 @@ public:
     // The host identity of a folder (device and inode): the same for every
     // path that reaches it, through host links too; "" when it is no folder.
     std::string folderIdentity(std::string_view dosPath) const;
+
+    // True unless the path reaches, through host links, a place outside
+    // every mapped drive (such a place is not walked, offered or written).
+    bool insideDrives(std::string_view dosPath) const;
+
+    // A path resolved once for whoever needs several of its forms (DIR).
+    struct Found {
+        bool exists = false;       // it names an entry DOS is shown
+        bool isDirectory = false;
+        std::string host;          // its host path ("" when it cannot be resolved)
+        std::string parentHost;    // the host path of its DOS parent
+        std::string dos;           // its absolute DOS form, as absoluteDosPath gives it
+    };
+    Found lookUp(std::string_view dosPath) const;
 
     bool fileExists(std::string_view dosPath) const;     // a regular file
     bool folderExists(std::string_view dosPath) const;
@@ -119,10 +139,12 @@ public:
 
 private:
     friend class DosDisk;
-    OpenFile(int fd, int writeRefusal, std::string dosPath);
+    OpenFile(int fd, const char* writeRefusal, std::string dosPath, std::string hostFolder);
+    void beforeWrite(const char* operation) const;
     int fd_ = -1;
-    int writeRefusal_ = 0;  // the errno a write would meet, 0 when writes may go
+    const char* writeRefusal_ = nullptr;  // the DOS message a write would meet
     std::string dosPath_;
+    std::string hostFolder_;  // the folder holding the file
 };
 
 // Reads a text file line by line as DOS BASIC does: a line ends at CR LF, a

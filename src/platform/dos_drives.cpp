@@ -62,3 +62,9 @@ std::optional<DosDrives> drivesFromEnvironment(std::string& whyNot) {
     drives.currentHostDir = cwd;
     return drives;
 }
+
+bool onMappedDrive(const DosDrives& drives, const std::string& realHostPath) {
+    for (const auto& root : drives.roots)
+        if (!root.empty() && holds(root, realHostPath)) return true;
+    return false;
+}

@@ -23,6 +23,7 @@ inline constexpr const char* fileNotFound = "File not found";
 inline constexpr const char* pathNotFound = "Path not found";
 inline constexpr const char* permissionDenied = "Permission denied";
 inline constexpr const char* accessError = "Path/File access error";
+inline constexpr const char* accessDenied = "Access denied";
 inline constexpr const char* diskFull = "Disk full";
 inline constexpr const char* diskNotReady = "Disk not ready";
 }  // namespace dosmsg

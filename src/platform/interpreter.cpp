@@ -9,6 +9,7 @@
 
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
+#include "platform/dos_names.h"
 #include "platform/listing_format.h"
 
 namespace {
@@ -103,11 +104,12 @@ bool matches(const Pattern& p, const ListingEntry& e) {
 }
 
 ListingEntry listingEntry(const std::string& dosName, bool isDirectory, std::uint64_t size, std::int64_t modifiedTime) {
-    // "." and ".." are names of their own, not an extension.
-    std::size_t dot = dosName == "." || dosName == ".." ? std::string::npos : dosName.find('.');
+    // "." and ".." are names of their own, not an extension; a name with two
+    // full stops is split at its last one, as DOSBox lists it.
+    DosNameFields fields = dosNameFields(dosName);
     ListingEntry e;
-    e.name = dosName.substr(0, dot);
-    e.extension = dot == std::string::npos ? "" : dosName.substr(dot + 1);
+    e.name = fields.name;
+    e.extension = fields.extension;
     e.isDirectory = isDirectory;
     e.size = size;
     e.modifiedTime = modifiedTime;
@@ -138,19 +140,26 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersO
     cut = cut == std::string::npos ? 0 : cut + 1;
     std::string folder = arg.substr(0, cut);
     std::string last = arg.substr(cut);
-    if (!hasWildcard(last) && disk.folderExists(arg)) {
-        folder = arg;
+    // The path is resolved once, for its host folder and its DOS form alike.
+    DosDisk::Found target;
+    if (!hasWildcard(last) && !last.empty()) target = disk.lookUp(arg);
+    if (target.exists && target.isDirectory) {
         last = "*.*";
+    } else {
+        target = disk.lookUp(folder);
     }
     if (last.empty()) last = "*.*";
-    std::string absolute = disk.absoluteDosPath(folder);
+    const std::string& absolute = target.dos;
     std::string output = directoryHeader(drive, absolute);
-    if (!disk.folderExists(folder)) return output + messageLine(fileNotFound);
+    if (!target.exists || !target.isDirectory) return output + messageLine(fileNotFound);
 
-    std::string host = disk.hostPath(folder);
+    Pattern pattern = parsePattern(last);
     std::vector<DosEntry> entries;
     try {
-        entries = listDosEntries(host);
+        // Only the entries the pattern lets through are looked at.
+        entries = listDosEntries(target.host, [&](const std::string& dosName) {
+            return matches(pattern, listingEntry(dosName, false, 0, 0));
+        });
     } catch (const DosError&) {
         // A folder that cannot be read shows nothing, like a missing one; the
         // walk over a tree goes on past it.
@@ -158,15 +167,12 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersO
     }
     std::vector<ListingEntry> lines;
     if (absolute.size() > 3) {  // not a root: the folder itself and its parent
-        std::string parent = absolute.substr(0, absolute.rfind('\\'));
-        if (parent.size() == 2) parent += '\\';
-        lines.push_back(listingEntry(".", true, 0, modifiedTimeOf(host)));
-        lines.push_back(listingEntry("..", true, 0, modifiedTimeOf(disk.hostPath(parent))));
+        lines.push_back(listingEntry(".", true, 0, modifiedTimeOf(target.host)));
+        lines.push_back(listingEntry("..", true, 0, modifiedTimeOf(target.parentHost)));
     }
     for (const auto& e : entries)
         if (e.isDirectory || !foldersOnly) lines.push_back(listingEntry(e.dosName, e.isDirectory, e.size, e.modifiedTime));
 
-    Pattern pattern = parsePattern(last);
     std::size_t shown = 0;
     for (const auto& line : lines) {
         if (!matches(pattern, line)) continue;
@@ -174,7 +180,7 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersO
         ++shown;
     }
     if (shown == 0) return output + messageLine(fileNotFound);
-    return output + summaryLine(shown, bytesFreeOn(host));
+    return output + summaryLine(shown, bytesFreeOn(target.host));
 }
 
 std::string volOutput(const DosDisk& disk, const std::string& arg) {

@@ -297,8 +297,15 @@ TEST(TreeWalk, FoldersWithAnExtensionAreFollowed) {
     w.m.makeHostFolder("WIN.31");
     w.m.makeHostFolder("SIMCITY");
     w.m.writeHostFile("README.TXT", "x");
+    // Names DOS cannot take in a CD command get no menu: their parent's menu
+    // does not offer them.
+    w.m.makeHostFolder("ver1.2.3");
+    w.m.makeHostFolder("a,b");
     w.run("\r");
     EXPECT_EQ(w.progressFile(), fileOf({".", ".\\SIMCITY", ".\\SIMCITY.2K", ".\\WIN.31", ".\\SIMCITY.2K\\MAPS"}));
+    bool shown = false;
+    for (const auto& line : w.screenAtQuestion) shown = shown || line == "Skipping .\\A,B (a name DOS cannot take)";
+    EXPECT_TRUE(shown) << ::testing::PrintToString(w.screenAtQuestion);
 }
 
 // Host links reach one folder by many paths; each folder is listed once.
@@ -332,6 +339,34 @@ TEST(TreeWalk, HostLinksBackUpTheTreeAreListedOnce) {
             EXPECT_TRUE(shown) << line;
         }
     }
+}
+
+// A folder that a host link leads out of every mapped drive is not walked;
+// a link to another mapped drive is.
+TEST(TreeWalk, FoldersOutsideTheDrivesAreSkipped) {
+    Walk w;
+    const std::filesystem::path root = w.m.root();
+    const std::filesystem::path outside = root.string() + "-outside";
+    std::filesystem::create_directories(outside / "DEEP");
+    struct Cleanup {
+        std::filesystem::path p;
+        ~Cleanup() { std::filesystem::remove_all(p); }
+    } cleanup{outside};
+    const std::filesystem::path d = w.m.mapDrive('D');
+    w.m.makeHostFolder("B");
+    std::filesystem::create_directory_symlink("..", root / "UP");
+    std::filesystem::create_directory_symlink(outside, root / "OUT");
+    std::filesystem::create_directory_symlink("/", root / "SLASH");
+    std::filesystem::create_directory_symlink(d, root / "OTHER");
+    w.run("\r");
+    EXPECT_EQ(w.progressFile().substr(160), startRec() + rec(".\\B") + rec(".\\OTHER"));
+    for (const char* line : {"Skipping .\\OUT (outside the drive)", "Skipping .\\SLASH (outside the drive)",
+                             "Skipping .\\UP (outside the drive)"}) {
+        bool shown = false;
+        for (const auto& row : w.screenAtQuestion) shown = shown || row == line;
+        EXPECT_TRUE(shown) << line;
+    }
+    EXPECT_FALSE(std::filesystem::exists(outside / "TVX.TMP"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "builder/capture.h"
 #include "builder/matching.h"
@@ -253,6 +254,12 @@ TEST(Matching, RowsAgainstListings) {
          {entry("..", "", true), "SHORT", entry("UTIL", "", true)}, {"..       <-{", "UTIL     }->"}},
         {"a file name of one blank finds only a line that begins with a blank", {use("3", " ", "")},
          {entry("GO", "BAT"), " Volume in drive C", entry("X", "EXE")}, {" Volume .n d"}},
+        {"names DOS refuses in a command, or holding %, are not offered",
+         {cd, use("3", "", "BAT"), use("3", "", "Z"), use("4", "", "DOC")},
+         {entry("..", "", true), entry("A,B", "", true), entry("LONGFO~1", "", true), entry("[BR]", "", true),
+          entry("100%", "BAT"), entry("S;T", "BAT"), entry("X+Y", "BAT"), entry("X=Y", "BAT"), entry("X.Y", "Z"),
+          entry("CAF\xc3\xa9", "DOC")},
+         {"..       <-{", "LONGFO~1 }->", "X+Y     .BAT"}},
         {"a blank row ends both passes",
          {{"", "A:", "", "", "", "0"}, {}, {"", "B:", "", "", "", "0"}, use("3", "", "BAT"), use("3", "GO", "BAT")},
          batches,
@@ -329,4 +336,24 @@ TEST(Matching, OnACapturedListingWithItsHeaderLines) {
         "UTIL     }->",                "GO      .BAT"};
     EXPECT_EQ(labels(m.state), expected);
     EXPECT_EQ(m.state.menuItems[8].commandTail, "GO ");
+}
+
+// A folder that a host link takes out of every mapped drive is not offered.
+TEST(Matching, MoveOffersNoFolderOutsideTheDrives) {
+    TestMachine m;
+    const std::filesystem::path outside = m.root().string() + "-outside";
+    std::filesystem::create_directory(outside);
+    struct Cleanup {
+        std::filesystem::path p;
+        ~Cleanup() { std::filesystem::remove_all(p); }
+    } cleanup{outside};
+    m.makeHostFolder("UTIL");
+    std::filesystem::create_directory_symlink(outside, m.root() / "OUT");
+    std::filesystem::create_directory_symlink("..", m.root() / "UP");
+    std::filesystem::create_directory_symlink("UTIL", m.root() / "IN");
+    ProgramState& s = m.state;
+    setTable(s, {{"", "CD", "", "", "", "1"}});
+    setListing(s, {entry("IN", "", true), entry("OUT", "", true), entry("UP", "", true), entry("UTIL", "", true)});
+    matchCommands(s);
+    EXPECT_EQ(labels(s), (std::vector<std::string>{"IN       }->", "UTIL     }->"}));
 }

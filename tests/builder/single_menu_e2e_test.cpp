@@ -214,7 +214,8 @@ TEST(SingleMenu, AwkwardFoldersStillGiveACorrectMenuAndTouchNothingElse) {
             const bool menuFile = name == "Z-Z.ANS" || name == "Z-Z.BAT";
             const bool hooked = name.size() > 4 && (name.substr(name.size() - 4) == ".bat" ||
                                                     name.substr(name.size() - 4) == ".BAT");
-            EXPECT_TRUE(menuFile || (hooked && name[0] != '.')) << "changed: " << name;
+            // A hidden host file is a DOS file too (DOSBox shows it), and is hooked like one.
+            EXPECT_TRUE(menuFile || hooked) << "changed: " << name;
             if (hooked && !menuFile) {
                 EXPECT_EQ(after.at(name), before.at(name) + "\r\nIF EXIST Z-Z.BAT Z-Z\r\n");
             }

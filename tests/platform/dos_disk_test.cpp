@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 #include "platform/dos_disk.h"
@@ -32,13 +33,20 @@ TEST(DosDisk, ResolvesPathsCaseBlindThroughDosNames) {
     m.writeHostFile("games/readme.txt", "r");
     m.writeHostFile("games/Util/a long name.text", "l");
     m.writeHostFile("TVX.CNF", "c");
-    // Two host names that share one DOS name: the upper-case one keeps it.
+    // Two host names that share one DOS name.
     m.writeHostFile("games/Notes.doc", "n");
     m.writeHostFile("games/NOTES.DOC", "N");
     fs::path d = m.mapDrive('D');
     fs::create_directories(d / "X");
     m.enterFolder("games");
     const std::string root = m.root().string();
+    // Of two names that differ only in case, the first the host lists keeps
+    // the plain DOS name.
+    std::string first = "Notes.doc", second = "NOTES.DOC";
+    for (const auto& e : fs::directory_iterator(m.root() / "games")) {
+        if (e.path().filename() == "NOTES.DOC") std::swap(first, second);
+        if (e.path().filename() == "NOTES.DOC" || e.path().filename() == "Notes.doc") break;
+    }
     struct Case {
         const char* dosPath;
         std::string host;  // expected host path, or the DOS message
@@ -46,8 +54,8 @@ TEST(DosDisk, ResolvesPathsCaseBlindThroughDosNames) {
     const Case cases[] = {
         {"README.TXT", root + "/games/readme.txt"},
         {"readme.txt", root + "/games/readme.txt"},
-        {"notes.doc", root + "/games/NOTES.DOC"},
-        {"NOTES~1.DOC", root + "/games/Notes.doc"},
+        {"notes.doc", root + "/games/" + first},
+        {"NOTES~1.DOC", root + "/games/" + second},
         {".\\util\\ALONGN~1.TEX", root + "/games/Util/a long name.text"},
         {"UTIL\\..\\..\\..\\TVX.CNF", root + "/TVX.CNF"},
         {"\\tvx.cnf", root + "/TVX.CNF"},
@@ -238,4 +246,127 @@ TEST(TextReader, LineEndsAndReadingPastTheEnd) {
     TextReader oneLine("x\r\n", "O.TXT");
     EXPECT_EQ(oneLine.readLine(), "x");
     EXPECT_TRUE(oneLine.atEnd());
+}
+
+// Folder tables are kept between operations; every change, by the program or
+// from outside and however soon after the last look, shows at the next one.
+TEST(DosDisk, NamesFollowEveryChangeBetweenOperations) {
+    TestMachine m;
+    const DosDisk& disk = m.io.disk;
+    const fs::path root = m.root();
+    auto dosNames = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : listDosEntries(root.string())) names.push_back(e.dosName);
+        return names;
+    };
+    auto hostOf = [&](const char* dosPath) {
+        try {
+            return fs::path(disk.hostPath(dosPath)).filename().string();
+        } catch (const DosError& e) {
+            return e.message;
+        }
+    };
+
+    fs::create_directory(root / "Long Folder Name");
+    EXPECT_EQ(hostOf("LONGFO~1"), "Long Folder Name");
+    fs::create_directory(root / "Long Folder Name 2");
+    EXPECT_EQ(hostOf("LONGFO~2"), "Long Folder Name 2");
+    fs::rename(root / "Long Folder Name", root / "zz");
+    EXPECT_EQ(hostOf("LONGFO~1"), "Long Folder Name 2");
+    EXPECT_TRUE(disk.folderExists("ZZ"));
+    fs::remove(root / "zz");
+    EXPECT_FALSE(disk.folderExists("ZZ"));
+    EXPECT_EQ(dosNames(), (std::vector<std::string>{"LONGFO~1"}));
+
+    disk.writeFile("NEW.TXT", "n");
+    EXPECT_TRUE(disk.fileExists("new.txt"));
+    fs::rename(root / "NEW.TXT", root / "new file.txt");
+    EXPECT_FALSE(disk.fileExists("NEW.TXT"));
+    EXPECT_EQ(disk.readFile("NEWFIL~1.TXT"), "n");
+    disk.deleteFile("NEWFIL~1.TXT");
+    EXPECT_FALSE(disk.fileExists("NEWFIL~1.TXT"));
+    disk.writeFile("NEW.TXT", "again");
+    EXPECT_EQ(disk.readFile("NEW.TXT"), "again");
+
+    // A case pair made from outside: the one the host lists first keeps the
+    // plain name, and a name made later from outside takes its place.
+    m.writeHostFile("Music", "m");
+    EXPECT_EQ(hostOf("MUSIC"), "Music");
+    m.writeHostFile("MUSIC", "M");
+    std::string first;
+    for (const auto& e : fs::directory_iterator(root))
+        if (first.empty() && (e.path().filename() == "Music" || e.path().filename() == "MUSIC"))
+            first = e.path().filename().string();
+    EXPECT_EQ(hostOf("MUSIC"), first);
+    EXPECT_EQ(hostOf("MUSIC~1"), first == "Music" ? "MUSIC" : "Music");
+    fs::remove(root / first);
+    EXPECT_EQ(hostOf("MUSIC"), first == "Music" ? "MUSIC" : "Music");
+    EXPECT_FALSE(disk.fileExists("MUSIC~1"));
+    EXPECT_EQ(dosNames(), (std::vector<std::string>{"LONGFO~1", "MUSIC", "NEW.TXT"}));
+}
+
+// Links that lead out of every mapped drive: nothing there is created,
+// changed or deleted; links that stay on the drives work as their targets.
+TEST(DosDisk, LinksOutOfTheDrivesAreRefused) {
+    TestMachine m;
+    const DosDisk* disk = &m.io.disk;
+    const fs::path root = m.root();
+    const fs::path outside = root.string() + "-outside";
+    fs::create_directory(outside);
+    struct Cleanup {
+        fs::path p;
+        ~Cleanup() { fs::remove_all(p); }
+    } cleanup{outside};
+    for (const char* f : {"f", "t", "k", "z", "d"}) {
+        std::ofstream(outside / f) << "outside " << f;
+    }
+    const fs::path d = m.mapDrive('D');
+    disk = &m.io.disk;
+    std::ofstream(d / "ON.TXT") << "on d";
+    m.makeHostFolder("SUB");
+    fs::create_directory_symlink("..", root / "UP");
+    fs::create_directory_symlink(outside, root / "OUT");
+    fs::create_directory_symlink("/", root / "SLASH");
+    fs::create_directory_symlink("SUB", root / "IN");
+    fs::create_directory_symlink(d, root / "OTHER");
+    fs::create_symlink(outside / "f", root / "GO.BAT");
+    fs::create_symlink(outside / "t", root / "TVX.TMP");
+    fs::create_symlink(outside / "k", root / "Z-KEY.COM");
+    fs::create_symlink(outside / "z", root / "Z-Z.BAT");
+    fs::create_symlink(outside / "d", root / "DEL.TXT");
+    fs::create_symlink(d / "ON.TXT", root / "ON.TXT");
+
+    for (const char* path : {"UP", "OUT", "SLASH", "GO.BAT", "TVX.TMP", "OUT\\F", "UP\\X"})
+        EXPECT_FALSE(disk->insideDrives(path)) << path;
+    for (const char* path : {"SUB", "IN", "OTHER", "ON.TXT", "OTHER\\ON.TXT", "IN\\NEW.TXT", "NOPE"})
+        EXPECT_TRUE(disk->insideDrives(path)) << path;
+
+    EXPECT_EQ(dosFailure([&] { disk->appendFile("GO.BAT", "\r\nIF EXIST Z-Z.BAT Z-Z\r\n"); }), dosmsg::accessDenied);
+    EXPECT_EQ(dosFailure([&] { disk->openForAppend("GO.BAT"); }), dosmsg::accessDenied);
+    EXPECT_EQ(dosFailure([&] { disk->openFile("GO.BAT").append("\r\nIF EXIST Z-Z.BAT Z-Z\r\n"); }),
+              dosmsg::accessDenied);
+    EXPECT_EQ(dosFailure([&] { disk->openFile("Z-KEY.COM").writeAt(0, "x"); }), dosmsg::accessDenied);
+    EXPECT_EQ(dosFailure([&] { disk->writeFile("TVX.TMP", "listing"); }), dosmsg::accessDenied);
+    EXPECT_EQ(dosFailure([&] { disk->writeFile("Z-Z.BAT", "menu"); }), dosmsg::accessDenied);
+    EXPECT_EQ(dosFailure([&] { disk->writeRecord("Z-KEY.COM", 1, "x", 4); }), dosmsg::accessDenied);
+    EXPECT_EQ(dosFailure([&] { disk->writeFile("OUT\\NEW.TXT", "new"); }), dosmsg::accessDenied);
+    EXPECT_EQ(dosFailure([&] { disk->deleteFile("OUT\\F"); }), dosmsg::accessDenied);
+    for (const char* f : {"f", "t", "k", "z", "d"}) {
+        std::ifstream in(outside / f);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, std::string("outside ") + f);
+    }
+    EXPECT_FALSE(fs::exists(outside / "NEW.TXT"));
+    // Deleting a link takes the link away and leaves its target alone.
+    disk->deleteFile("DEL.TXT");
+    EXPECT_FALSE(fs::is_symlink(root / "DEL.TXT"));
+    EXPECT_TRUE(fs::exists(outside / "d"));
+
+    disk->writeFile("IN\\NEW.TXT", "in");
+    EXPECT_EQ(m.readHostFile("SUB/NEW.TXT"), "in");
+    disk->appendFile("ON.TXT", "+");
+    disk->writeFile("OTHER\\MORE.TXT", "more");
+    std::ifstream on(d / "ON.TXT");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(on)), std::istreambuf_iterator<char>()), "on d+");
+    EXPECT_TRUE(fs::exists(d / "MORE.TXT"));
 }

@@ -73,6 +73,16 @@ void expectSummary(const std::string& line, int count) {
     EXPECT_EQ(line.find("bytes free"), 29u) << "bytes free right-aligned in 11 columns: " << line;
 }
 
+// True when the host lists entry a of a folder before entry b: of two names
+// that differ only in case, the first one listed keeps the plain DOS name.
+bool listedBefore(const fs::path& folder, const std::string& a, const std::string& b) {
+    for (const auto& e : fs::directory_iterator(folder)) {
+        if (e.path().filename() == a) return true;
+        if (e.path().filename() == b) return false;
+    }
+    return false;
+}
+
 // The fixture folder C:\GAMES with every date fixed.
 struct GamesFolder {
     explicit GamesFolder(TestMachine& m) {
@@ -98,6 +108,7 @@ struct GamesFolder {
         setModified(g / "makefile", noon);
         setModified(g / "NOTES.TXT", morning);
         setModified(g / "Notes.txt", evening);
+        setModified(g / ".hidden", noon);
         setModified(g, morning);
         setModified(m.root(), evening);
     }
@@ -110,6 +121,7 @@ TEST(DosInterpreter, DirListsAFolderInDosLayout) {
     TestMachine m;
     GamesFolder games(m);
     std::vector<std::string> lines = linesOf(commandOutput(m.io.disk, "DIR c:\\Games"));
+    const bool upperFirst = listedBefore(m.root() / "games", "NOTES.TXT", "Notes.txt");
     const std::vector<std::string> expected = {
         "",
         " Volume in drive C has no label",
@@ -120,15 +132,17 @@ TEST(DosInterpreter, DirListsAFolderInDosLayout) {
         "ARC          <DIR>      1-03-27  11:40a",
         "AUTOEXEC BAT       123 12-22-26   9:05p",
         "AVERYL~1 TXT         5 12-22-26  12:07a",
+        // Shown as DOSBox shows it, though the host hides it.
+        "HIDDEN~1             1 12-22-26  12:00p",
         "MAKEFILE            10 12-22-26  12:00p",
-        "NOTES    TXT         1 12-22-26   9:05a",
-        "NOTES~1  TXT         2 12-22-26   9:05p",
+        upperFirst ? "NOTES    TXT         1 12-22-26   9:05a" : "NOTES    TXT         2 12-22-26   9:05p",
+        upperFirst ? "NOTES~1  TXT         2 12-22-26   9:05p" : "NOTES~1  TXT         1 12-22-26   9:05a",
         "README   DOC      4711  1-03-27  11:40a",
         "UTIL         <DIR>     12-22-26   9:05a",
     };
     ASSERT_EQ(lines.size(), expected.size() + 1);
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
-    expectSummary(lines.back(), 10);
+    expectSummary(lines.back(), 11);
     for (std::size_t i = 4; i < expected.size(); ++i) EXPECT_EQ(lines[i].find('.', 2), std::string::npos) << lines[i];
 
     // The same folder reached from inside it, by "." and by a relative name
@@ -150,11 +164,11 @@ TEST(DosInterpreter, DirPatternOfEntriesWithoutExtension) {
     TestMachine m;
     GamesFolder games(m);
     std::vector<std::string> lines = linesOf(commandOutput(m.io.disk, "dir .\\GAMES\\*."));
-    ASSERT_EQ(lines.size(), 10u);
+    ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[2], " Directory of  C:\\GAMES");
-    const char* names[] = {".       ", "..      ", "ARC     ", "MAKEFILE", "UTIL    "};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(lines[4 + i].substr(0, 8), names[i]);
-    expectSummary(lines.back(), 5);
+    const char* names[] = {".       ", "..      ", "ARC     ", "HIDDEN~1", "MAKEFILE", "UTIL    "};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(lines[4 + i].substr(0, 8), names[i]);
+    expectSummary(lines.back(), 6);
 }
 
 // DIR /AD lists the folders alone, those with an extension too, in any

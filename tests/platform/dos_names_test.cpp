@@ -8,37 +8,162 @@
 #include "platform/dos_names.h"
 #include "support/test_machine.h"
 
-TEST(DosNames, ShortNamesOfOneFolder) {
-    struct Case {
-        std::vector<std::string> hostNames;
-        std::vector<std::string> dosNames;
-    };
-    const Case cases[] = {
-        {{"AUTOEXEC.BAT", "readme.doc", "x", "$#'()-@^.{}~", "!&`_"}, {"AUTOEXEC.BAT", "README.DOC", "X", "$#'()-@^.{}~", "!&`_"}},
-        {{"longnames.txt", "longnamefile"}, {"LONGNA~1.TXT", "LONGNA~1"}},
-        {{"longname1", "longname2", "longname3"}, {"LONGNA~1", "LONGNA~2", "LONGNA~3"}},
-        {{"LONGNA~1", "longnamefile"}, {"LONGNA~1", "LONGNA~2"}},
-        // The first in byte order keeps the name.
-        {{"readme.txt", "README.TXT", "Readme.txt"}, {"README~2.TXT", "README.TXT", "README~1.TXT"}},
-        {{"my file.html", "a.b.c", "100%.txt", "caf\xc3\xa9.doc", "x.", "name.with.dots.jpeg"},
-         {"MYFILE~1.HTM", "AB~1.C", "100_~1.TXT", "CAF_~1.DOC", "X~1", "NAMEWI~1.JPE"}},
-        {{"toolongname", "abcdefgh.ijkl"}, {"TOOLON~1", "ABCDEF~1.IJK"}},
-    };
-    for (const auto& c : cases) {
-        auto got = assignDosNames(c.hostNames);
-        EXPECT_EQ(got, c.dosNames) << c.hostNames[0];
-    }
-    // Double-digit numbers take one more character off the name.
-    std::vector<std::string> many;
-    for (int i = 0; i < 12; ++i) many.push_back("longname" + std::to_string(100 + i));
-    EXPECT_EQ(assignDosNames(many).back(), "LONGN~12");
-    EXPECT_EQ(numberedShortName("a", 1234567), "~1234567");
+namespace {
+
+struct Named {
+    const char* host;
+    const char* dos;
+};
+
+// Host names in the order the host folder listed them, and the DOS names
+// DOSBox 0.74 gave them when the folder was mounted there (read back with
+// DIR, and each numbered name opened with TYPE to see which file it is).
+void expectDosBoxNames(const std::vector<Named>& folder) {
+    std::vector<std::string> hostNames;
+    for (const auto& n : folder) hostNames.push_back(n.host);
+    std::vector<std::string> got = assignDosNames(hostNames);
+    ASSERT_EQ(got.size(), folder.size());
+    for (std::size_t i = 0; i < folder.size(); ++i) EXPECT_EQ(got[i], folder[i].dos) << "host name " << folder[i].host;
 }
 
-TEST(DosNames, HiddenEntriesAndLinks) {
+}  // namespace
+
+TEST(DosNames, AsDosBoxGivesThem) {
+    // "~N" numbers follow the listing order, not the byte order; characters
+    // are kept (a-z upper-cased), blanks dropped; the extension is what
+    // follows the last full stop, and the base is cut at the first one.
+    expectDosBoxNames({
+        {"x.", "X"},
+        {"a,b", "A,B"},
+        {"readme.txt", "README.TXT"},
+        {"longname1.txt", "LONGNA~1.TXT"},
+        {"broken", "BROKEN"},
+        {"Mixed.Bat", "MIXED.BAT"},
+        {"longname3.txt", "LONGNA~2.TXT"},
+        {"s;t", "S;T"},
+        {"Music", "MUSIC"},
+        {"Long.Folder.Name", "LONG~1.NAM"},
+        {"ver1.2.3", "VER1.2.3"},
+        {"pipe", "PIPE"},
+        {"x=y", "X=Y"},
+        {"caf\xc3\xa9.doc", "CAF\xc3\xa9.DOC"},
+        {"longname7.txt", "LONGNA~3.TXT"},
+        {".", "."},
+        {"longname4.txt", "LONGNA~4.TXT"},
+        {"a b", "AB~1"},
+        {"longname9.txt", "LONGNA~5.TXT"},
+        {"Long Folder Name", "LONGFO~1"},
+        {"longname11.txt", "LONGNA~6.TXT"},
+        {"longname8.txt", "LONGNA~7.TXT"},
+        {"Long Folder Name 2", "LONGFO~2"},
+        {"installdisk.bat", "INSTAL~1.BAT"},
+        {".profile", "PROFIL~1"},
+        {"installvideo.bat", "INSTAL~2.BAT"},
+        {"longname5.txt", "LONGNA~8.TXT"},
+        {".ab", ".AB"},
+        {"My File.HTML", "MYFILE~1.HTM"},
+        {"longname10.txt", "LONGNA~9.TXT"},
+        {"name.with.dots.jpeg", "NAME~1.JPE"},
+        {"longname6.txt", "LONGN~10.TXT"},
+        {"go.bat", "GO.BAT"},
+        {"..", ".."},
+        {"100%.txt", "100%.TXT"},
+        {"installsound.bat", "INSTAL~3.BAT"},
+        {"\xc3\x89T\xc3\x89", "\xc3\x89T\xc3\x89"},
+        {"a.b.cdef", "A~1.CDE"},
+        // "AB~1" shares its first two characters with this one's base.
+        {"ABC.DEFG", "ABC~2.DEF"},
+        {"abcdefghi", "ABCDEF~1"},
+        {"lower.c", "LOWER.C"},
+        {"longname2.txt", "LONGN~11.TXT"},
+        // The other one of a case pair came first in the listing.
+        {"MUSIC", "MUSIC~1"},
+        {"[br]", "[BR]"},
+        {"installgame.bat", "INSTAL~4.BAT"},
+        {"%x%", "%X%"},
+        {"X+Y", "X+Y"},
+    });
+    expectDosBoxNames({
+        {"readme.txt", "README.TXT"},
+        {"a..b", "A..B"},
+        {"very long name with spaces.document", "VERYLO~1.DOC"},
+        {".x", ".X"},
+        {"README.TXT", "README~1.TXT"},
+        {"\xc3\xa9\xc3\xa9", "\xc3\xa9\xc3\xa9"},
+        {"ab.cdef.gh", "AB~1.GH"},
+        {"longname.txt", "LONGNAME.TXT"},
+        {".", "."},
+        {"GAMES", "GAMES"},
+        {"12345678", "12345678"},
+        {"Readme.Txt", "README~2.TXT"},
+        {"progra~2", "PROGRA~2"},
+        {"tail ", "TAIL~1"},
+        {"1234567890", "123456~1"},
+        {"Program Files", "PROGRA~1"},
+        {"b..", "B."},
+        {"longnamefile.txt", "LONGNA~1.TXT"},
+        {"\xc3\xa7.txt", "\xc3\xa7.TXT"},
+        {"UPPER.TXT", "UPPER.TXT"},
+        {"x y.txt", "XY~1.TXT"},
+        {"..", ".."},
+        {"...dots", "DOTS~1"},
+        {"x.y.z", "X.Y.Z"},
+        {"Games", "GAMES~1"},
+        {"abcdefghij.txt", "ABCDEF~1.TXT"},
+        {"a b c", "ABC~2"},
+        {"abcdefgh.ij", "ABCDEFGH.IJ"},
+        // Numbers are not checked against the names kept as they are: DOSBox
+        // too has two PROGRA~2 here, and finds the first.
+        {"PROGRA~1", "PROGRA~2"},
+        {"games", "GAMES~2"},
+        {"ab", "AB"},
+        {"a.b", "A.B"},
+        {"LONGNA~1.TXT", "LONGNA~2.TXT"},
+        {"...", "~1"},
+        {".hidden.txt", "HIDDEN~1.TXT"},
+    });
+}
+
+TEST(DosNames, NumbersPastNineTakeACharacterMore) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 12; ++i) many.push_back("longname" + std::to_string(100 + i));
+    std::vector<std::string> got = assignDosNames(many);
+    EXPECT_EQ(got[8], "LONGNA~9");
+    EXPECT_EQ(got[9], "LONGN~10");
+    EXPECT_EQ(got[11], "LONGN~12");
+}
+
+TEST(DosNames, WhatDosTakesAndWhatTheProgramMayCreate) {
+    struct Case {
+        const char* dosName;
+        bool taken;      // DOS takes its characters in a command, and a batch file can hold them
+        bool creatable;  // the program may make a file of this name
+    };
+    // As tried in DOSBox: TYPE finds X+Y and .AB, and answers "File not found"
+    // for A,B S;T X=Y [BR] VER1.2.3 and CAFé.DOC.
+    const Case cases[] = {
+        {"AUTOEXEC.BAT", true, true}, {"LONGFO~1", true, true},    {"X+Y", true, false},
+        {"A,B", false, false},        {"S;T", false, false},       {"X=Y", false, false},
+        {"[BR]", false, false},       {"100%.TXT", false, false},  {".AB", true, false},
+        {"CAF\xc3\xa9.DOC", false, false}, {"LONG~1.NAM", true, true}, {"A<B", false, false},
+        {"TOOLONGNAME", true, false}, {"A.TOOL", true, false},     {"", true, false},
+        {"$#'()-@^.{}~", true, true}, {"!&`_", true, true},        {"A*B", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dosTakesCharacters(c.dosName), c.taken) << c.dosName;
+        EXPECT_EQ(creatableDosName(c.dosName), c.creatable) << c.dosName;
+    }
+    EXPECT_EQ(dosNameFields("VER1.2.3").name, "VER1.2");
+    EXPECT_EQ(dosNameFields("VER1.2.3").extension, "3");
+    EXPECT_EQ(dosNameFields(".AB").name, ".AB");
+    EXPECT_EQ(dosNameFields("GO.BAT").extension, "BAT");
+}
+
+TEST(DosNames, WhatDosIsShown) {
     TestMachine m;
     m.writeHostFile("b.txt", "12345");
     m.writeHostFile(".profile", "");
+    m.writeHostFile("b..", "");
     m.makeHostFolder("Sub");
     ASSERT_EQ(symlink("Sub", (m.root() / "linkdir").c_str()), 0);
     ASSERT_EQ(symlink("b.txt", (m.root() / "link.txt").c_str()), 0);
@@ -47,5 +172,8 @@ TEST(DosNames, HiddenEntriesAndLinks) {
     auto entries = listDosEntries(m.root().string());
     std::vector<std::string> shown;
     for (const auto& e : entries) shown.push_back(e.dosName + (e.isDirectory ? "/" : "") + ":" + std::to_string(e.size));
-    EXPECT_EQ(shown, (std::vector<std::string>{"B.TXT:5", "LINK.TXT:5", "LINKDIR/:0", "SUB/:0"}));
+    // A name starting with a full stop is shown, as DOSBox shows it; a
+    // broken link and a name that keeps a full stop at its end ("B.") are
+    // not, nor (unlike DOSBox) a pipe, which would hang whoever reads it.
+    EXPECT_EQ(shown, (std::vector<std::string>{"B.TXT:5", "LINK.TXT:5", "LINKDIR/:0", "PROFIL~1:0", "SUB/:0"}));
 }

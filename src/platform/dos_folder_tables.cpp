@@ -1,0 +1,182 @@
+#include "platform/dos_folder_tables.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unordered_map>
+
+#include "platform/dos_disk.h"
+#include "platform/dos_error.h"
+#include "platform/dos_names.h"
+
+namespace {
+
+// Tables kept at most, so that a walk over a large tree stays small in
+// memory; a folder dropped is simply read again when it is next used.
+constexpr std::size_t keptFolders = 256;
+
+struct Kept {
+    FolderTable table;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    bool settled = false;  // no change could have followed the reading unseen
+};
+
+std::unordered_map<std::string, Kept>& kept() {
+    static std::unordered_map<std::string, Kept> tables;
+    return tables;
+}
+
+// When the program last changed each folder, in nanoseconds.
+std::unordered_map<std::string, std::int64_t>& ownChanges() {
+    static std::unordered_map<std::string, std::int64_t> changes;
+    return changes;
+}
+
+std::int64_t nanoseconds(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+// How far apart two changes of a folder must be for their times to differ:
+// the host stamps files from its coarse clock, and file systems without
+// sub-second times (FAT keeps two seconds) show no nanoseconds at all.
+std::int64_t stampGranularity(const timespec& modified) {
+    if (modified.tv_nsec == 0) return 2000000000;
+    timespec res{};
+    std::int64_t tick = clock_getres(CLOCK_REALTIME_COARSE, &res) == 0 ? nanoseconds(res) : 10000000;
+    return std::max<std::int64_t>(tick, 1000000);
+}
+
+HostKind kindOf(int dirfd, const dirent* d) {
+    unsigned char type = d->d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat st {};
+        if (fstatat(dirfd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return HostKind::other;
+        if (S_ISLNK(st.st_mode)) return HostKind::link;
+        if (S_ISDIR(st.st_mode)) return HostKind::folder;
+        return S_ISREG(st.st_mode) ? HostKind::file : HostKind::other;
+    }
+    if (type == DT_LNK) return HostKind::link;
+    if (type == DT_DIR) return HostKind::folder;
+    return type == DT_REG ? HostKind::file : HostKind::other;
+}
+
+FolderTable readTable(const std::string& hostFolder) {
+    DIR* dir = opendir(hostFolder.c_str());
+    if (!dir) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
+    std::vector<std::string> names;
+    std::vector<HostKind> kinds;
+    while (dirent* d = readdir(dir)) {
+        names.emplace_back(d->d_name);
+        kinds.push_back(kindOf(dirfd(dir), d));
+    }
+    closedir(dir);
+    std::vector<std::string> dosNames = assignDosNames(names);
+    FolderTable table;
+    table.entries.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        // "." and ".." stay in the table as the host lists them, so that
+        // finding a name takes the same steps as the drive cache does. Like
+        // a name left with a full stop at its end ("b.." is "B."), which no
+        // DOS path can reach, they are never shown.
+        const std::string& dos = dosNames[i];
+        bool hidden = names[i] == "." || names[i] == ".." || (dos.size() > 1 && dos.back() == '.');
+        table.entries.push_back(FolderEntry{std::move(names[i]), dos, hidden ? HostKind::other : kinds[i]});
+    }
+    std::stable_sort(table.entries.begin(), table.entries.end(),
+                     [](const FolderEntry& a, const FolderEntry& b) { return a.dosName < b.dosName; });
+    return table;
+}
+
+}  // namespace
+
+const FolderEntry* FolderTable::find(std::string_view dosName) const {
+    // Searched as the drive cache searches it, so that two entries with one
+    // name (which its numbering can give) resolve to the same one.
+    long low = 0;
+    long high = static_cast<long>(entries.size()) - 1;
+    while (low <= high) {
+        long mid = (low + high) / 2;
+        int order = dosName.compare(entries[static_cast<std::size_t>(mid)].dosName);
+        if (order > 0) low = mid + 1;
+        else if (order < 0) high = mid - 1;
+        else return &entries[static_cast<std::size_t>(mid)];
+    }
+    return nullptr;
+}
+
+const FolderEntry* FolderTable::findHost(std::string_view hostName) const {
+    for (const auto& e : entries)
+        if (e.hostName == hostName) return &e;
+    return nullptr;
+}
+
+const FolderTable& folderTable(const std::string& hostFolder) {
+    struct stat st {};
+    if (::stat(hostFolder.c_str(), &st) != 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
+    auto& tables = kept();
+    auto it = tables.find(hostFolder);
+    if (it != tables.end()) {
+        const Kept& k = it->second;
+        if (k.settled && k.device == st.st_dev && k.inode == st.st_ino &&
+            nanoseconds(k.modified) == nanoseconds(st.st_mtim))
+            return k.table;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    FolderTable table = readTable(hostFolder);
+    if (it == tables.end()) {
+        if (tables.size() >= keptFolders) tables.clear();
+        it = tables.emplace(hostFolder, Kept{}).first;
+    }
+    Kept& k = it->second;
+    k.table = std::move(table);
+    k.device = st.st_dev;
+    k.inode = st.st_ino;
+    k.modified = st.st_mtim;
+    // A folder changed within a clock tick before it was read could change
+    // again in the same tick without its time moving, so its table is read
+    // again next time, unless that recent change came after the program
+    // said it would change the folder (a time from before could belong to a
+    // change that the program's own write then shares a tick with).
+    const std::int64_t tick = stampGranularity(st.st_mtim);
+    const std::int64_t modified = nanoseconds(st.st_mtim);
+    auto own = ownChanges().find(hostFolder);
+    k.settled = nanoseconds(now) - modified > 2 * tick || (own != ownChanges().end() && modified > own->second);
+    if (own != ownChanges().end() && nanoseconds(now) - own->second > 2 * tick) ownChanges().erase(own);
+    return k.table;
+}
+
+void forgetFolderTable(const std::string& hostFolder) { kept().erase(hostFolder); }
+
+void noteOwnChange(const std::string& hostFolder) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (ownChanges().size() >= keptFolders) ownChanges().clear();
+    ownChanges()[hostFolder] = nanoseconds(now);
+}
+
+std::vector<DosEntry> listDosEntries(const std::string& hostFolder,
+                                     const std::function<bool(const std::string& dosName)>& wanted) {
+    const FolderTable& table = folderTable(hostFolder);
+    std::string prefix = hostFolder + (hostFolder.empty() || hostFolder.back() != '/' ? "/" : "");
+    std::vector<DosEntry> entries;
+    for (const auto& f : table.entries) {
+        if (wanted && !wanted(f.dosName)) continue;
+        struct stat st {};
+        // Following links: a broken link, or anything that is neither a file
+        // nor a folder (a pipe would hang whoever reads it), is not shown.
+        if (f.kind == HostKind::other || ::stat((prefix + f.hostName).c_str(), &st) != 0) continue;
+        if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
+        DosEntry e;
+        e.hostName = f.hostName;
+        e.dosName = f.dosName;
+        e.isDirectory = S_ISDIR(st.st_mode);
+        e.size = e.isDirectory ? 0 : static_cast<std::uint64_t>(st.st_size);
+        e.modifiedTime = st.st_mtim.tv_sec;
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}

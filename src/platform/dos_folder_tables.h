@@ -1,0 +1,49 @@
+#pragma once
+// The DOS names of host folders, each folder read once and its table kept
+// while the folder is unchanged, so that finding a name costs one look at the
+// folder (its modification time) instead of a listing.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class HostKind : std::uint8_t { file, folder, link, other };
+
+struct FolderEntry {
+    std::string hostName;
+    std::string dosName;
+    // As the folder lists it (a link is not followed); "other" for what DOS
+    // is never shown, whatever it is.
+    HostKind kind = HostKind::other;
+};
+
+struct FolderTable {
+    // Every entry the host lists (those DOS is not shown too, since they take
+    // part in the naming), in order of DOS name.
+    std::vector<FolderEntry> entries;
+
+    // The entry with this DOS name (already upper case), or nullptr.
+    const FolderEntry* find(std::string_view dosName) const;
+    const FolderEntry* findHost(std::string_view hostName) const;
+};
+
+// The table of a host folder, read again when the folder's modification
+// time (with its nanoseconds), device or inode says that it changed, and
+// while that time is too recent to tell a later change apart. Throws
+// DosError when the folder cannot be read. The reference stays good until
+// the next call.
+const FolderTable& folderTable(const std::string& hostFolder);
+
+// Drops a folder's table when the program adds or removes one of its
+// entries, so that the next look reads it again whatever the host's clock
+// says.
+void forgetFolderTable(const std::string& hostFolder);
+
+// Notes that the program is about to change a folder (or a file in it), so
+// that a folder time made recent by the program's own write does not keep
+// its table from being kept. A change from outside in the same clock tick
+// as the program's own, after the program read the folder again, would then
+// go unseen until the folder next changes; hosts whose file systems stamp
+// times finely once they have been looked at (Linux 6.13 on) have no such
+// tick.
+void noteOwnChange(const std::string& hostFolder);
