@@ -3,12 +3,14 @@
 
 #include <cctype>
 #include <string_view>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <vector>
 
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
+#include "platform/dos_folder_tables.h"
 #include "platform/dos_names.h"
 #include "platform/listing_format.h"
 
@@ -156,9 +158,15 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersO
     Pattern pattern = parsePattern(last);
     std::vector<DosEntry> entries;
     try {
+        // With /AD the folder's table says which entries may be folders (or
+        // links to them), so that no file is looked at.
+        std::unordered_set<std::string> folderNames;
+        if (foldersOnly)
+            for (const FolderEntry& f : folderTable(target.host).entries)
+                if (f.kind == HostKind::folder || f.kind == HostKind::link) folderNames.insert(f.dosName);
         // Only the entries the pattern lets through are looked at.
         entries = listDosEntries(target.host, [&](const std::string& dosName) {
-            return matches(pattern, listingEntry(dosName, false, 0, 0));
+            return matches(pattern, listingEntry(dosName, false, 0, 0)) && (!foldersOnly || folderNames.count(dosName));
         });
     } catch (const DosError&) {
         // A folder that cannot be read shows nothing, like a missing one; the
