@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dosside/host_options.h"
 #include "platform/dos_error.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
@@ -28,6 +29,7 @@ constexpr const char* helpText =
     "Usage: tvx [DOS command text]\n"
     "       tvx --view [--color] [FILE | FOLDER]\n"
     "       tvx --help | --version\n"
+    "       tvx --install-dos-tvx DOSFOLDER | --dosbox-autoexec\n"
     "\n"
     "Makes DOS menus (Z-Z.BAT and Z-Z.ANS) for the current directory and its\n"
     "sub-directories, on a console of 80 x 25. Any other command line is the\n"
@@ -39,6 +41,8 @@ constexpr const char* helpText =
     "                               as DOS shows it, until a key is pressed; to a\n"
     "                               pipe or file it is written as UTF-8 text\n"
     "  --color                      with --view: colour sequences in that text\n"
+    "  --install-dos-tvx DOSFOLDER  write the DOS-side TVX.EXE into that folder\n"
+    "  --dosbox-autoexec            print DOSBox [autoexec] lines for these drives\n"
     "  --help, --version            print this text or the version, and exit\n"
     "\n"
     "Environment:\n"
@@ -46,6 +50,8 @@ constexpr const char* helpText =
     "                               when none is set, drive C is the working\n"
     "                               directory\n"
     "  TVX_PATH                     the DOS PATH, in DOS form (C:\\DOS;C:\\UTIL)\n"
+    "  TVX_DOS_SHELL                dosbox: menus for DOSBox's own shell (no FOR);\n"
+    "                               command or unset: for a DOS COMMAND.COM\n"
     "  TVX_SCREEN                   file to which a screen frame is appended at\n"
     "                               every wait for a key and at the end\n"
     "\n"
@@ -122,6 +128,13 @@ int main(int argc, char** argv) {
         return runViewCommand(std::vector<std::string>(argv + 2, argv + argc));
 
     std::string whyNot;
+    const std::optional<DosShellSetting> dosShell = dosShellFromEnvironment(whyNot);
+    if (!dosShell) {
+        std::fprintf(stderr, "tvx: %s\n", whyNot.c_str());
+        return 2;
+    }
+    if (const std::optional<int> status = runHostOption(argc, argv, *dosShell)) return *status;
+
     std::optional<DosDrives> drives = drivesFromEnvironment(whyNot);
     if (!drives) {
         std::fprintf(stderr, "tvx: %s\n", whyNot.c_str());
@@ -136,6 +149,7 @@ int main(int argc, char** argv) {
     Platform io;
     io.disk = DosDisk(std::move(*drives));
     io.dosPath = environmentValue("TVX_PATH");
+    io.dosShell = dosShell->shell;
     io.secondsOfDay = hostSecondsOfDay;
     io.randomBetween = hostRandomBetween;
     io.headless = !::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO);

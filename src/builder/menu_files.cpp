@@ -1,6 +1,7 @@
 #include "builder/menu_files.h"
 
 #include "autocreate/auto_pass.h"
+#include "platform/platform.h"
 #include "shell/exit_screen.h"
 #include "shell/program_state.h"
 #include "shell/screen_kit.h"
@@ -16,6 +17,48 @@ std::string commandOf(const MenuItem& item) {
     std::string command = item.commandPart1;
     if (!command.empty()) command += ' ';
     return command + item.commandTail;
+}
+
+// The command as its echo line shows it: without its redirections (an
+// operator "<", ">" or ">>", the blanks around it and the file name after
+// it), so that showing a command never creates or extends a file. Pipes
+// stay, and a command without redirection is kept byte for byte.
+std::string withoutRedirection(const std::string& command) {
+    std::string shown;
+    std::size_t i = 0;
+    while (i < command.size()) {
+        if (command[i] != '<' && command[i] != '>') {
+            shown += command[i++];
+            continue;
+        }
+        while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+        while (i < command.size() && (command[i] == '<' || command[i] == '>')) ++i;
+        while (i < command.size() && command[i] == ' ') ++i;
+        while (i < command.size() && command[i] != ' ' && command[i] != '|' && command[i] != '<' &&
+               command[i] != '>')
+            ++i;
+    }
+    return shown;
+}
+
+// The dispatch lines for key codes 33 to lastCode. The FOR form puts twenty
+// numbers on a line; DOSBox's own shell has no FOR and gets one line each.
+std::string dispatchLines(DosShell shell, int lastCode) {
+    std::string out;
+    for (int code = 33; code <= lastCode; ++code) {
+        const std::string number = std::to_string(code);
+        if (shell == DosShell::dosbox) {
+            out += "if errorlevel " + number + " set err=:" + number + crlf;
+            continue;
+        }
+        if ((code - 33) % 20 == 0) {
+            if (code != 33) out += dispatchEnd + crlf;
+            out += "for %%a in (";
+        }
+        out += " " + number;
+    }
+    if (shell == DosShell::command) out += dispatchEnd + crlf;
+    return out;
 }
 
 // The extra command without blanks (code 32 only) at either end.
@@ -65,6 +108,9 @@ std::string batchFileText(const ProgramState& s) {
     line("goto 1");
     line(":2");
     line("TVX " + std::to_string(s.menuChoice) + " " + s.menuStyle.styleLetter + " " + s.menuStyle.boxAnswer);
+    // Without a TVX that remakes the screen, the next z-z would come back
+    // here for ever.
+    line("if not exist Z-Z.ans goto nomenu");
     line("z-z");
     line(":32");
     line("TVX 9");
@@ -80,14 +126,7 @@ std::string batchFileText(const ProgramState& s) {
     line("set err=:3");
     line("if errorlevel 27 set err=:27");
     line("if errorlevel 32 set err=:32");
-    for (int k = 1; k <= n + 1; ++k) {
-        if ((k - 1) % 20 == 0) {
-            if (k != 1) out += dispatchEnd + crlf;
-            out += "for %%a in (";
-        }
-        out += " " + std::to_string(k + 32);
-    }
-    out += dispatchEnd + crlf;
+    out += dispatchLines(s.io->dosShell, n + 33);
     line("goto %err%");
     for (int k = 1; k <= n; ++k) {
         const MenuItem& item = s.menuItems[static_cast<std::size_t>(k)];
@@ -95,14 +134,24 @@ std::string batchFileText(const ProgramState& s) {
         const std::string extra = trimBlanks(item.extraCommand);
         line(":" + std::to_string(k + 32));
         if (!command.empty()) {
-            line("echo " + command);
+            line("echo " + withoutRedirection(command));
             line(command);
         }
         if (!extra.empty()) line(extra);
-        line(command.empty() && extra.empty() ? "goto :3" : "z-z");
+        if (command.empty() && extra.empty()) {
+            line("goto :3");
+            continue;
+        }
+        line("z-z");
+        // Reached only when the folder moved into has no menu (a CD into a
+        // folder without one, another drive): end instead of running the
+        // next selection's block.
+        line("goto nomenu");
     }
     line(":" + std::to_string(n + 33));
     line("goto :3");
+    line(":nomenu");
+    line("echo No menu here: Z-Z.BAT or Z-Z.ANS is missing.");
     line(":27");
     line("echo off");
     line("echo QUIT!\x07");

@@ -10,11 +10,17 @@
 #include "platform/dos_disk.h"
 #include "platform/keyboard.h"
 
+// The command interpreter the menus are written for (TVX_DOS_SHELL). A DOS
+// COMMAND.COM runs the FOR form of the dispatch, fastest on real machines;
+// DOSBox's own shell has no FOR and gets one IF ERRORLEVEL line a number.
+enum class DosShell { command, dosbox };
+
 struct Platform {
     Console console;
     Keyboard keyboard;
     DosDisk disk;
     std::string dosPath;  // the DOS PATH variable (TVX_PATH); "" when unset
+    DosShell dosShell = DosShell::command;
     // No terminal view: keys from standard input, the screen in memory only.
     bool headless = true;
 

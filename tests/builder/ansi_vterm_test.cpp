@@ -10,6 +10,7 @@
 #include "builder/layout.h"
 #include "builder/menu_files.h"
 #include "builder/style.h"
+#include "support/drawn_menu.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -38,39 +39,14 @@ std::uint32_t unicodeOf(std::uint8_t cp437) {
 // Text-mode colour number 0-7 as the ANSI colour index of the file.
 int ansiIndex(int colour) { return "04261537"[colour & 7] - '0'; }
 
-struct Case {
-    int selections;
-    int choice;
-    char letter;
-};
-
-void drawMenu(TestMachine& m, const Case& c) {
-    MenuStyle& st = m.state.menuStyle;
-    m.state.menuChoice = c.choice;
-    st.styleRows = c.choice == 1 ? 6 : 1;
-    st.colourMenu = c.choice % 2;
-    st.styleLetter = c.letter;
-    deriveStyleFields(m.state);
-    buildAnsiCodeTable(m.state);
-    m.state.menuTitle = "C:\\GAMES\\UTIL";
-    for (int i = 1; i <= c.selections; ++i) {
-        MenuItem& item = m.state.menuItems[static_cast<std::size_t>(i)];
-        item.label = std::string("ITEM") + static_cast<char>('0' + i / 10) + static_cast<char>('0' + i % 10) + "  .EXE";
-        item.typeCode = "3";
-        item.colourClass = (i * 3) % 5 + 1;
-    }
-    m.state.selectionCount = c.selections;
-    layoutMenu(m.state);
-}
-
 }  // namespace
 
 TEST(ScreenFileInTerminal, ReproducesTheDrawnMenuCellForCell) {
-    const Case cases[] = {{90, 1, 'A'}, {19, 1, 'J'}, {7, 1, 'X'}, {0, 1, 'E'}, {3, 3, 'C'}};
-    for (const Case& c : cases) {
+    const DrawnMenuCase cases[] = {{90, 1, 'A'}, {19, 1, 'J'}, {7, 1, 'X'}, {0, 1, 'E'}, {3, 3, 'C'}};
+    for (const DrawnMenuCase& c : cases) {
         SCOPED_TRACE("selections " + std::to_string(c.selections) + " style " + c.letter);
         TestMachine m;
-        drawMenu(m, c);
+        drawTestMenu(m, c);
         const int lastRow = m.io.console.cursorRow();
         const std::string file = screenFileText(m.state, lastRow);
 

@@ -21,8 +21,16 @@ std::string lines(std::initializer_list<std::string> texts) {
     return out;
 }
 
+// The written table of the batch file plus three kinds of added line: the
+// remake line's check that a screen now exists, "goto nomenu" after every
+// selection's z-z, and the ":nomenu" block with its message before ":27".
+// Each ends the batch file where the table would loop or run the next
+// selection's block.
+const std::string remakeCheck = "if not exist Z-Z.ans goto nomenu";
+const std::string noMenuMessage = "echo No menu here: Z-Z.BAT or Z-Z.ANS is missing.";
+
 const std::string batchHead = lines({
-    "echo off", "cls", "if not exist Z-Z.ans goto 2", "goto 1", ":2", "TVX 1 A N", "z-z", ":32", "TVX 9", "z-z",
+    "echo off", "cls", "if not exist Z-Z.ans goto 2", "goto 1", ":2", "TVX 1 A N", remakeCheck, "z-z", ":32", "TVX 9", "z-z",
     ":1", "type Z-Z.ans", "goto 4", ":3", "if errorlevel 1 goto 4", "Z-key", ":4", "z-key", "set err=:3",
     "if errorlevel 27 set err=:27", "if errorlevel 32 set err=:32",
 });
@@ -55,7 +63,7 @@ TEST(BatchFile, NoSelectionsGiveOneDispatchNumberAndNoBlock) {
     setStyle(m, 1, 'A');
     EXPECT_EQ(batchFileText(m.state),
               batchHead + lines({"for %%a in ( 33) do if errorlevel %%a set err=:%%a", "goto %err%", ":33",
-                                 "goto :3", ":27", "echo off", "echo QUIT!\x07"}));
+                                 "goto :3", ":nomenu", noMenuMessage, ":27", "echo off", "echo QUIT!\x07"}));
 }
 
 TEST(BatchFile, BlocksOfEachKindAndTheRemakeLine) {
@@ -71,16 +79,16 @@ TEST(BatchFile, BlocksOfEachKindAndTheRemakeLine) {
     items[5] = selection("CD", "UTIL ", " ");   // an extra command of blanks is empty
     m.state.selectionCount = 5;
     const std::string expected =
-        lines({"echo off", "cls", "if not exist Z-Z.ans goto 2", "goto 1", ":2", "TVX 2 C N", "z-z", ":32", "TVX 9",
+        lines({"echo off", "cls", "if not exist Z-Z.ans goto 2", "goto 1", ":2", "TVX 2 C N", remakeCheck, "z-z", ":32", "TVX 9",
                "z-z", ":1", "type Z-Z.ans", "goto 4", ":3", "if errorlevel 1 goto 4", "Z-key", ":4", "z-key",
                "set err=:3", "if errorlevel 27 set err=:27", "if errorlevel 32 set err=:32",
                "for %%a in ( 33 34 35 36 37 38) do if errorlevel %%a set err=:%%a", "goto %err%",
-               ":33", "echo Dir /p", "Dir /p", "Z-key", "z-z",
-               ":34", "echo A: ", "A: ", "z-z",
-               ":35", "Cls", "z-z",
+               ":33", "echo Dir /p", "Dir /p", "Z-key", "z-z", "goto nomenu",
+               ":34", "echo A: ", "A: ", "z-z", "goto nomenu",
+               ":35", "Cls", "z-z", "goto nomenu",
                ":36", "goto :3",
-               ":37", "echo CD UTIL ", "CD UTIL ", "z-z",
-               ":38", "goto :3", ":27", "echo off", "echo QUIT!\x07"});
+               ":37", "echo CD UTIL ", "CD UTIL ", "z-z", "goto nomenu",
+               ":38", "goto :3", ":nomenu", noMenuMessage, ":27", "echo off", "echo QUIT!\x07"});
     EXPECT_EQ(batchFileText(m.state), expected);
 }
 
@@ -101,10 +109,11 @@ TEST(BatchFile, DispatchNumbersGoTwentyToALine) {
         dispatch += ") do if errorlevel %%a set err=:%%a\r\n";
         for (int k = 1; k <= n; ++k) {
             const std::string c = "C" + std::to_string(k);
-            blocks += lines({":" + std::to_string(k + 32), "echo " + c, c, "z-z"});
+            blocks += lines({":" + std::to_string(k + 32), "echo " + c, c, "z-z", "goto nomenu"});
         }
         const std::string expected = batchHead + dispatch + lines({"goto %err%"}) + blocks +
-                                     lines({":" + std::to_string(n + 33), "goto :3", ":27", "echo off", "echo QUIT!\x07"});
+                                     lines({":" + std::to_string(n + 33), "goto :3", ":nomenu", noMenuMessage, ":27",
+                                            "echo off", "echo QUIT!\x07"});
         EXPECT_EQ(batchFileText(m.state), expected) << n << " selections";
     }
     // Ninety selections: five lines of 20, 20, 20, 20 and 11 numbers.
@@ -114,6 +123,53 @@ TEST(BatchFile, DispatchNumbersGoTwentyToALine) {
     const std::string text = batchFileText(m.state);
     EXPECT_NE(text.find("for %%a in ( 113 114 115 116 117 118 119 120 121 122 123) do"), std::string::npos);
     EXPECT_NE(text.find("for %%a in ( 93 "), std::string::npos);
+}
+
+TEST(BatchFile, DosBoxShellGetsOneErrorlevelLineForEachNumber) {
+    for (int n : {0, 5, 90}) {
+        TestMachine m;
+        setStyle(m, 1, 'A');
+        for (int i = 1; i <= n; ++i) m.state.menuItems[static_cast<std::size_t>(i)] = selection("", "C" + std::to_string(i));
+        m.state.selectionCount = n;
+        const std::string forForm = batchFileText(m.state);
+        m.io.dosShell = DosShell::dosbox;
+        const std::string dosboxForm = batchFileText(m.state);
+
+        std::string perNumber;
+        for (int code = 33; code <= n + 33; ++code)
+            perNumber += "if errorlevel " + std::to_string(code) + " set err=:" + std::to_string(code) + "\r\n";
+        // Everything but the dispatch lines is the same in both forms.
+        const std::size_t start = batchHead.size();
+        const std::size_t forEnd = forForm.find("goto %err%");
+        ASSERT_EQ(dosboxForm.substr(0, start), forForm.substr(0, start));
+        EXPECT_EQ(dosboxForm.substr(start, perNumber.size()), perNumber) << n << " selections";
+        EXPECT_EQ(dosboxForm.substr(start + perNumber.size()), forForm.substr(forEnd)) << n << " selections";
+        EXPECT_EQ(dosboxForm.find("for %%a"), std::string::npos);
+    }
+}
+
+TEST(BatchFile, EchoLinesShowCommandsWithoutRedirection) {
+    struct Case {
+        std::string part1, tail, echoed;
+    };
+    const Case cases[] = {
+        {"Dir", ">> LOG.TXT", "echo Dir"},
+        {"Dir", "> LOG.TXT /w", "echo Dir /w"},
+        {"", "Dir>LOG.TXT", "echo Dir"},
+        {"Sort", "< IN.TXT | more", "echo Sort | more"},
+        {"Type", "X.DOC | more > OUT", "echo Type X.DOC | more"},
+        {"Type", "X.DOC | more", "echo Type X.DOC | more"},  // pipes stay
+        {"CD", "UTIL ", "echo CD UTIL "},                     // no redirection: byte for byte
+    };
+    for (const Case& c : cases) {
+        TestMachine m;
+        setStyle(m, 1, 'A');
+        m.state.menuItems[1] = selection(c.part1, c.tail);
+        m.state.selectionCount = 1;
+        const std::string command = c.part1 + (c.part1.empty() ? "" : " ") + c.tail;
+        const std::string block = lines({":33", c.echoed, command, "z-z", "goto nomenu"});
+        EXPECT_NE(batchFileText(m.state).find(block), std::string::npos) << command;
+    }
 }
 
 TEST(ScreenFile, ColourRowsStartWithTheirPositionAndCarryTheAttribute) {

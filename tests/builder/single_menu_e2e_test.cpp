@@ -71,24 +71,28 @@ std::string lines(std::initializer_list<std::string> texts) {
     return out;
 }
 
-// Z-Z.BAT of the folder holding "..", UTIL and GO.BAT with the built-in commands.
+// Z-Z.BAT of the folder holding "..", UTIL and GO.BAT with the built-in
+// commands: the written table plus the lines that end the batch file where
+// no menu is found (the remake check, "goto nomenu", the ":nomenu" block).
 std::string exampleBatchFile(const std::string& remakeLine) {
     return lines({
-        "echo off", "cls", "if not exist Z-Z.ans goto 2", "goto 1", ":2", remakeLine, "z-z", ":32", "TVX 9", "z-z",
+        "echo off", "cls", "if not exist Z-Z.ans goto 2", "goto 1", ":2", remakeLine,
+        "if not exist Z-Z.ans goto nomenu", "z-z", ":32", "TVX 9", "z-z",
         ":1", "type Z-Z.ans", "goto 4", ":3", "if errorlevel 1 goto 4", "Z-key", ":4", "z-key", "set err=:3",
         "if errorlevel 27 set err=:27", "if errorlevel 32 set err=:32",
         "for %%a in ( 33 34 35 36 37 38 39 40 41 42 43) do if errorlevel %%a set err=:%%a", "goto %err%",
-        ":33", "echo A: ", "A: ", "z-z",
-        ":34", "echo B: ", "B: ", "z-z",
-        ":35", "echo C: ", "C: ", "z-z",
-        ":36", "echo Del Z-Z.Ans ", "Del Z-Z.Ans ", "z-z",
-        ":37", "echo Dir /p", "Dir /p", "Z-key", "z-z",
+        ":33", "echo A: ", "A: ", "z-z", "goto nomenu",
+        ":34", "echo B: ", "B: ", "z-z", "goto nomenu",
+        ":35", "echo C: ", "C: ", "z-z", "goto nomenu",
+        ":36", "echo Del Z-Z.Ans ", "Del Z-Z.Ans ", "z-z", "goto nomenu",
+        ":37", "echo Dir /p", "Dir /p", "Z-key", "z-z", "goto nomenu",
         ":38", "goto :3",
-        ":39", "echo CD .. ", "CD .. ", "z-z",
-        ":40", "echo CD UTIL ", "CD UTIL ", "z-z",
+        ":39", "echo CD .. ", "CD .. ", "z-z", "goto nomenu",
+        ":40", "echo CD UTIL ", "CD UTIL ", "z-z", "goto nomenu",
         ":41", "goto :3",
-        ":42", "echo GO ", "GO ", "z-z",
-        ":43", "goto :3", ":27", "echo off", "echo QUIT!\x07",
+        ":42", "echo GO ", "GO ", "z-z", "goto nomenu",
+        ":43", "goto :3", ":nomenu", "echo No menu here: Z-Z.BAT or Z-Z.ANS is missing.",
+        ":27", "echo off", "echo QUIT!\x07",
     });
 }
 

@@ -8,6 +8,7 @@
 #include "builder/layout.h"
 #include "builder/menu_files.h"
 #include "builder/style.h"
+#include "support/drawn_menu.h"
 #include "support/test_machine.h"
 #include "viewer/screen_file.h"
 
@@ -77,42 +78,17 @@ TEST(TypedScreenFile, TypesBytesAsDosWithAnAnsiDriver) {
 
 namespace {
 
-struct MenuCase {
-    int selections;
-    int choice;  // 1 colour, 2 black and white
-    char letter;
-};
-
-void drawMenu(TestMachine& m, const MenuCase& c) {
-    MenuStyle& st = m.state.menuStyle;
-    m.state.menuChoice = c.choice;
-    st.styleRows = c.choice == 1 ? 6 : 1;
-    st.colourMenu = c.choice % 2;
-    st.styleLetter = c.letter;
-    deriveStyleFields(m.state);
-    buildAnsiCodeTable(m.state);
-    m.state.menuTitle = "C:\\GAMES\\UTIL";
-    for (int i = 1; i <= c.selections; ++i) {
-        MenuItem& item = m.state.menuItems[static_cast<std::size_t>(i)];
-        item.label = "ITEM" + std::to_string(10 + i) + "  .EXE";
-        item.typeCode = "3";
-        item.colourClass = (i * 3) % 5 + 1;
-    }
-    m.state.selectionCount = c.selections;
-    layoutMenu(m.state);
-}
-
 }  // namespace
 
 // What the menu's batch file shows is the menu as drawn: the rows up to the
 // cursor's, the light-shade background as blanks, the colours of a colour
 // file (blink is not written), white on black for a black-and-white one.
 TEST(TypedScreenFile, AWrittenMenuShowsAsItWasDrawn) {
-    const MenuCase cases[] = {{90, 1, 'A'}, {19, 1, 'J'}, {0, 1, 'E'}, {90, 2, 'A'}, {12, 2, 'C'}};
-    for (const MenuCase& c : cases) {
+    const DrawnMenuCase cases[] = {{90, 1, 'A'}, {19, 1, 'J'}, {0, 1, 'E'}, {90, 2, 'A'}, {12, 2, 'C'}};
+    for (const DrawnMenuCase& c : cases) {
         SCOPED_TRACE("selections " + std::to_string(c.selections) + " choice " + std::to_string(c.choice));
         TestMachine m;
-        drawMenu(m, c);
+        drawTestMenu(m, c);
         const Console& drawn = m.io.console;
         const int lastRow = drawn.cursorRow();
         Console shown;

@@ -1,0 +1,71 @@
+#include "dosside/host_options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "dosside/dos_tvx.h"
+#include "platform/dos_disk.h"
+#include "platform/dos_error.h"
+
+namespace {
+
+constexpr std::string_view installOption = "--install-dos-tvx";
+constexpr std::string_view autoexecOption = "--dosbox-autoexec";
+
+std::optional<DosDisk> diskFromEnvironment() {
+    std::string whyNot;
+    std::optional<DosDrives> drives = drivesFromEnvironment(whyNot);
+    if (!drives) {
+        std::fprintf(stderr, "tvx: %s\n", whyNot.c_str());
+        return std::nullopt;
+    }
+    return DosDisk(std::move(*drives));
+}
+
+int installDosTvxInto(const std::string& dosFolder) {
+    const std::optional<DosDisk> disk = diskFromEnvironment();
+    if (!disk) return 2;
+    try {
+        const std::string written = installDosTvx(*disk, dosFolder);
+        std::printf("tvx: wrote %s\n", written.c_str());
+        return 0;
+    } catch (const DosError& e) {
+        std::fprintf(stderr, "tvx: %s: %s\n", e.message.c_str(), dosTvxPath(dosFolder).c_str());
+        return 1;
+    }
+}
+
+int printDosboxAutoexec(DosShellSetting setting) {
+    const std::optional<DosDisk> disk = diskFromEnvironment();
+    if (!disk) return 2;
+    const char* dosPath = std::getenv("TVX_PATH");
+    std::fputs(dosboxAutoexec(*disk, dosPath ? dosPath : "", setting).c_str(), stdout);
+    return 0;
+}
+
+}  // namespace
+
+std::optional<DosShellSetting> dosShellFromEnvironment(std::string& whyNot) {
+    const char* value = std::getenv("TVX_DOS_SHELL");
+    if (!value || !*value) return DosShellSetting{};
+    const std::string_view text = value;
+    if (text == "command") return DosShellSetting{DosShell::command, true};
+    if (text == "dosbox") return DosShellSetting{DosShell::dosbox, true};
+    whyNot = "TVX_DOS_SHELL is \"" + std::string(text) + "\"; it takes dosbox (DOSBox's own shell) or command (a DOS COMMAND.COM)";
+    return std::nullopt;
+}
+
+std::optional<int> runHostOption(int argc, char** argv, DosShellSetting setting) {
+    if (argc < 2) return std::nullopt;
+    const std::string_view option = argv[1];
+    if (option == installOption) {
+        if (argc != 3 || !*argv[2]) {
+            std::fprintf(stderr, "tvx: %s takes one DOS folder, for example C:\\UTIL\n", installOption.data());
+            return 2;
+        }
+        return installDosTvxInto(argv[2]);
+    }
+    if (option == autoexecOption && argc == 2) return printDosboxAutoexec(setting);
+    return std::nullopt;
+}

@@ -1,0 +1,159 @@
+// A menu over awkward host names, run inside the real DOSBox under its own
+// shell (TVX_DOS_SHELL=dosbox): every CD selection must enter the host
+// folder that its label names and every program selection must run the
+// host file that its label names. What a label names is the program's own
+// host-to-DOS naming (listDosEntries); what DOSBox entered or ran, each
+// folder and batch file writes into C:\LOG.TXT. DOSBox itself is driven by
+// drive_menu.bash (Xvfb, xdotool).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include "platform/dos_disk.h"
+#include "support/run_tvx.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> crlfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+std::string withoutTrailingBlanks(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+struct Selection {
+    char key = 0;
+    std::string command;   // as its echo line shows it
+    std::string expected;  // the evidence line of the folder or file its label names
+};
+
+// The CD and program selections of a Z-Z.BAT, with the host entry of the
+// folder listing that each one names.
+std::vector<Selection> selectionsToCheck(const std::string& batch, const std::vector<DosEntry>& entries) {
+    std::vector<Selection> out;
+    const std::vector<std::string> lines = crlfLines(batch);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string& label = lines[i];
+        if (label.size() < 3 || label[0] != ':' || label.find_first_not_of("0123456789", 1) != std::string::npos)
+            continue;
+        const int code = std::stoi(label.substr(1));
+        if (code < 33 || lines[i + 1].rfind("echo ", 0) != 0) continue;
+        Selection s;
+        s.key = static_cast<char>(code);
+        s.command = lines[i + 1].substr(5);
+        const std::string name = withoutTrailingBlanks(s.command);
+        if (name.rfind("CD ", 0) == 0) {
+            const std::string folder = name.substr(3);
+            if (folder == "..") continue;
+            s.expected = "no folder named " + folder;
+            for (const DosEntry& e : entries)
+                if (e.isDirectory && e.dosName == folder) s.expected = "dir:" + e.hostName;
+        } else {
+            bool program = false;
+            for (const DosEntry& e : entries)
+                if (!e.isDirectory && e.dosName == name + ".BAT") {
+                    s.expected = "file:" + e.hostName;
+                    program = true;
+                }
+            if (!program) continue;  // a MENU selection (A:, Dir /p, ...)
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+struct Scratch {
+    Scratch() {
+        static int counter = 0;
+        root = fs::temp_directory_path() / ("tvx-dosbox-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        fs::create_directories(root / "C");
+    }
+    ~Scratch() { fs::remove_all(root); }
+    fs::path root;
+};
+
+}  // namespace
+
+// With names other than DOSBox's own this fails as users saw it: INSTAL~2
+// ran installvideo.bat, MUSIC entered Music, CD A_B~1 entered nothing.
+TEST(DosBoxAwkwardNames, EveryCdAndProgramSelectionRunsWhatItsLabelNames) {
+    Scratch s;
+    const fs::path top = s.root / "C" / "TOP";
+    const char* folders[] = {"Long Folder Name", "Long Folder Name 2", "Music", "MUSIC", "a,b",
+                             "X+Y", "Long.Folder.Name", "ver1.2.3", "GAMES"};
+    const char* programs[] = {"installgame.bat", "installdisk.bat", "installvideo.bat", "installsound.bat", "RUN.BAT"};
+    for (const char* f : folders) fs::create_directories(top / f);
+    for (const char* p : programs) writeBytes(top / p, std::string("echo file:") + p + ">>C:\\LOG.TXT\r\n");
+
+    const std::map<std::string, std::string> env = {{"TVX_DRIVE_C", (s.root / "C").string()},
+                                                    {"TVX_DOS_SHELL", "dosbox"}};
+    const TvxRun made = runTvx({top, {"2", "A", "N"}, env, "", 60});
+    ASSERT_EQ(made.exitStatus, 0) << made.err;
+    const std::string batch = readBytes(top / "Z-Z.BAT");
+    ASSERT_EQ(batch.find("for %%a"), std::string::npos) << "not the dispatch form for DOSBox's shell";
+
+    const std::vector<Selection> selections = selectionsToCheck(batch, listDosEntries(top.string()));
+    // Every program and every folder whose name DOS can take on a command
+    // line is offered. A folder with an extension (Long.Folder.Name,
+    // ver1.2.3) or a comma in its name (a,b) is checked when it is offered.
+    std::set<std::string> offered;
+    for (const Selection& sel : selections) offered.insert(sel.expected);
+    for (const char* name : {"Long Folder Name", "Long Folder Name 2", "Music", "MUSIC", "X+Y", "GAMES"})
+        EXPECT_TRUE(offered.count(std::string("dir:") + name)) << name << " not offered:\n" << batch;
+    for (const char* p : programs) EXPECT_TRUE(offered.count(std::string("file:") + p)) << p << " not offered";
+
+    // Each folder's own Z-Z.BAT says where DOSBox is and goes back.
+    for (const char* f : folders) writeBytes(top / f / "Z-Z.BAT", std::string("echo dir:") + f + ">>C:\\LOG.TXT\r\ncd ..\r\nz-z\r\n");
+    const TvxRun autoexec = runTvx({top, {"--dosbox-autoexec"}, env, "", 60});
+    ASSERT_EQ(autoexec.exitStatus, 0) << autoexec.err;
+    writeBytes(s.root / "autoexec.txt", autoexec.out + "call z-z\necho done>C:\\DONE.TXT\n");
+    std::string keys;
+    for (const Selection& sel : selections) keys += std::string(1, sel.key) + "\n";
+    writeBytes(s.root / "keys.txt", keys);
+
+    const std::string driver = std::string(TVX_SOURCE_DIR) + "/tests/dosbox/drive_menu.bash";
+    const std::string command = "bash '" + driver + "' '" + tvxBinary() + "' '" + s.root.string() + "' >'" +
+                                (s.root / "driver.out").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string driverOut = readBytes(s.root / "driver.out");
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << driverOut;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << driverOut;
+
+    const std::vector<std::string> logged = crlfLines(readBytes(s.root / "C" / "LOG.TXT"));
+    ASSERT_EQ(logged.size(), selections.size()) << driverOut;
+    std::ostringstream table;
+    bool allRight = true;
+    for (std::size_t i = 0; i < selections.size(); ++i) {
+        const Selection& sel = selections[i];
+        const bool right = logged[i] == sel.expected;
+        allRight = allRight && right;
+        table << (right ? "  " : "X ") << sel.key << "  " << sel.command << "  wanted " << sel.expected << ", DOSBox "
+              << logged[i] << "\n";
+    }
+    EXPECT_TRUE(allRight) << "key, command, what its label names and what DOSBox did:\n" << table.str();
+}
