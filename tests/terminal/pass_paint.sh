@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A pass over 1,000 folders in a real terminal (tmux, 80 x 25): the view
-# paints work in progress at most 25 times a second, so the terminal gets a
+# paints work in progress at most ten times a second, so the terminal gets a
 # small fraction of the states the pass goes through, yet the last screen
 # before each key wait is whole.
 source "$(dirname "$0")/lib/tmux_lib.bash"
