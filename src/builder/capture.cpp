@@ -51,12 +51,13 @@ void storeListingLines(ProgramState& s, const std::vector<std::string>& lines) {
 
 void captureDirectory(ProgramState& s) {
     showStatus(s, "-=[Loading Directory]=-");
-    s.io->runCommandLine("DIR " + s.targetDir + " > TVX.TMP");
-    hookBatchFiles(s);
-
-    TextReader listing(s.io->disk.readFile("TVX.TMP"), "TVX.TMP");
+    // TVX.TMP holds exactly the text the interpreter hands back, so that text
+    // is the listing read: once, for the hook and for the menu (the hook
+    // changes batch files, never the listing).
+    TextReader listing(s.io->runCommandLine("DIR " + s.targetDir + " > TVX.TMP"), "TVX.TMP");
     std::vector<std::string> lines;
     while (!listing.atEnd()) lines.push_back(listing.readLine());
+    hookBatchFiles(s, lines);
     s.selectionCount = 0;
     storeListingLines(s, lines);
 }

@@ -23,6 +23,15 @@ std::string nameOf(const std::string& line, bool withBlank) {
     return line.substr(0, withBlank ? blank + 1 : blank);
 }
 
+// A folder's whole DOS name from its listing line: CD SIMCITY.2K enters
+// SIMCITY.2K, where the name alone would enter SIMCITY or nothing.
+std::string directoryName(const std::string& line) {
+    const std::string name = nameOf(line, false);
+    if (name == "." || name == "..") return name;
+    const std::string extension = nameOf(mid(line, 10, 3), false);
+    return extension.empty() ? name : name + "." + extension;
+}
+
 // DOS takes the name on a listing line in a command: "VER1.2   3" has a
 // second full stop, "A,B" a character DOS refuses, "100%" one that the batch
 // file would expand.
@@ -50,18 +59,17 @@ bool namesLine(const CommandRow& row, const std::string& line) {
 
 // A folder that a host link leads out of the drives is not offered.
 bool staysOnDrives(ProgramState& s, const std::string& line) {
-    return s.disk().insideDrives(s.targetDir + "\\" + nameOf(line, false));
+    return s.disk().insideDrives(s.targetDir + "\\" + directoryName(line));
 }
 
 void offerDirectories(ProgramState& s, int r) {
     const CommandRow& row = s.commandTable[r];
     for (int j = 0; j < s.dirEntryCount; ++j) {
         const std::string& line = s.dirEntries[j];
+        // Every folder is offered, those with an extension (SIMCITY.2K)
+        // too, so the scan goes through the whole listing.
         if (line.find("<DI") != std::string::npos && beginsWith(line, row.fileName) && staysOnDrives(s, line))
             addSelection(s, CommandType::move, r, line);
-        // In extension order the lines without an extension come first; the
-        // first line with one is examined and ends the scan.
-        if (line.size() < 10 || charAt(line, 10) != ' ') break;
     }
 }
 
@@ -166,7 +174,7 @@ void addSelection(ProgramState& s, CommandType kind, int r, const std::string& l
         break;
     case CommandType::move:
         item.label = line.substr(0, 8) + " " + (beginsWith(line, "..") ? "<-{" : "}->");
-        item.commandTail = nameOf(line, true) + row.commandPart2;
+        item.commandTail = directoryName(line) + " " + row.commandPart2;
         break;
     case CommandType::use1:
         item.label = line.substr(0, 8) + "." + mid(line, 10, 3);

@@ -5,9 +5,9 @@
 
 #include "platform/interpreter.h"
 
-void Platform::runCommandLine(const std::string& commandLine) const {
+std::string Platform::runCommandLine(const std::string& commandLine) const {
     if (beforeCommand) beforeCommand();
-    ::runCommandLine(disk, commandLine);
+    return ::runCommandLine(disk, commandLine);
 }
 
 long hostSecondsOfDay() {

@@ -145,6 +145,6 @@ std::string TerminalKeys::pollKey() {
     if (!view_.isOpen()) return "";
     // A long run of work between waits (a pass over a tree) looks at the
     // keyboard now and then: the user sees its progress at those looks too.
-    view_.show(console_, false);
+    view_.showNowAndThen(console_, false);
     return readOnce(0);
 }

@@ -234,12 +234,21 @@ void TerminalView::show(const Console& console, bool waitForRoomFirst) {
             shown_[i] = image[i];
         }
     shownValid_ = true;
+    lastPaint_ = std::chrono::steady_clock::now();
     const int col = console.cursorCol() > screenCols ? screenCols : console.cursorCol();
     move(console.cursorRow() - 1, col - 1);
     const int beeps = console.beepCount();
     if (beeps > beepsRung_) beep();  // bells in one refresh would sound as one anyway
     beepsRung_ = beeps;
     refresh();
+}
+
+void TerminalView::showNowAndThen(const Console& console, bool waitForRoomFirst) {
+    if (!screen_) return;
+    // A terminal too small still holds the work behind its notice at once.
+    const bool due = std::chrono::steady_clock::now() - lastPaint_ >=
+                     std::chrono::milliseconds(progressPaintInterval_ms);
+    if (due || !hasRoom()) show(console, waitForRoomFirst);
 }
 
 void TerminalView::resized(const Console& console) {

@@ -4,6 +4,7 @@
 // blink, the cursor, and beeps as the bell. A copy of what is shown is kept,
 // so that only changed cells are sent.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,13 @@
 
 // Key waits poll this often, so that a noted signal is acted on soon.
 inline constexpr int terminalKeyPoll_ms = 100;
+// The least time between two paints of work in progress: ten a second, as
+// often as anyone reads a line that changes, and well under the 25 full
+// updates a second a terminal may be given. The bytes a pass sends then
+// follow its length, not the number of folders: a slow machine (or an
+// instrumented build) taking ten seconds over 1,000 folders still sends
+// about 100 KB.
+inline constexpr int progressPaintInterval_ms = 100;
 
 // How the 16 text-mode colours reach the terminal.
 enum class ColourMode {
@@ -70,6 +78,12 @@ public:
     // until it is large enough (keys typed meanwhile are dropped; Ctrl-C and
     // a noted signal end the program).
     void show(const Console& console, bool waitForRoom = true);
+    // As show, but at most ten times a second: work that runs between key
+    // waits (a pass over a tree) changes the screen far faster than anyone
+    // can read it, and painting every state costs the terminal most of the
+    // time. A call that comes too soon paints nothing; the next key wait's
+    // show brings up the last state.
+    void showNowAndThen(const Console& console, bool waitForRoom = true);
     // After the terminal changed size: everything is drawn anew.
     void resized(const Console& console);
 
@@ -86,4 +100,5 @@ private:
     ScreenImage shown_{};
     bool shownValid_ = false;  // false: the terminal shows something else
     int beepsRung_ = 0;
+    std::chrono::steady_clock::time_point lastPaint_{};
 };

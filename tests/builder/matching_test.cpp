@@ -231,14 +231,14 @@ TEST(Matching, RowsAgainstListings) {
          {{"UT", "CD", "", "", "", "1"}},
          {entry("..", "", true), entry("GAMES", "", true), entry("UTIL", "", true), entry("X", "EXE")},
          {"UTIL     }->"}},
-        {"MOVE with no name offers every folder without extension",
+        {"MOVE with no name offers every folder, those with an extension too",
          {cd},
          {entry("..", "", true), entry("A", "BAT"), entry("OLD", "V1", true), entry("UTIL", "", true)},
-         {"..       <-{", "UTIL     }->"}},
-        {"a folder with an extension first in extension order ends the scan offered",
+         {"..       <-{", "UTIL     }->", "OLD      }->"}},
+        {"folders with an extension are offered wherever they sort",
          {cd},
          {entry("..", "", true), entry("OLD", "V1", true), entry("UTIL", "", true), entry("X", "ZIP", true)},
-         {"..       <-{", "UTIL     }->", "OLD      }->"}},
+         {"..       <-{", "UTIL     }->", "OLD      }->", "X        }->"}},
         {"USE1 by extension", {use("3", "", "BAT")}, batches, {"ZAP     .BAT", "GO      .BAT", "A       .BAT"}},
         {"USE1 by name and extension", {use("3", "GO", "BAT")}, batches, {"GO      .BAT"}},
         {"two letters match every extension they begin", {use("4", "", "ME")}, mixed,
@@ -250,8 +250,8 @@ TEST(Matching, RowsAgainstListings) {
         {"SWAP on an absent file", {{"NONE", "No", "", "", "BAT", "2"}}, batches, {}},
         {"an empty listing", {{"", "A:", "", "", "", "0"}, cd, use("3", "", "BAT"), use("4", "GO", "")}, {},
          {"A: " + std::string(12, ' ')}},
-        {"a line shorter than ten characters sorts first and ends the MOVE scan", {cd},
-         {entry("..", "", true), "SHORT", entry("UTIL", "", true)}, {}},
+        {"a line shorter than ten characters sorts first and is passed over", {cd},
+         {entry("..", "", true), "SHORT", entry("UTIL", "", true)}, {"..       <-{", "UTIL     }->"}},
         {"a file name of one blank names no file, not even a header line", {use("3", " ", "")},
          {entry("GO", "BAT"), " Volume in drive C", entry("X", "EXE")}, {}},
         // A row that names a file is used for that file only, the whole
@@ -285,6 +285,21 @@ TEST(Matching, RowsAgainstListings) {
         matchCommands(s);
         EXPECT_EQ(labels(s), c.labels) << c.what;
     }
+}
+
+// A folder's MOVE command names the whole folder: CD SIMCITY would enter
+// another folder or none.
+TEST(Matching, MoveCommandsCarryTheWholeFolderName) {
+    TestMachine m;
+    ProgramState& s = m.state;
+    setTable(s, {{"", "CD", "", "", "", "1"}});
+    setListing(s, {entry("..", "", true), entry("SIMCITY", "2K", true), entry("SIMCITY", "", true),
+                   entry("WIN", "31", true), entry("GAME", "EXE")});
+    matchCommands(s);
+    std::vector<std::string> tails;
+    for (int i = 1; i <= s.selectionCount; ++i) tails.push_back(s.menuItems[i].commandPart1 + " " + s.menuItems[i].commandTail);
+    const std::vector<std::string> expected = {"CD .. ", "CD SIMCITY ", "CD SIMCITY.2K ", "CD WIN.31 "};
+    EXPECT_EQ(tails, expected);
 }
 
 TEST(Matching, NinetySelectionsInCreationOrder) {
