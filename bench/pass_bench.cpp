@@ -1,10 +1,24 @@
-// Times an automatic colour pass (main-menu choice 3) of the real tvx over a
-// tree of 1,000 folders in ten levels, 30 files each, and a plain baseline
-// on the same tree: each folder listed with readdir and stat and two files
-// written of the sizes its menu files had. Both tvx runs include the
-// main menu's wait of up to one second for the clock's next second.
+// Times the program's work against plain baselines on the same folders, each
+// beside its baseline in the same run, and prints the ratios:
 //
-//   tvx_bench [path-to-tvx]      (default: the tvx next to this program)
+//   - choice 3 over a tree of 1,000 folders in ten levels, 30 files each,
+//     once with upper-case host names (D0, FILE0.EXE) and once with
+//     lower-case ones (d0, file0.exe): the walk and the first pass, then the
+//     walk and the pass again over the menus the first one made (a re-run);
+//   - choice 1 in a folder of 201 entries;
+//   - the start up to the main menu's first key wait, in a root of 2,000
+//     entries and in an empty one.
+//
+// The program runs in a child process (this program started again with
+// --child), over the same logic that tvx links, headless, with a clock that
+// moves on a second at every look: the main menu's wait for the next second
+// takes no time. The child notes the time of every key wait; the walk is the
+// time from the box-colour answer to the proceed question, the pass the time
+// from the answer's Enter to the exit screen. A baseline lists each folder
+// with readdir and stat and writes two files of the sizes its menu files
+// have. Every figure is the median of the runs.
+//
+//   tvx_bench [runs]      (default 5; built with -DKALVORIN_BENCH=ON)
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -12,101 +26,109 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/platform.h"
+#include "platform/stdin_keys.h"
+#include "shell/startup.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Folders per level; level 0 is the start folder. 1 + 999 = 1,000 folders,
-// ten levels. Names "D0" to "D179" keep the deepest record path at 47
-// characters, well inside a progress record.
-const int folderCounts[] = {1, 9, 30, 60, 100, 120, 150, 170, 180, 180};
-const char* const extensions[] = {"EXE", "COM", "BAT", "TXT", "DOC", "DAT"};
-const int filesPerFolder = 30;
+long long nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
 
-// The folders in breadth-first order, the start folder first.
-std::vector<fs::path> buildTree(const fs::path& root) {
-    std::vector<fs::path> all{root};
-    std::vector<fs::path> previous{root};
-    for (std::size_t level = 1; level < std::size(folderCounts); ++level) {
-        std::vector<fs::path> current;
-        for (int i = 0; i < folderCounts[level]; ++i) {
-            // Spread the children over the folders of the level above.
-            fs::path folder = previous[static_cast<std::size_t>(i) % previous.size()] / ("D" + std::to_string(i));
-            fs::create_directory(folder);
-            current.push_back(folder);
-        }
-        all.insert(all.end(), current.begin(), current.end());
-        previous = std::move(current);
+// ---- The child: the program over the working directory as drive C. ----
+
+int childMain(const std::string& keys, const std::string& timesFile) {
+    std::string whyNot;
+    std::optional<DosDrives> drives = drivesFromEnvironment(whyNot);
+    if (!drives) return 2;
+    Platform io;
+    io.disk = DosDisk(std::move(*drives));
+    long second = 0;
+    io.secondsOfDay = [&second] { return second++ % 86400; };
+    io.randomBetween = hostRandomBetween;
+    io.headless = true;
+    std::vector<long long> waits;
+    io.keyboard.setSource(std::make_unique<StdinKeys>(std::make_unique<StringBytes>(keys)));
+    io.keyboard.setBeforeWait([&waits] { waits.push_back(nowNs()); });
+    int status = 0;
+    try {
+        status = runProgram(io, "");
+    } catch (const ProgramEnd& end) {
+        status = end.status;
+    } catch (...) {
+        status = 1;
     }
-    for (const fs::path& folder : all)
-        for (int f = 0; f < filesPerFolder; ++f) {
-            std::string name = "FILE" + std::to_string(f) + "." + extensions[f % std::size(extensions)];
-            std::ofstream(folder / name, std::ios::binary) << std::string(100 + 37 * f, 'x');
-        }
-    return all;
+    waits.push_back(nowNs());
+    std::ofstream out(timesFile);
+    for (long long t : waits) out << t << '\n';
+    return status;
 }
 
-fs::path defaultTvx(const char* argv0) {
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) self = fs::absolute(argv0);
-    return self.parent_path() / "tvx";
-}
+// ---- The parent. ----
 
 struct ChildRun {
-    double seconds = 0;
+    std::vector<double> waits;  // seconds from the start of the child to each key wait, then its end
     long peakKilobytes = 0;
     int status = -1;
+    double at(std::size_t i) const { return i < waits.size() ? waits[i] : 0.0; }
 };
 
-// Runs tvx headless in root with the keys on standard input.
-ChildRun runTvx(const fs::path& tvx, const fs::path& root, const std::string& keys, const fs::path& errors) {
-    int in[2];
-    if (pipe(in) != 0) std::exit(1);
-    Clock::time_point start = Clock::now();
-    pid_t pid = fork();
+fs::path self;
+fs::path scratch;
+
+ChildRun runChild(const fs::path& root, const std::string& keys) {
+    const fs::path times = scratch / "times";
+    const long long start = nowNs();
+    const pid_t pid = fork();
     if (pid == 0) {
-        dup2(in[0], 0);
-        close(in[0]);
-        close(in[1]);
-        int nul = open("/dev/null", O_WRONLY);
-        int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int nul = open("/dev/null", O_RDWR);
+        dup2(nul, 0);
         dup2(nul, 1);
-        dup2(err, 2);
+        dup2(nul, 2);
         if (chdir(root.c_str()) != 0) _exit(126);
         setenv("TVX_DRIVE_C", root.c_str(), 1);
         unsetenv("TVX_PATH");
         unsetenv("TVX_SCREEN");
-        execl(tvx.c_str(), "tvx", static_cast<char*>(nullptr));
+        execl(self.c_str(), "tvx_bench", "--child", keys.c_str(), times.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    close(in[0]);
-    // The keys are few; the pipe holds them all before tvx reads any.
-    if (write(in[1], keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) std::exit(1);
-    close(in[1]);
     ChildRun run;
     rusage usage{};
     int status = 0;
     wait4(pid, &status, 0, &usage);
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.peakKilobytes = usage.ru_maxrss;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream in(times);
+    long long t = 0;
+    while (in >> t) run.waits.push_back(static_cast<double>(t - start) / 1e9);
     return run;
 }
 
-std::uintmax_t sizeOr0(const fs::path& p) {
-    std::error_code ec;
-    std::uintmax_t n = fs::file_size(p, ec);
-    return ec ? 0 : n;
+// Folders per level; level 0 is the start folder. 1 + 999 = 1,000 folders.
+const int folderCounts[] = {1, 9, 30, 60, 100, 120, 150, 170, 180, 180};
+const char* const extensions[] = {"EXE", "COM", "BAT", "TXT", "DOC", "DAT"};
+const int filesPerFolder = 30;
+
+std::string cased(std::string name, bool lower) {
+    if (lower)
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
 }
 
 void writeBytes(const fs::path& p, std::uintmax_t n) {
@@ -116,74 +138,182 @@ void writeBytes(const fs::path& p, std::uintmax_t n) {
     close(fd);
 }
 
-// One folder the plain way: every entry listed and looked at, then the two
-// files written.
-void baselineFolder(const fs::path& folder, std::uintmax_t ansBytes, std::uintmax_t batBytes, long& entries) {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) std::exit(1);
-    while (dirent* e = readdir(dir)) {
-        struct stat st{};
-        if (stat((folder / e->d_name).c_str(), &st) == 0) ++entries;
+void makeFiles(const fs::path& folder, int count, bool lower) {
+    for (int f = 0; f < count; ++f)
+        writeBytes(folder / cased("FILE" + std::to_string(f) + "." + extensions[f % std::size(extensions)], lower),
+                   static_cast<std::uintmax_t>(100 + 37 * (f % 30)));
+}
+
+// The folders in breadth-first order, the start folder first.
+std::vector<fs::path> buildTree(const fs::path& root, bool lower) {
+    fs::create_directory(root);
+    std::vector<fs::path> all{root};
+    std::vector<fs::path> previous{root};
+    for (std::size_t level = 1; level < std::size(folderCounts); ++level) {
+        std::vector<fs::path> current;
+        for (int i = 0; i < folderCounts[level]; ++i) {
+            fs::path folder = previous[static_cast<std::size_t>(i) % previous.size()] / cased("D" + std::to_string(i), lower);
+            fs::create_directory(folder);
+            current.push_back(folder);
+        }
+        all.insert(all.end(), current.begin(), current.end());
+        previous = std::move(current);
     }
-    closedir(dir);
-    writeBytes(folder / "BASE1.TMP", ansBytes);
-    writeBytes(folder / "BASE2.TMP", batBytes);
+    for (const fs::path& folder : all) makeFiles(folder, filesPerFolder, lower);
+    return all;
+}
+
+std::uintmax_t sizeOr0(const fs::path& p) {
+    std::error_code ec;
+    std::uintmax_t n = fs::file_size(p, ec);
+    return ec ? 0 : n;
+}
+
+// Each folder the plain way: every entry listed and looked at, then two files
+// of its menu files' sizes written. The files are taken away afterwards,
+// outside the timing, so that the next run sees the folders as they were.
+double baseline(const std::vector<fs::path>& folders) {
+    std::vector<std::uintmax_t> ans, bat;
+    for (const fs::path& f : folders) {
+        ans.push_back(sizeOr0(f / "Z-Z.ANS"));
+        bat.push_back(sizeOr0(f / "Z-Z.BAT"));
+    }
+    long entries = 0;
+    const Clock::time_point start = Clock::now();
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        DIR* dir = opendir(folders[i].c_str());
+        if (!dir) std::exit(1);
+        while (dirent* e = readdir(dir)) {
+            struct stat st{};
+            if (stat((folders[i] / e->d_name).c_str(), &st) == 0) ++entries;
+        }
+        closedir(dir);
+        writeBytes(folders[i] / "BASE1.TMP", ans[i]);
+        writeBytes(folders[i] / "BASE2.TMP", bat[i]);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (const fs::path& f : folders) {
+        fs::remove(f / "BASE1.TMP");
+        fs::remove(f / "BASE2.TMP");
+    }
+    return seconds;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Series {
+    std::vector<double> walk, pass, base;
+};
+
+struct TreeFigures {
+    Series first, rerun;
+    long peakKilobytes = 0;
+    int failures = 0;
+};
+
+// Choice 3, style C, answer N, then "Y" and Enter at the question; the keys
+// then end at the exit screen. Key waits: 0 main menu, 1 style, 2 box
+// colours, 3 and 4 the answer, 5 the exit screen.
+const std::string passKeys = "3CNY\r";
+
+void timePass(const fs::path& root, const std::vector<fs::path>& folders, Series& series, TreeFigures& figures) {
+    const ChildRun run = runChild(root, passKeys);
+    long made = 0;
+    for (const fs::path& f : folders) made += fs::exists(f / "Z-Z.ANS") && fs::exists(f / "Z-Z.BAT");
+    if (run.status != 0 || run.waits.size() < 7 || made != static_cast<long>(folders.size())) {
+        std::fprintf(stderr, "tvx_bench: pass in %s ended %d after %zu waits, %ld menus\n", root.c_str(), run.status,
+                     run.waits.size(), made);
+        ++figures.failures;
+    }
+    series.walk.push_back(run.at(3) - run.at(2));
+    series.pass.push_back(run.at(5) - run.at(4));
+    series.base.push_back(baseline(folders));
+    figures.peakKilobytes = std::max(figures.peakKilobytes, run.peakKilobytes);
+}
+
+void printTree(const char* name, const TreeFigures& t) {
+    for (const auto& [what, s] : {std::pair{"first pass", &t.first}, std::pair{"re-run    ", &t.rerun}}) {
+        const double pass = median(s->pass), walk = median(s->walk), base = median(s->base);
+        std::printf("%-10s %s  walk %7.3f s  pass %7.3f s  walk+pass %7.3f s  baseline %6.3f s  "
+                    "pass/base %5.2f  (walk+pass)/base %5.2f\n",
+                    name, what, walk, pass, walk + pass, base, pass / base, (walk + pass) / base);
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The child runs in the scratch tree, so a relative path must be made absolute first.
-    fs::path tvx = argc > 1 ? fs::absolute(argv[1]) : defaultTvx(argv[0]);
-    if (!fs::exists(tvx)) {
-        std::fprintf(stderr, "tvx_bench: no tvx at %s\n", tvx.c_str());
-        return 2;
-    }
-    std::string pattern = (fs::temp_directory_path() / "kalvorin-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return 2;
-    const fs::path root = pattern;
-    const fs::path errors = fs::temp_directory_path() / (root.filename().string() + ".stderr");
-
-    std::vector<fs::path> folders = buildTree(root);
-    // Choice 3, style C (border set 2), box colours rotating, then "Y" and
-    // Enter at the walk's question; the input then ends at the exit screen.
-    // The walk alone first: the same start, answered "n" (the program then
-    // restarts and its main menu finds the input ended).
-    ChildRun walk = runTvx(tvx, root, "3CNn\r", errors);
-    ChildRun pass = runTvx(tvx, root, "3CNY\r", errors);
-
-    std::vector<std::uintmax_t> ans, bat;
-    long made = 0;
-    for (const fs::path& f : folders) {
-        ans.push_back(sizeOr0(f / "Z-Z.ANS"));
-        bat.push_back(sizeOr0(f / "Z-Z.BAT"));
-        if (ans.back() > 0 && bat.back() > 0) ++made;
-    }
-
-    long entries = 0;
-    Clock::time_point start = Clock::now();
-    for (std::size_t i = 0; i < folders.size(); ++i) baselineFolder(folders[i], ans[i], bat[i], entries);
-    double baseline = std::chrono::duration<double>(Clock::now() - start).count();
-
-    const double n = static_cast<double>(folders.size());
-    std::printf("tree            %zu folders in %zu levels, %d files each\n", folders.size(), std::size(folderCounts),
-                filesPerFolder);
-    std::printf("tvx exit        %d%s\n", pass.status, pass.status == 0 ? "" : " (see stderr below)");
-    std::printf("menus made      %ld of %zu\n", made, folders.size());
-    std::printf("pass            %.3f s total, %.3f ms per folder\n", pass.seconds, 1000.0 * pass.seconds / n);
-    std::printf("  of which walk %.3f s (walk-only run, exit %d)\n", walk.seconds, walk.status);
-    std::printf("peak RSS (tvx)  %ld KiB\n", pass.peakKilobytes);
-    std::printf("baseline        %.3f s total, %.3f ms per folder (%ld entries stat'ed)\n", baseline,
-                1000.0 * baseline / n, entries);
-    std::printf("pass/baseline   %.1f\n", baseline > 0 ? pass.seconds / baseline : 0.0);
-    if (pass.status != 0) {
-        std::ifstream err(errors);
-        std::string line;
-        while (std::getline(err, line)) std::fprintf(stderr, "tvx: %s\n", line.c_str());
-    }
+    if (argc == 4 && std::string(argv[1]) == "--child") return childMain(argv[2], argv[3]);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
     std::error_code ec;
-    fs::remove(errors, ec);
-    fs::remove_all(root, ec);
-    return pass.status == 0 && made == static_cast<long>(folders.size()) ? 0 : 1;
+    self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) self = fs::absolute(argv[0]);
+    std::string pattern = (fs::temp_directory_path() / "kalvorin-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return 2;
+    scratch = pattern;
+
+    TreeFigures upper, lower;
+    for (int r = 0; r < runs; ++r)
+        for (bool isLower : {false, true}) {
+            TreeFigures& t = isLower ? lower : upper;
+            const fs::path root = scratch / (isLower ? "lower" : "upper");
+            const std::vector<fs::path> folders = buildTree(root, isLower);
+            timePass(root, folders, t.first, t);
+            timePass(root, folders, t.rerun, t);
+            fs::remove_all(root);
+        }
+
+    // A single menu in a folder of 201 entries: 200 files and TVX.TMP, which
+    // the listing shows too. Key waits: 0 main menu, 1 style, 2 box colours,
+    // 3 the exit screen.
+    const fs::path big = scratch / "big";
+    fs::create_directory(big);
+    makeFiles(big, 200, false);
+    std::vector<double> menu, menuBase;
+    long menuPeak = 0;
+    int failures = upper.failures + lower.failures;
+    for (int r = 0; r < 3 * runs; ++r) {
+        fs::remove(big / "Z-Z.ANS");
+        fs::remove(big / "Z-Z.BAT");
+        const ChildRun run = runChild(big, "1AN");
+        if (run.status != 0 || run.waits.size() < 5) ++failures;
+        menu.push_back(run.at(3) - run.at(2));
+        menuBase.push_back(baseline({big}));
+        menuPeak = std::max(menuPeak, run.peakKilobytes);
+    }
+
+    // Start to the main menu's first wait, then choice 6 and the exit.
+    const fs::path crowded = scratch / "crowded";
+    const fs::path empty = scratch / "empty";
+    fs::create_directory(crowded);
+    fs::create_directory(empty);
+    makeFiles(crowded, 2000, false);
+    std::vector<double> startCrowded, startEmpty;
+    for (int r = 0; r < 3 * runs; ++r) {
+        startCrowded.push_back(runChild(crowded, "6").at(0));
+        startEmpty.push_back(runChild(empty, "6").at(0));
+    }
+
+    std::printf("tree: %d folders in %zu levels, %d files each; medians of %d runs\n", 1000, std::size(folderCounts),
+                filesPerFolder, runs);
+    printTree("upper case", upper);
+    printTree("lower case", lower);
+    std::printf("lower/upper first pass %.2f  re-run %.2f\n", median(lower.first.pass) / median(upper.first.pass),
+                median(lower.rerun.pass) / median(upper.rerun.pass));
+    std::printf("201-entry menu %.3f ms  baseline %.3f ms  menu/base %.2f\n", 1000 * median(menu),
+                1000 * median(menuBase), median(menu) / median(menuBase));
+    std::printf("start to main menu: 2,000-entry root %.3f ms  empty root %.3f ms  ratio %.2f\n",
+                1000 * median(startCrowded), 1000 * median(startEmpty), median(startCrowded) / median(startEmpty));
+    std::printf("peak RSS %ld KiB (passes), %ld KiB (single menu)\n", std::max(upper.peakKilobytes, lower.peakKilobytes),
+                menuPeak);
+    if (failures) std::printf("FAILED runs: %d\n", failures);
+
+    fs::remove_all(scratch, ec);
+    return failures == 0 ? 0 : 1;
 }

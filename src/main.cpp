@@ -180,7 +180,9 @@ int main(int argc, char** argv) {
     // Between key waits a walk or a pass draws for a long time; the view
     // catches up before each command line. A terminal grown too small holds
     // the work there, behind its notice, until it is large enough again.
-    io.beforeCommand = [&] { showWhenRoom(view, keys, io.console); };
+    io.beforeCommand = [&] {
+        if (view.paintDue()) showWhenRoom(view, keys, io.console);
+    };
     const Outcome outcome = runToTheEnd(io, tail, dump.get());
     view.show(io.console);  // the last screen; no wait for room now
     view.close();

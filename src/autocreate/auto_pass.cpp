@@ -27,22 +27,55 @@ int passPercent(long long n, long long r) {
     return static_cast<int>(q);
 }
 
+// Records 1 to 3 and the directory record N, read once per step.
+struct PassRecords {
+    long n = 0;  // the value of record 1, nextRecord
+    std::string next;
+    std::string settings;
+    std::string start;
+    std::string directory;  // record N; "" when N is past the last record
+};
+
+PassRecords readPassRecords(const OpenFile& file, std::uint64_t records) {
+    const std::string head = file.readAt(0, 3 * progressRecordLength);
+    auto record = [&head](std::size_t k) { return recordText(head.size() > k * progressRecordLength
+                                                                 ? head.substr(k * progressRecordLength)
+                                                                 : std::string{}); };
+    PassRecords r{numericValue(record(0)), record(0), record(1), record(2), {}};
+    const long n = r.n;
+    if (n >= 3 && static_cast<std::uint64_t>(n) <= records)
+        r.directory = n == 3 ? r.start
+                             : recordText(file.readAt(static_cast<std::uint64_t>(n - 1) * progressRecordLength,
+                                                      progressRecordLength));
+    return r;
+}
+
 // Why a progress file cannot be one that the walk wrote, or nothing.
-std::optional<std::string> malformedReason(const DosDisk& disk, const std::string& file, std::uint64_t length,
-                                           long n, std::uint64_t records) {
+std::optional<std::string> malformedReason(const PassRecords& r, std::uint64_t length, long n) {
     if (length % progressRecordLength != 0) return "Length Not A Multiple Of 80";
     if (n < 3) return "Record 1 Not A Number From 3";
-    PassSettings set = readSettings(disk.readRecord(file, 2, progressRecordLength));
+    PassSettings set = readSettings(r.settings);
     if (set.passChoice != 3 && set.passChoice != 4) return "Record 2 Has No Choice 3 Or 4";
     if (set.borderSet < 0 || set.borderSet > 3) return "Record 2 Border Set Not 0-3";
     if (set.boxColourFlag != -1 && set.boxColourFlag != 1) return "Record 2 Box Flag Not -1 Or 1";
-    if (static_cast<std::uint64_t>(n) <= records) {
-        std::string dir = disk.readRecord(file, static_cast<std::uint64_t>(n), progressRecordLength);
-        std::size_t blank = dir.find(' ');
+    if (recordedStartFolder(r.start).empty()) return "Record 3 Names No Start Folder";
+    for (const std::string* record : {&r.next, &r.settings, &r.start, &r.directory})
+        if (holdsRedirection(*record)) return "A Record Holds > < Or |";
+    if (!r.directory.empty()) {
+        std::size_t blank = r.directory.find(' ');
         if (blank == std::string::npos) return "Directory Record Has No Blank";
         if (blank == 0) return "Directory Record Has No Path";
     }
     return std::nullopt;
+}
+
+// The status line for a pass begun elsewhere, the folder cut from the left
+// to keep the line on the screen.
+std::string elsewhereStatus(const std::string& folder) {
+    const std::string head = "-=[TVX.DIR Deleted: Its Pass Began In ";
+    const std::string tail = "]=-";
+    const std::size_t room = screenCols - head.size() - tail.size();
+    return head + (folder.size() <= room ? folder : "..." + folder.substr(folder.size() - (room - 3))) + tail;
 }
 
 // A pass left by a process that ended in the middle of one: this process has
@@ -77,11 +110,22 @@ PassFound detectPass(ProgramState& s) {
     const std::uint64_t length = disk.fileLength(file);
     if (length <= progressRecordLength) return PassFound::none;
 
-    const long n = numericValue(disk.readRecord(file, 1, progressRecordLength));
     const std::uint64_t records = length / progressRecordLength;
-    if (auto reason = malformedReason(disk, file, length, n, records)) {
+    // One open for the whole step: the records read and record 1 rewritten.
+    OpenFile progress = disk.openFile(file);
+    const PassRecords r = readPassRecords(progress, records);
+    const long n = r.n;
+    if (auto reason = malformedReason(r, length, n)) {
         disk.deleteFile(file);
         showStatus(s, "-=[Progress File Damaged, Deleted: " + *reason + "]=-");
+        return PassFound::none;
+    }
+    // The records are paths from the folder the walk started in; anywhere
+    // else they would put menus into the wrong folders.
+    const std::string startFolder = recordedStartFolder(r.start);
+    if (upperAscii(startFolder) != upperAscii(disk.absoluteDosPath("."))) {
+        disk.deleteFile(file);
+        showStatus(s, elsewhereStatus(startFolder));
         return PassFound::none;
     }
     if (static_cast<std::uint64_t>(n) > records) {
@@ -91,14 +135,14 @@ PassFound detectPass(ProgramState& s) {
 
     prepareTables(s);
     s.percentDone = passPercent(n, static_cast<long long>(records));
-    PassSettings set = readSettings(disk.readRecord(file, 2, progressRecordLength));
+    PassSettings set = readSettings(r.settings);
     s.passChoice = static_cast<int>(set.passChoice) - 2;
     s.menuStyle.borderSet = static_cast<int>(set.borderSet);
     s.menuStyle.boxColourFlag = static_cast<int>(set.boxColourFlag);
-    s.targetDir = recordPath(disk.readRecord(file, static_cast<std::uint64_t>(n), progressRecordLength));
+    s.targetDir = recordPath(r.directory);
     // Advanced before the menu is made: a run that stops inside this menu
     // takes the pass up at the next directory.
-    disk.writeRecord(file, 1, recordText(numberText(n + 1)), progressRecordLength);
+    progress.writeAt(0, recordText(numberText(n + 1)));
     s.passRecord = static_cast<int>(n);
     s.autoPass = true;
     return PassFound::directory;
@@ -115,6 +159,16 @@ void showPassProgress(ProgramState& s) {
     printCentered(s, "Press [ESC] to QUIT after this menu");
 }
 
+void dropProgressFile(ProgramState& s) {
+    try {
+        const std::string file = progressFilePath(s);
+        if (s.disk().fileExists(file)) s.disk().deleteFile(file);
+    } catch (const DosError&) {
+        // A file that cannot be deleted is left to the next start's checks;
+        // the error that ended the work is the one to report.
+    }
+}
+
 Next endOfPassStep(ProgramState& s) {
     Keyboard& keys = s.keyboard();
     DosDisk& disk = s.disk();
@@ -125,7 +179,7 @@ Next endOfPassStep(ProgramState& s) {
     } catch (const ProgramEnd&) {
         // Ctrl-C ends the pass with the program: the records are paths from
         // this directory, so a later start elsewhere must not take them up.
-        if (disk.fileExists(file)) disk.deleteFile(file);
+        dropProgressFile(s);
         throw;
     }
     keys.discardKeys();

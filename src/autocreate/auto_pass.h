@@ -16,5 +16,8 @@ void showPassProgress(ProgramState& s);
 // pass (a restart once Enter is typed); anything else goes on to the title,
 // which takes the next directory.
 Next endOfPassStep(ProgramState& s);
+// Deletes TVX.DIR when Ctrl-C, a signal or a run-time error ends a walk or a
+// pass, so that no later start takes up work nobody is watching.
+void dropProgressFile(ProgramState& s);
 // percentDone / 100 as the progress line shows it: " 33.33", " 50", " .5".
 std::string percentText(int percentDone);

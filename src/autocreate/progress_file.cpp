@@ -27,6 +27,18 @@ std::string settingsRecord(int passChoice, int borderSet, int boxColourFlag) {
 
 std::string recordPath(const std::string& record) { return record.substr(0, record.find(' ')); }
 
+std::string startFolderRecord(const std::string& startFolder) { return recordText(". " + startFolder); }
+
+std::string recordedStartFolder(const std::string& record3) {
+    const std::string full = recordText(record3);
+    if (full.compare(0, 2, ". ") != 0) return "";
+    const std::size_t first = full.find_first_not_of(' ', 2);
+    if (first == std::string::npos) return "";
+    return full.substr(first, full.find(' ', first) - first);
+}
+
+bool holdsRedirection(const std::string& record) { return record.find_first_of("<>|") != std::string::npos; }
+
 PassSettings readSettings(const std::string& record) {
     std::string full = recordText(record);
     return {numericValue(full.substr(0, 40)), numericValue(full.substr(40, 20)), numericValue(full.substr(60, 20))};

@@ -22,6 +22,18 @@ std::string settingsRecord(int passChoice, int borderSet, int boxColourFlag);
 // A directory record's path: its text up to, not including, the first blank.
 std::string recordPath(const std::string& record);
 
+// Record 3 of a confirmed walk: the path "." and, after a blank, the absolute
+// DOS path of the folder the walk started in ("C:\GAMES"). Its records are
+// relative to that folder, so a pass is taken up there only. The walk writes
+// the folder once the user has agreed: a file left by a walk that never got
+// an answer names no folder and starts no pass.
+std::string startFolderRecord(const std::string& startFolder);
+// The folder that record 3 names, or "" when it names none.
+std::string recordedStartFolder(const std::string& record3);
+// Whether a record holds a character that the command interpreter would take
+// as a redirection or a pipe: such a path would write files of its own.
+bool holdsRedirection(const std::string& record);
+
 struct PassSettings {
     long passChoice = 0;
     long borderSet = 0;

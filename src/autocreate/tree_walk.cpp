@@ -1,13 +1,18 @@
 #include "autocreate/tree_walk.h"
 
 #include <set>
+#include <vector>
 
+#include "autocreate/auto_pass.h"
 #include "autocreate/line_input.h"
 #include "autocreate/progress_file.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
 #include "platform/dos_disk.h"
+#include "platform/dos_error.h"
+#include "platform/dos_names.h"
+#include "platform/host_signals.h"
 #include "platform/text_reader.h"
 
 namespace {
@@ -37,8 +42,36 @@ bool followedByMoveRow(const ProgramState& s, const std::string& line) {
     return false;
 }
 
+// A sub-directory's line carries "<DIR>"; "." and ".." are not followed.
+// Folders with an extension (SIMCITY.2K) are followed too, so that each gets
+// its menu: the listing therefore takes every folder ("*.* /AD"), not only
+// the entries without an extension. A full stop inside the name field
+// (VER1.2.3) is one DOS cannot take in a CD command, so such a folder gets
+// no menu.
 bool isSubDirectoryLine(const std::string& line) {
-    return line.find("<DIR>") != std::string::npos && line.find('.') == std::string::npos;
+    return line.find("<DIR>") != std::string::npos && line.substr(0, 8).find('.') == std::string::npos;
+}
+
+// The record of a sub-directory found in p: the name field padded to 8 for a
+// name without extension (as every record has always held it), the whole
+// DOS name for one with an extension.
+std::string subDirectoryRecord(const std::string& p, const std::string& line) {
+    const std::string extension = line.size() > 9 ? recordPath(line.substr(9, 3)) : std::string{};
+    if (extension.empty()) return p + "\\" + line.substr(0, 8);
+    return p + "\\" + recordPath(line.substr(0, 8)) + "." + extension;
+}
+
+// MS-DOS keeps the current directory in 64 characters from the root's
+// backslash (FreeCOM under DOSBox fails from 74): a menu in a folder deeper
+// than that could never be entered, so the walk does not list one.
+constexpr std::size_t longestDosFolderPath = 64;
+
+// The DOS path from the root of a record's path, given the start folder's
+// ("\GAMES" or "\" for a root).
+std::string pathFromRoot(const std::string& startFromRoot, const std::string& path) {
+    const std::string below = path.substr(1);  // ".\A\B" -> "\A\B"; "." -> ""
+    if (below.empty()) return startFromRoot;
+    return (startFromRoot == "\\" ? "" : startFromRoot) + below;
 }
 
 // A path too long for a record is also too long for a centred line: its
@@ -58,19 +91,24 @@ void showSkipping(ProgramState& s, const std::string& path, const std::string& r
     printCentered(s, skippingMessage(path, reason));
 }
 
+struct WalkList {
+    std::vector<std::string> records;  // 3 on: the directories, "." first
+    std::set<std::string> listed;      // host identities of the folders taken
+    std::string startFromRoot;         // the start folder's DOS path from its root
+};
+
 // Appends the sub-directories of path p that the MOVE rows allow. Each folder
 // is listed once: host links can reach one folder by many paths, and two
 // links back up a tree would otherwise multiply the paths at every level.
-void examineDirectory(ProgramState& s, const std::string& file, const std::string& p,
-                      std::set<std::string>& listed) {
+void examineDirectory(ProgramState& s, const std::string& p, WalkList& list) {
     DosDisk& disk = s.disk();
     Console& con = s.console();
-    s.io->runCommandLine("dir " + p + "\\*. > \\TVX.TMP");
-    TextReader listing(disk.readFile("\\tvx.tmp"), "\\tvx.tmp");
+    // \TVX.TMP holds exactly the text handed back: that is the listing read.
+    TextReader listing(s.io->runCommandLine("dir " + p + "\\*.* /AD > \\TVX.TMP"), "\\tvx.tmp");
     while (!listing.atEnd()) {
         std::string line = listing.readLine();
         if (!isSubDirectoryLine(line) || !followedByMoveRow(s, line)) continue;
-        std::string record = p + "\\" + line.substr(0, 8);
+        std::string record = subDirectoryRecord(p, line);
         std::string path = recordPath(record);
         if (path.size() > longestRecordPath) {
             // A record cannot hold the path: a tree this deep, or a host link
@@ -78,20 +116,41 @@ void examineDirectory(ProgramState& s, const std::string& file, const std::strin
             showSkipping(s, path, "path too long");
             continue;
         }
+        if (pathFromRoot(list.startFromRoot, path).size() > longestDosFolderPath) {
+            showSkipping(s, path, "longer than DOS can enter");
+            continue;
+        }
+        // No menu leads into a folder whose name DOS refuses in a command
+        // ("A,B"), so none is made inside it.
+        if (!dosTakesCharacters(line.substr(0, 8)) || !dosTakesCharacters(line.size() > 9 ? line.substr(9, 3) : "")) {
+            showSkipping(s, path, "a name DOS cannot take");
+            continue;
+        }
         if (!disk.insideDrives(path)) {
             showSkipping(s, path, "outside the drive");
             continue;
         }
         const std::string identity = disk.folderIdentity(path);
-        if (!identity.empty() && !listed.insert(identity).second) {
+        if (!identity.empty() && !list.listed.insert(identity).second) {
             showSkipping(s, path, "already listed");
             continue;
         }
-        disk.writeRecord(file, disk.recordCount(file, progressRecordLength) + 1, recordText(record),
-                         progressRecordLength);
+        list.records.push_back(recordText(record));
         con.setColour(10, 1);
         printCentered(s, "Adding " + path + " To List");
     }
+}
+
+// A start folder deeper than DOS can enter has no menu DOS could use; the
+// walk says so and waits for Enter instead of making any.
+void refuseTooDeepStart(ProgramState& s) {
+    showSkipping(s, ".", "longer than DOS can enter");
+    s.io->beep();
+    s.keyboard().discardKeys();
+    s.console().setColour(14, 1);
+    printCentered(s, "Press [enter] for Main Menu");
+    readEchoedLine(s);
+    s.console().setWindow(1, screenRows);
 }
 
 bool answerProceeds(const std::string& answer) { return answer.empty() || upperAscii(answer) == "Y"; }
@@ -102,60 +161,74 @@ bool walkDirectoryTree(ProgramState& s) {
     DosDisk& disk = s.disk();
     Console& con = s.console();
     const std::string file = progressFilePath(s);
-    const auto record = [&](std::uint64_t n, const std::string& text) {
-        disk.writeRecord(file, n, recordText(text), progressRecordLength);
-    };
 
     showExaminingScreen(s);
+    // Made (or emptied) at once, so that a home directory that cannot take
+    // it fails before the walk. The records are kept in memory while the
+    // walk lists the tree, and written in one go at its end.
     disk.writeFile(file, "");
-    record(1, numberText(3));
-    record(2, settingsRecord(s.menuChoice, s.menuStyle.borderSet, s.menuStyle.boxColourFlag));
-    record(3, ".");
-    con.setColour(10, 1);
-    printCentered(s, "Adding . To List");
-
-    std::set<std::string> listed{disk.folderIdentity(".")};
-    for (;;) {
-        long r = numericValue(disk.readRecord(file, 1, progressRecordLength));
-        record(1, numberText(r + 1));
-        if (r > static_cast<long>(disk.recordCount(file, progressRecordLength))) break;
-        std::string p = recordPath(disk.readRecord(file, static_cast<std::uint64_t>(r), progressRecordLength));
-        con.setColour(11, 1);
-        printCentered(s, "Checking " + p + " For More");
-        examineDirectory(s, file, p, listed);
-    }
-
-    record(1, numberText(3));
-    record(3, ".");
-    const long menus = static_cast<long>(disk.recordCount(file, progressRecordLength)) - 2;
-    if (disk.fileExists(rootListing)) disk.deleteFile(rootListing);
-
-    // The count and the question scroll up from the bottom row, which the
-    // status message leaves free.
-    const int row = con.cursorRow();
-    const int col = con.cursorCol();
-    con.setWindow(1, screenRows);
-    con.gotoRowCol(row, col);
-    con.setColour(15, 1);
-    for (int c = 1; c <= screenCols; ++c) con.putCell(screenRows, c, ' ', con.currentAttr());
-    printCentered(s, "Kalvorin has determined this");
-    printCentered(s, "path will require" + numberText(menus) + " menus.");
-    con.lineEnd();
-    con.setColour(14, 1);
-    printCentered(s, "Shall Kalvorin Auto-Creation Proceed (Y/n)");
-
-    s.keyboard().discardKeys();
-    con.print("? ");
-    std::string answer;
     try {
-        answer = readEchoedLine(s);
-    } catch (...) {
-        // Ctrl-C or the end of the keys before an answer is no agreement:
-        // the file would make the next start, wherever it is, run the pass.
+        const std::string startFolder = disk.absoluteDosPath(".");
+        WalkList list;
+        list.startFromRoot = startFolder.substr(2);
+        if (list.startFromRoot.size() > longestDosFolderPath) {
+            disk.deleteFile(file);
+            refuseTooDeepStart(s);
+            return false;
+        }
+        list.records.push_back(recordText("."));
+        list.listed.insert(disk.folderIdentity("."));
+        con.setColour(10, 1);
+        printCentered(s, "Adding . To List");
+        {
+            // A SIGTERM during the walk ends it like Ctrl-C: between two
+            // folders, with the progress file deleted below.
+            HostSignalNotes notes;
+            for (std::size_t next = 0; next < list.records.size(); ++next) {
+                if (const int signal = pendingHostSignal()) throw ProgramEnd{exitStatusForSignal(signal)};
+                const std::string p = recordPath(list.records[next]);
+                con.setColour(11, 1);
+                printCentered(s, "Checking " + p + " For More");
+                examineDirectory(s, p, list);
+            }
+            if (const int signal = pendingHostSignal()) throw ProgramEnd{exitStatusForSignal(signal)};
+        }
+
+        std::string bytes = recordText(numberText(3)) +
+                            recordText(settingsRecord(s.menuChoice, s.menuStyle.borderSet, s.menuStyle.boxColourFlag));
+        for (const std::string& r : list.records) bytes += r;
+        disk.writeFile(file, bytes);
+        const long menus = static_cast<long>(list.records.size());
+        if (disk.fileExists(rootListing)) disk.deleteFile(rootListing);
+
+        // The count and the question scroll up from the bottom row, which the
+        // status message leaves free.
+        const int row = con.cursorRow();
+        const int col = con.cursorCol();
+        con.setWindow(1, screenRows);
+        con.gotoRowCol(row, col);
+        con.setColour(15, 1);
+        for (int c = 1; c <= screenCols; ++c) con.putCell(screenRows, c, ' ', con.currentAttr());
+        printCentered(s, "Kalvorin has determined this");
+        printCentered(s, "path will require" + numberText(menus) + " menus.");
+        con.lineEnd();
+        con.setColour(14, 1);
+        printCentered(s, "Shall Kalvorin Auto-Creation Proceed (Y/n)");
+
+        s.keyboard().discardKeys();
+        con.print("? ");
+        const std::string answer = readEchoedLine(s);
+        if (answerProceeds(answer)) {
+            // Only an agreed pass names its folder; see startFolderRecord.
+            disk.writeRecord(file, 3, startFolderRecord(startFolder), progressRecordLength);
+            return true;
+        }
         disk.deleteFile(file);
+        return false;
+    } catch (...) {
+        // Ctrl-C, a signal, the end of the keys or a run-time error before an
+        // answer is no agreement: the file must not start a pass later.
+        dropProgressFile(s);
         throw;
     }
-    if (answerProceeds(answer)) return true;
-    disk.deleteFile(file);
-    return false;
 }

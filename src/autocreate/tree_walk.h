@@ -3,6 +3,6 @@
 // progress file TVX.DIR; asks whether to proceed.
 struct ProgramState;
 
-// True when the user agrees to proceed with the pass; otherwise TVX.DIR is
-// deleted again.
+// True when the user agrees to proceed with the pass; otherwise (the answer
+// no, or a start folder too deep for DOS to enter) TVX.DIR is gone again.
 bool walkDirectoryTree(ProgramState& s);

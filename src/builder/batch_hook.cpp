@@ -1,5 +1,7 @@
 #include "builder/batch_hook.h"
 
+#include <optional>
+
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
@@ -23,14 +25,13 @@ bool mentionsMenu(const std::string& bytes, const std::string& path) {
     return false;
 }
 
-void addHook(ProgramState& s, const std::string& path, const std::string& bytes) {
-    // Refuses a read-only file before anything is written.
-    s.io->disk.openForAppend(path);
-    // DOS stops reading a batch file at an end-of-file mark, so the lines go
-    // in front of the first one.
+void addHook(ProgramState& s, OpenFile& file, const std::string& path, const std::string& bytes) {
+    // Both writes refuse a read-only file before anything is written. DOS
+    // stops reading a batch file at an end-of-file mark, so the lines go in
+    // front of the first one.
     std::size_t mark = bytes.find(endOfFileMark);
     if (mark == std::string::npos)
-        s.io->disk.appendFile(path, hookLines);
+        file.append(hookLines);
     else
         s.io->disk.writeFile(path, bytes.substr(0, mark) + hookLines + bytes.substr(mark));
 }
@@ -39,11 +40,15 @@ void addHook(ProgramState& s, const std::string& path, const std::string& bytes)
 
 void hookBatchFiles(ProgramState& s) {
     TextReader listing(s.io->disk.readFile("TVX.TMP"), "TVX.TMP");
-    while (!listing.atEnd()) {
-        std::string line = listing.readLine();
+    std::vector<std::string> lines;
+    while (!listing.atEnd()) lines.push_back(listing.readLine());
+    hookBatchFiles(s, lines);
+}
+
+void hookBatchFiles(ProgramState& s, const std::vector<std::string>& listingLines) {
+    for (const std::string& line : listingLines)
         // Z-Z.BAT, the menu itself, and any other Z-Z name is left alone.
         if (line.size() > 11 && line.substr(9, 3) == "BAT" && line.substr(0, 3) != "Z-Z") hookBatchFile(s, line);
-    }
 }
 
 void hookBatchFile(ProgramState& s, const std::string& listingLine) {
@@ -51,10 +56,22 @@ void hookBatchFile(ProgramState& s, const std::string& listingLine) {
     if (listingLine.find("<DIR>") != std::string::npos) return;
     std::string path = s.targetDir + "\\" + listingLine.substr(0, listingLine.find(' ')) + ".BAT";
     showStatus(s, "-=[Checking " + path + " for Z-Z Command]=-");
-    std::string bytes = s.io->disk.readFile(path);
+    // Read and appended to through one open. A batch file the user may not
+    // read (or one gone since the listing) is passed over like a
+    // write-protected one: the menu is still made.
+    std::optional<OpenFile> file;
+    std::string bytes;
+    try {
+        file.emplace(s.io->disk.openFile(path));
+        bytes = file->readAll();
+    } catch (const DosError&) {
+        showStatus(s, "-=[" + path + " File Not Readable, Z-Z Not Added]=-");
+        s.io->beep();
+        return;
+    }
     if (mentionsMenu(bytes, path)) return;
     try {
-        addHook(s, path, bytes);
+        addHook(s, *file, path, bytes);
     } catch (const DosError&) {
         // Whatever the cause, the menu is still made.
         showStatus(s, "-=[" + path + " File Write Protected, Z-Z Not Added]=-");

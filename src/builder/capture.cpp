@@ -1,5 +1,7 @@
 #include "builder/capture.h"
 
+#include <algorithm>
+
 #include "builder/batch_hook.h"
 #include "builder/capture_listing.h"
 #include "core/program_state.h"
@@ -10,9 +12,6 @@
 
 namespace {
 
-// The tree sort moves rows through the slot after the last one, so one slot
-// of the list always stays free.
-constexpr int maxStoredLines = dirEntryRoom - 1;
 // Listing lines after the header keep only name, extension and the start of
 // the "<DIR>" marker or size.
 constexpr std::size_t cutLength = 20;
@@ -37,27 +36,30 @@ std::string titleFromDirectoryLine(const std::string& line) {
 }
 
 void storeListingLines(ProgramState& s, const std::vector<std::string>& lines) {
-    int stored = 0;
+    // Every kept line is stored, however big the folder: a cut listing lost
+    // the sub-folders and files listed after the cut from the menu.
+    s.menu.dirEntries.clear();
     int lineNumber = 0;
     for (std::string line : lines) {
         ++lineNumber;
         if (lineNumber > 3 && line.size() > cutLength) line.resize(cutLength);
         if (lineNumber == 3) s.menuTitle = titleFromDirectoryLine(line);
-        // Lines beyond the room are dropped: the list is never overrun.
-        if (keepListingLine(line) && stored < maxStoredLines) s.menu.dirEntries[stored++] = line;
+        if (keepListingLine(line)) s.menu.dirEntries.push_back(std::move(line));
     }
-    for (int i = stored; i < dirEntryRoom; ++i) s.menu.dirEntries[i].clear();
-    s.menu.dirEntryCount = stored;
+    s.menu.dirEntryCount = static_cast<int>(s.menu.dirEntries.size());
+    // The tree sort moves lines through the slot after the last one.
+    s.menu.dirEntries.resize(std::max<std::size_t>(s.menu.dirEntries.size() + 1, dirEntryRoom));
 }
 
 void captureDirectory(ProgramState& s) {
     showStatus(s, "-=[Loading Directory]=-");
-    s.io->runCommandLine("DIR " + s.targetDir + " > TVX.TMP");
-    hookBatchFiles(s);
-
-    TextReader listing(s.io->disk.readFile("TVX.TMP"), "TVX.TMP");
+    // TVX.TMP holds exactly the text the interpreter hands back, so that text
+    // is the listing read: once, for the hook and for the menu (the hook
+    // changes batch files, never the listing).
+    TextReader listing(s.io->runCommandLine("DIR " + s.targetDir + " > TVX.TMP"), "TVX.TMP");
     std::vector<std::string> lines;
     while (!listing.atEnd()) lines.push_back(listing.readLine());
+    hookBatchFiles(s, lines);
     s.menu.selectionCount = 0;
     storeListingLines(s, lines);
 }

@@ -24,6 +24,15 @@ std::string nameOf(const std::string& line, bool withBlank) {
     return line.substr(0, withBlank ? blank + 1 : blank);
 }
 
+// A folder's whole DOS name from its listing line: CD SIMCITY.2K enters
+// SIMCITY.2K, where the name alone would enter SIMCITY or nothing.
+std::string directoryName(const std::string& line) {
+    const std::string name = nameOf(line, false);
+    if (name == "." || name == "..") return name;
+    const std::string extension = nameOf(mid(line, 10, 3), false);
+    return extension.empty() ? name : name + "." + extension;
+}
+
 // DOS takes the name on a listing line in a command: "VER1.2   3" has a
 // second full stop, "A,B" a character DOS refuses, "100%" one that the batch
 // file would expand.
@@ -39,20 +48,29 @@ bool takesPart(const CommandRow& row, MatchPass pass) {
     return !row.extension.empty() && pass == MatchPass::extension;
 }
 
+// A row that names a file is used for that file only: its name is the whole
+// name columns of the line ("GO" is not GOX, "AUTO" is not AUTOEXEC). A row
+// without a name matches on its extension alone.
+bool namesLine(const CommandRow& row, const std::string& line) {
+    if (row.fileName.empty()) return !line.empty();
+    std::string name = row.fileName.substr(0, 8);
+    name.resize(8, ' ');
+    return line.compare(0, 8, name) == 0;
+}
+
 // A folder that a host link leads out of the drives is not offered.
 bool staysOnDrives(ProgramState& s, const std::string& line) {
-    return s.disk().insideDrives(s.targetDir + "\\" + nameOf(line, false));
+    return s.disk().insideDrives(s.targetDir + "\\" + directoryName(line));
 }
 
 void offerDirectories(ProgramState& s, int r) {
     const CommandRow& row = s.commandTable[r];
     for (int j = 0; j < s.menu.dirEntryCount; ++j) {
         const std::string& line = s.menu.dirEntries[j];
+        // Every folder is offered, those with an extension (SIMCITY.2K)
+        // too, so the scan goes through the whole listing.
         if (line.find("<DI") != std::string::npos && beginsWith(line, row.fileName) && staysOnDrives(s, line))
             addSelection(s, CommandType::move, r, line);
-        // In extension order the lines without an extension come first; the
-        // first line with one is examined and ends the scan.
-        if (line.size() < 10 || charAt(line, 10) != ' ') break;
     }
 }
 
@@ -129,9 +147,7 @@ FindResult findEntry(const ProgramState& s, const CommandRow& row, MatchPass pas
     for (;;) {
         int probe = (lo + hi) / 2;
         std::string w = s.menu.dirEntries[probe].substr(0, 12);
-        // Only a probed line can be found: a partial name ("AUTO") is found
-        // when the search happens to land on a line it begins.
-        if (beginsWith(mid(w, 10), row.extension) && beginsWith(w, row.fileName)) return {true, probe};
+        if (beginsWith(mid(w, 10), row.extension) && namesLine(row, w)) return {true, probe};
         bool below = pass == MatchPass::fileName ? w < target : mid(w, 10, 3) < mid(target, 10, 3);
         if (below)
             lo = probe;
@@ -159,7 +175,7 @@ void addSelection(ProgramState& s, CommandType kind, int r, const std::string& l
         break;
     case CommandType::move:
         item.label = line.substr(0, 8) + " " + (beginsWith(line, "..") ? "<-{" : "}->");
-        item.commandTail = nameOf(line, true) + row.commandPart2;
+        item.commandTail = directoryName(line) + " " + row.commandPart2;
         break;
     case CommandType::use1:
         item.label = line.substr(0, 8) + "." + mid(line, 10, 3);

@@ -16,7 +16,8 @@ struct MenuItem {
 };
 
 inline constexpr int maxSelections = 90;
-inline constexpr int dirEntryRoom = 202;  // listing lines 0-201
+// The listing's first room, lines 0-201; a bigger folder makes it grow.
+inline constexpr int dirEntryRoom = 202;
 
 struct MenuStyle {
     int styleRows = 6;

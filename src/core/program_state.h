@@ -3,6 +3,7 @@
 // tables that live longer than one screen.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/command_row.h"
 #include "core/menu_types.h"
@@ -10,7 +11,9 @@
 
 // The tables of the menu being made, emptied at every title display.
 struct MenuTables {
-    std::array<std::string, dirEntryRoom> dirEntries{};
+    // Every kept line of the listing, and always one free slot after the
+    // last for the tree sort.
+    std::vector<std::string> dirEntries = std::vector<std::string>(dirEntryRoom);
     int dirEntryCount = 0;
     std::array<bool, commandRowsInTable + 2> rowProducedSelection{};
     std::array<MenuItem, 102> menuItems{};
@@ -30,7 +33,7 @@ struct ProgramState {
     int menuChoice = 0;
     // The line 0-6 of the main menu that is lit.
     int mainMenuLine = 0;
-    // The screen row printCentered lights (0: none); see ScopedHighlight.
+    // The screen row printChoiceLine lights (0: none); see ScopedHighlight.
     int highlightRow = 0;
     std::string homeDir;
     std::string targetDir = ".";

@@ -198,3 +198,80 @@ void DosDisk::writeRecord(std::string_view dosPath, std::uint64_t n, std::string
     record.resize(recordLength, ' ');
     writeAt(dosPath, (n - 1) * recordLength, record);
 }
+
+OpenFile DosDisk::openFile(std::string_view dosPath) {
+    const char* operation = "open";
+    Resolved r = resolveDosPath(drives_, dosPath, operation);
+    if (!r.exists) failDos(dosmsg::fileNotFound, operation, dosPath);
+    if (r.isDirectory) failDos(dosmsg::accessError, operation, dosPath);
+    const std::string host = r.host();
+    // Writes are refused as writableTarget and requireWritable refuse them:
+    // outside the drives, then the owner's write bit itself, then the host.
+    struct stat st {};
+    const char* refusal = nullptr;
+    if (::stat(host.c_str(), &st) != 0) failDosErrno(errno, operation, dosPath, true);
+    if (!staysOnDrives(drives_, r)) refusal = dosmsg::accessDenied;
+    else if (!(st.st_mode & S_IWUSR)) refusal = dosmsg::permissionDenied;
+    else if (::access(host.c_str(), W_OK) != 0) refusal = dosMessageForErrno(errno);
+    const int fd = ::open(host.c_str(), (refusal ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0) failDosErrno(errno, operation, dosPath, true);
+    return OpenFile(fd, refusal, std::string(dosPath), r.parentHost());
+}
+
+OpenFile::OpenFile(int fd, const char* writeRefusal, std::string dosPath, std::string hostFolder)
+    : fd_(fd), writeRefusal_(writeRefusal), dosPath_(std::move(dosPath)), hostFolder_(std::move(hostFolder)) {}
+
+OpenFile::OpenFile(OpenFile&& other) noexcept
+    : fd_(other.fd_),
+      writeRefusal_(other.writeRefusal_),
+      dosPath_(std::move(other.dosPath_)),
+      hostFolder_(std::move(other.hostFolder_)) {
+    other.fd_ = -1;
+}
+
+void OpenFile::beforeWrite(const char* operation) const {
+    if (writeRefusal_) failDos(writeRefusal_, operation, dosPath_);
+    noteOwnChange(hostFolder_);
+}
+
+OpenFile::~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::uint64_t OpenFile::length() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) failDosErrno(errno, "find", dosPath_, false);
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::string OpenFile::readAt(std::uint64_t offset, std::size_t length) const {
+    std::string out(length, '\0');
+    std::size_t got = 0;
+    while (got < length) {
+        ssize_t n = ::pread(fd_, out.data() + got, length - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failDosErrno(errno, "read", dosPath_, false);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    out.resize(got);
+    return out;
+}
+
+std::string OpenFile::readAll() const { return readAt(0, static_cast<std::size_t>(length())); }
+
+void OpenFile::writeAt(std::uint64_t offset, std::string_view bytes) {
+    beforeWrite("open for writing");
+    writeAllAt(fd_, bytes, offset, "write", dosPath_);
+}
+
+void OpenFile::append(std::string_view bytes) {
+    beforeWrite("open for appending");
+    const std::uint64_t end = length();
+    try {
+        writeAllAt(fd_, bytes, end, "write", dosPath_);
+    } catch (...) {
+        if (::ftruncate(fd_, static_cast<off_t>(end)) != 0) { /* the error being reported matters more */ }
+        throw;
+    }
+}

@@ -80,6 +80,39 @@ public:
     void writeRecord(std::string_view dosPath, std::uint64_t n, std::string_view text,
                      std::size_t recordLength);
 
+    // Opens an existing file once for a step that reads and writes it more
+    // than once (the progress file at each pass step, a batch file that the
+    // hook reads and then appends to).
+    class OpenFile openFile(std::string_view dosPath);
+
 private:
     DosDrives drives_;
+};
+
+// A DOS file held open: its path resolved and checked once. Writes to a file
+// that DOS sees as read-only are refused as DosDisk refuses them.
+class OpenFile {
+public:
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    OpenFile(OpenFile&& other) noexcept;
+    ~OpenFile();
+
+    std::uint64_t length() const;
+    // Up to length bytes at an offset (fewer at the end of the file).
+    std::string readAt(std::uint64_t offset, std::size_t length) const;
+    std::string readAll() const;
+    void writeAt(std::uint64_t offset, std::string_view bytes);
+    // Adds the bytes at the end; a write that fails (a full disk) takes
+    // back what it wrote.
+    void append(std::string_view bytes);
+
+private:
+    friend class DosDisk;
+    OpenFile(int fd, const char* writeRefusal, std::string dosPath, std::string hostFolder);
+    void beforeWrite(const char* operation) const;
+    int fd_ = -1;
+    const char* writeRefusal_ = nullptr;  // the DOS message a write would meet
+    std::string dosPath_;
+    std::string hostFolder_;  // the folder holding the file
 };

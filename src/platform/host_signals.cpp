@@ -30,3 +30,11 @@ void restoreHostSignalHandlers() {
 }
 
 int pendingHostSignal() { return notedSignal; }
+
+HostSignalNotes::HostSignalNotes() : installedHere_(!installed) {
+    if (installedHere_) installHostSignalHandlers();
+}
+
+HostSignalNotes::~HostSignalNotes() {
+    if (installedHere_) restoreHostSignalHandlers();
+}

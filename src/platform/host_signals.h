@@ -14,3 +14,17 @@ void restoreHostSignalHandlers();
 int pendingHostSignal();
 // The exit status for a noted signal: 128 + its number (130 for SIGINT).
 inline int exitStatusForSignal(int signal) { return 128 + signal; }
+
+// Notes the signals for as long as it lives where no handler does yet (a run
+// without the terminal view), so that long work between key waits, such as
+// the tree walk, can see a SIGTERM and end through the normal way out.
+class HostSignalNotes {
+public:
+    HostSignalNotes();
+    ~HostSignalNotes();
+    HostSignalNotes(const HostSignalNotes&) = delete;
+    HostSignalNotes& operator=(const HostSignalNotes&) = delete;
+
+private:
+    bool installedHere_ = false;
+};

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <string_view>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <vector>
@@ -38,6 +39,19 @@ std::string firstArgument(std::string_view rest) {
         if (end == std::string_view::npos) return "";
         rest.remove_prefix(end);
     }
+}
+
+// Whether the switches hold /AD (or /A:D): list the folders only. The tree
+// walk asks for them alone, so that it does not look at every file.
+bool foldersOnlySwitch(std::string_view rest) {
+    for (rest = trim(rest); !rest.empty(); rest = trim(rest)) {
+        std::size_t end = rest.find_first_of(" \t");
+        const std::string word = upper(rest.substr(0, end));
+        if (word == "/AD" || word == "/A:D") return true;
+        if (end == std::string_view::npos) break;
+        rest.remove_prefix(end);
+    }
+    return false;
 }
 
 // The drive a path names, or the current drive.
@@ -117,7 +131,7 @@ std::uint64_t bytesFreeOn(const std::string& hostPath) {
 
 bool hasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
-std::string dirOutput(const DosDisk& disk, const std::string& arg) {
+std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersOnly) {
     using namespace interpreterText;
     char drive = driveOf(disk, arg);
     if (!driveMapped(disk, drive)) return messageLine(invalidDrive);
@@ -144,9 +158,15 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg) {
     Pattern pattern = parsePattern(last);
     std::vector<DosEntry> entries;
     try {
+        // With /AD the folder's table says which entries may be folders (or
+        // links to them), so that no file is looked at.
+        std::unordered_set<std::string> folderNames;
+        if (foldersOnly)
+            for (const FolderEntry& f : folderTable(target.host).entries)
+                if (f.kind == HostKind::folder || f.kind == HostKind::link) folderNames.insert(f.dosName);
         // Only the entries the pattern lets through are looked at.
         entries = listDosEntries(target.host, [&](const std::string& dosName) {
-            return matches(pattern, listingEntry(dosName, false, 0, 0));
+            return matches(pattern, listingEntry(dosName, false, 0, 0)) && (!foldersOnly || folderNames.count(dosName));
         });
     } catch (const DosError&) {
         // A folder that cannot be read shows nothing, like a missing one; the
@@ -158,7 +178,8 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg) {
         lines.push_back(listingEntry(".", true, 0, modifiedTimeOf(target.host)));
         lines.push_back(listingEntry("..", true, 0, modifiedTimeOf(target.parentHost)));
     }
-    for (const auto& e : entries) lines.push_back(listingEntry(e.dosName, e.isDirectory, e.size, e.modifiedTime));
+    for (const auto& e : entries)
+        if (e.isDirectory || !foldersOnly) lines.push_back(listingEntry(e.dosName, e.isDirectory, e.size, e.modifiedTime));
 
     std::size_t shown = 0;
     for (const auto& line : lines) {
@@ -185,28 +206,24 @@ std::string commandOutput(const DosDisk& disk, const std::string& command) {
     while (wordEnd < line.size() && std::isalnum(static_cast<unsigned char>(line[wordEnd]))) ++wordEnd;
     std::string word = upper(line.substr(0, wordEnd));
     std::string arg = firstArgument(line.substr(wordEnd));
-    if (word == "DIR") return dirOutput(disk, arg);
+    if (word == "DIR") return dirOutput(disk, arg, foldersOnlySwitch(line.substr(wordEnd)));
     if (word == "VOL") return volOutput(disk, arg);
     return messageLine(interpreterText::badCommand);
 }
 
-void runCommandLine(DosDisk& disk, const std::string& commandLine) {
+std::string runCommandLine(DosDisk& disk, const std::string& commandLine) {
     std::size_t redirect = commandLine.find('>');
     std::string command = commandLine.substr(0, redirect);
-    if (redirect == std::string::npos) {
-        commandOutput(disk, command);  // there is no console to show it on
-        return;
-    }
+    if (redirect == std::string::npos) return commandOutput(disk, command);  // no console to show it on
     bool append = redirect + 1 < commandLine.size() && commandLine[redirect + 1] == '>';
     std::string target = std::string(trim(std::string_view(commandLine).substr(redirect + (append ? 2 : 1))));
     target = target.substr(0, target.find_first_of(" \t"));
-    if (target.empty()) {
-        commandOutput(disk, command);
-        return;
-    }
+    if (target.empty()) return commandOutput(disk, command);
     // The file exists (empty) before the command runs, so a listing of its
     // folder shows it, as on DOS.
     if (append) disk.openForAppend(target);
     else disk.writeFile(target, "");
-    disk.appendFile(target, commandOutput(disk, command));
+    std::string output = commandOutput(disk, command);
+    disk.appendFile(target, output);
+    return output;
 }

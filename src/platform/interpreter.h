@@ -5,7 +5,9 @@
 
 class DosDisk;
 
-void runCommandLine(DosDisk& disk, const std::string& commandLine);
+// Returns the text the command wrote, which a redirected command has just put
+// into its file: a caller that reads the file back at once can take this.
+std::string runCommandLine(DosDisk& disk, const std::string& commandLine);
 
 // The text the interpreter writes for a command (without the redirection);
 // lines end with CR LF.

@@ -5,9 +5,9 @@
 
 #include "platform/interpreter.h"
 
-void Platform::runCommandLine(const std::string& commandLine) {
+std::string Platform::runCommandLine(const std::string& commandLine) {
     if (beforeCommand) beforeCommand();
-    ::runCommandLine(disk, commandLine);
+    return ::runCommandLine(disk, commandLine);
 }
 
 long hostSecondsOfDay() {

@@ -34,8 +34,9 @@ struct Platform {
     // pass's progress), which no key wait would bring up in time.
     std::function<void()> beforeCommand;
 
-    // Runs one command line through the command interpreter and waits for it.
-    void runCommandLine(const std::string& commandLine);
+    // Runs one command line through the command interpreter and waits for it;
+    // the text it wrote (into its redirection file, when it has one).
+    std::string runCommandLine(const std::string& commandLine);
     // Sounds the bell (counted by the console).
     void beep() { console.beep(); }
 };

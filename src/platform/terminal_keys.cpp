@@ -175,7 +175,9 @@ TerminalKeys& attachTerminal(Keyboard& keyboard, TerminalView& view, const Conso
     });
     // A long run of work between waits (a pass over a tree) looks at the
     // keyboard now and then: the user sees its progress at those looks too.
-    keys.setBeforeLook([&view, &console] { view.show(console); });
+    keys.setBeforeLook([&view, &console] {
+        if (view.paintDue()) view.show(console);
+    });
     keyboard.setSource(std::move(source));
     keyboard.setBeforeWait([&view, &keys, &console, atWait = std::move(atWait)] {
         showWhenRoom(view, keys, console);

@@ -4,6 +4,7 @@
 // blink, the cursor, and beeps as the bell. A copy of what is shown is kept,
 // so that only changed cells are sent.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -11,10 +12,17 @@
 
 // Key waits poll this often, so that a noted signal is acted on soon.
 inline constexpr int terminalKeyPoll_ms = 100;
+// The least time between two paints of work in progress: ten a second, as
+// often as anyone reads a line that changes, and well under the 25 full
+// updates a second a terminal may be given. The bytes a pass sends then
+// follow its length, not the number of folders: a slow machine (or an
+// instrumented build) taking ten seconds over 1,000 folders still sends
+// about 100 KB.
+inline constexpr int progressPaintInterval_ms = 100;
 
 // How the 16 text-mode colours reach the terminal.
 enum class ColourMode {
-    none,      // no colours: background shown as reverse video
+    none,      // no colours: highlights in reverse video, blinking cells bold
     basic8,    // 8 colours; bright foregrounds as bold
     basic16,   // the 16 basic colours
     nearest,   // 256 colours: the nearest of the xterm-256 cube and grey ramp
@@ -33,6 +41,20 @@ int nearestXterm256(Rgb colour);
 // The ANSI colour number (0 black, 1 red, 2 green, 3 yellow, 4 blue, ...) of a
 // CGA colour 0-7, whose order is black, blue, green, cyan, red, ...
 int ansiOfCga(int colour);
+
+// How a cell looks on a terminal without colours. Black and the program's
+// blue are the backgrounds of ordinary text; any other background (the 15 on
+// 4 highlight, a style's box) is shown in reverse video. A blinking cell is
+// bold as well, for terminals that do not blink. Text in its own background
+// colour is hidden in colour, and so stays hidden.
+struct MonochromeLook {
+    bool reverse = false;
+    bool bold = false;
+    bool blink = false;
+    bool hidden = false;
+    bool operator==(const MonochromeLook&) const = default;
+};
+MonochromeLook monochromeLook(std::uint8_t attr);
 
 class TerminalView {
 public:
@@ -55,6 +77,13 @@ public:
     // draws: waiting for the terminal to grow is the key source's
     // (showWhenRoom).
     bool show(const Console& console);
+    // Whether work in progress is to be painted now: at most ten times a
+    // second, since work that runs between key waits (a pass over a tree)
+    // changes the screen far faster than anyone can read it, and painting
+    // every state costs the terminal most of the time; at once when the
+    // terminal is too small, to hold the work behind its notice. What is
+    // not painted the next key wait's show brings up.
+    bool paintDue() const;
     // After the terminal changed size: the next show draws everything anew.
     void resized();
 
@@ -70,4 +99,5 @@ private:
     ScreenImage shown_{};
     bool shownValid_ = false;  // false: the terminal shows something else
     int beepsRung_ = 0;
+    std::chrono::steady_clock::time_point lastPaint_{};
 };

@@ -145,6 +145,9 @@ int runProgram(Platform& io, const std::string& commandTail) {
             std::cerr << "tvx: key input ended\n";
             return 3;
         } catch (const DosError& error) {
+            // A pass that ends here would be taken up by the next start, with
+            // nobody watching it: it ends as Ctrl-C ends it.
+            if (s.autoPass) dropProgressFile(s);
             try {
                 return showErrorReport(s, error);
             } catch (const ProgramEnd& end) {

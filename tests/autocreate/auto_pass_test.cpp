@@ -25,7 +25,7 @@ struct Pass {
 
 std::string exampleFile(const std::string& next, const std::string& choice = " 3",
                         const std::string& border = " 2", const std::string& flag = " 1") {
-    return rec(next) + settings(choice, border, flag) + rec(".") + rec(".\\B") + rec(".\\C") + rec(".\\B\\D");
+    return rec(next) + settings(choice, border, flag) + startRec() + rec(".\\B") + rec(".\\C") + rec(".\\B\\D");
 }
 
 TEST(PercentText, HundredthsOfAPerCent) {
@@ -65,7 +65,7 @@ TEST(DetectPass, StepsThroughTheRecordsAndAdvancesTheCounter) {
 
 TEST(DetectPass, ThirdsAndTheBlackAndWhiteSettings) {
     Pass p;
-    p.file(rec(" 4") + settings(" 4", " 3", "-1") + rec(".") + rec(".\\A") + rec(".\\B"));
+    p.file(rec(" 4") + settings(" 4", " 3", "-1") + startRec() + rec(".\\A") + rec(".\\B"));
     detectPass(p.m.state);
     EXPECT_EQ(p.m.state.targetDir, ".\\A");
     EXPECT_EQ(p.m.state.percentDone, 6667);
@@ -91,7 +91,7 @@ TEST(DetectPass, NoFileOrOneRecordIsNoPass) {
 }
 
 TEST(DetectPass, AFileTheWalkDidNotWriteIsDeletedWithAReason) {
-    const std::string dirs = rec(".") + rec(".\\B");
+    const std::string dirs = startRec() + rec(".\\B");
     const std::pair<std::string, std::string> cases[] = {
         {rec(" 3") + settings(" 3", " 0", " 1") + dirs + "XY", "Length Not A Multiple Of 80"},
         {rec("three") + settings(" 3", " 0", " 1") + dirs, "Record 1 Not A Number From 3"},
@@ -103,8 +103,20 @@ TEST(DetectPass, AFileTheWalkDidNotWriteIsDeletedWithAReason) {
         {rec(" 3") + settings(" 3", "-1", " 1") + dirs, "Record 2 Border Set Not 0-3"},
         {rec(" 3") + settings(" 4", " 1", " 0") + dirs, "Record 2 Box Flag Not -1 Or 1"},
         {rec(" 3") + settings(" 4", " 1", " 2") + dirs, "Record 2 Box Flag Not -1 Or 1"},
-        {rec(" 4") + settings(" 3", " 0", " 1") + rec(".") + std::string(80, 'A'), "Directory Record Has No Blank"},
-        {rec(" 3") + settings(" 3", " 0", " 1") + rec("") + rec(".\\B"), "Directory Record Has No Path"},
+        {rec(" 4") + settings(" 3", " 0", " 1") + startRec() + std::string(80, 'A'), "Directory Record Has No Blank"},
+        {rec(" 4") + settings(" 3", " 0", " 1") + startRec() + rec(""), "Directory Record Has No Path"},
+        // A walk that never got its answer names no folder: its pass was
+        // never agreed to.
+        {rec(" 3") + settings(" 3", " 0", " 1") + rec(".") + rec(".\\B"), "Record 3 Names No Start Folder"},
+        {rec(" 3") + settings(" 3", " 0", " 1") + rec("") + rec(".\\B"), "Record 3 Names No Start Folder"},
+        {rec(" 3") + settings(" 3", " 0", " 1") + rec(".\\B C:\\") + rec(".\\B"), "Record 3 Names No Start Folder"},
+        // A path the interpreter would take as a redirection or a pipe.
+        {rec(" 4") + settings(" 3", " 0", " 1") + startRec() + rec(".>C:\\AUTOEXEC.BAT"), "A Record Holds > < Or |"},
+        {rec(" 4") + settings(" 3", " 0", " 1") + startRec() + rec(".\\UTIL>EVIL"), "A Record Holds > < Or |"},
+        {rec(" 4") + settings(" 3", " 0", " 1") + startRec() + rec(".\\A<B"), "A Record Holds > < Or |"},
+        {rec(" 4") + settings(" 3", " 0", " 1") + startRec() + rec(".\\A|B"), "A Record Holds > < Or |"},
+        {rec(" 3") + settings(" 3", " 0", " 1") + startRec("C:\\>X") + rec(".\\B"), "A Record Holds > < Or |"},
+        {rec(" 3 >X") + settings(" 3", " 0", " 1") + dirs, "A Record Holds > < Or |"},
     };
     for (const auto& [bytes, reason] : cases) {
         Pass p;
@@ -114,6 +126,50 @@ TEST(DetectPass, AFileTheWalkDidNotWriteIsDeletedWithAReason) {
         EXPECT_EQ(p.m.state.targetDir, ".") << reason;
         EXPECT_FALSE(p.m.hostFileExists("TVX.DIR")) << reason;
         EXPECT_EQ(trimmed(p.m.rowText(25)), "-=[Progress File Damaged, Deleted: " + reason + "]=-");
+    }
+}
+
+// The records are paths from the folder the walk started in: a start in any
+// other folder deletes the file instead of making menus in the wrong places.
+TEST(DetectPass, APassIsTakenUpOnlyInTheFolderItBeganIn) {
+    struct Case {
+        std::string hostFolder;  // where this start is; "" the drive root
+        std::string recorded;
+        bool takenUp;
+    };
+    const std::string longName = "C:\\" + std::string(8, 'L') + "\\" + std::string(8, 'M') + "\\" +
+                                 std::string(8, 'N') + "\\" + std::string(8, 'O') + "\\" + std::string(8, 'P') +
+                                 "\\" + std::string(8, 'Q');
+    const Case cases[] = {
+        {"", "C:\\", true},
+        {"OK", "C:\\OK", true},
+        {"OK", "c:\\ok", true},       // DOS names are case-blind
+        {"OK/OK", "C:\\OK", false},   // a menu's space bar one folder down
+        {"", "C:\\OK", false},
+        {"OK", "D:\\OK", false},
+        {"OK", longName, false},
+    };
+    for (const Case& c : cases) {
+        Pass p;
+        p.m.makeHostFolder("OK/OK");
+        if (!c.hostFolder.empty()) p.m.enterFolder(c.hostFolder);
+        const std::string bytes = rec(" 4") + settings(" 3", " 2", " 1") + startRec(c.recorded) + rec(".\\OK");
+        p.file(bytes);
+        detectPass(p.m.state);
+        EXPECT_EQ(p.m.state.autoPass, c.takenUp) << c.hostFolder << " " << c.recorded;
+        if (c.takenUp) {
+            EXPECT_EQ(p.m.state.targetDir, ".\\OK");
+            continue;
+        }
+        EXPECT_EQ(p.m.state.targetDir, ".");
+        EXPECT_FALSE(p.m.hostFileExists("TVX.DIR")) << c.recorded;
+        const std::string status = trimmed(p.m.rowText(25));
+        EXPECT_LE(status.size(), 80u);
+        if (c.recorded.size() < 30)
+            EXPECT_EQ(status, "-=[TVX.DIR Deleted: Its Pass Began In " + c.recorded + "]=-");
+        else
+            EXPECT_EQ(status, "-=[TVX.DIR Deleted: Its Pass Began In ..." +
+                                  c.recorded.substr(c.recorded.size() - 36) + "]=-");
     }
 }
 

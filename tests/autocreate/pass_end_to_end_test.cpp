@@ -6,6 +6,7 @@
 
 #include "pass_fixture.h"
 #include "platform/dos_error.h"
+#include "core/screen_kit.h"
 #include "shell/startup.h"
 
 namespace {
@@ -131,6 +132,39 @@ TEST(PassEndToEnd, EscapeFirstAfterAMenuAbandonsThePass) {
     for (const char* f : {"B", "C", "B/D"}) EXPECT_FALSE(hasMenu(m, f)) << f;
 }
 
+TEST(PassEndToEnd, TheQuitLineKeepsItsOwnColourInEitherPass) {
+    // The main menu's highlight row (16 + the choice) is still set during the
+    // pass; the quit line that lands on it, or on the row after it, is
+    // drawn in its own 31 on 4 all the same.
+    const std::pair<std::string, std::string> passes[] = {{"colour", "3CNY\r\r"}, {"black and white", "4CY\r\r"}};
+    for (const auto& [what, typed] : passes) {
+        SCOPED_TRACE(what);
+        TestMachine m;
+        makeExampleTree(m);
+        ScriptedKeys& keys = scriptKeys(m, typed);
+        bool escapeSent = false;
+        keys.onPoll = [&] {
+            if (!escapeSent && hasMenu(m, ".")) {
+                keys.addWaiting("\x1b");
+                escapeSent = true;
+            }
+        };
+        const std::string quit = "Auto Creation QUIT, Press [enter] for Main Menu";
+        int quitRow = 0;
+        std::uint8_t quitAttr = 0;
+        keys.onWait = [&] {
+            for (int r = 1; r <= 25 && !quitRow; ++r)
+                if (m.rowText(r).find(quit) != std::string::npos) {
+                    quitRow = r;
+                    quitAttr = m.attrAt(r, centerColumn(quit));
+                }
+        };
+        EXPECT_EQ(runWhole(m), 3);
+        ASSERT_NE(quitRow, 0);
+        EXPECT_EQ(quitAttr, attributeOf(31, 4)) << "row " << quitRow;
+    }
+}
+
 TEST(PassEndToEnd, EscapeBehindAnotherKeyDoesNotStopThePass) {
     TestMachine m;
     makeExampleTree(m);
@@ -150,7 +184,7 @@ TEST(PassEndToEnd, EscapeBehindAnotherKeyDoesNotStopThePass) {
 TEST(PassEndToEnd, APassLeftByAnEndedRunIsTakenUpWithItsTables) {
     TestMachine m;
     makeExampleTree(m);
-    m.writeHostFile("TVX.DIR", rec(" 4") + settings(" 3", " 2", " 1") + rec(".") + rec(".\\B") + rec(".\\C") +
+    m.writeHostFile("TVX.DIR", rec(" 4") + settings(" 3", " 2", " 1") + startRec() + rec(".\\B") + rec(".\\C") +
                                    rec(".\\B\\D"));
     scriptKeys(m, "");
     EXPECT_EQ(runWhole(m), 0);
@@ -167,10 +201,23 @@ TEST(PassEndToEnd, LeftoverFilesThatAreNoPass) {
     const std::pair<std::string, std::string> cases[] = {
         {rec(" 3"), ""},
         {rec(" 3") + settings(" 7", " 2", " 1") + rec("."), "-=[Progress File Damaged, Deleted: Record 2 Has No Choice 3 Or 4]=-"},
-        {rec(" 3") + settings(" 3", " 2", " 1") + std::string(80, '.'), "-=[Progress File Damaged, Deleted: Directory Record Has No Blank]=-"},
+        {rec(" 4") + settings(" 3", " 2", " 1") + startRec() + std::string(80, '.'), "-=[Progress File Damaged, Deleted: Directory Record Has No Blank]=-"},
+        // A record that would redirect the listing over a file of the user's.
+        {rec(" 4") + settings(" 3", " 2", " 1") + startRec() + rec(".>C:\\AUTOEXEC.BAT"),
+         "-=[Progress File Damaged, Deleted: A Record Holds > < Or |]=-"},
+        {rec(" 4") + settings(" 3", " 2", " 1") + startRec() + rec(".\\UTIL>EVIL"),
+         "-=[Progress File Damaged, Deleted: A Record Holds > < Or |]=-"},
+        // Left by a walk killed before its question.
+        {rec(" 5") + settings(" 3", " 2", " 1") + rec(".") + rec(".\\UTIL"),
+         "-=[Progress File Damaged, Deleted: Record 3 Names No Start Folder]=-"},
+        // Written by a walk in another folder.
+        {rec(" 4") + settings(" 3", " 2", " 1") + startRec("C:\\GAMES") + rec(".\\UTIL"),
+         "-=[TVX.DIR Deleted: Its Pass Began In C:\\GAMES]=-"},
     };
     for (const auto& [bytes, status] : cases) {
         TestMachine m;
+        m.makeHostFolder("UTIL");
+        m.writeHostFile("AUTOEXEC.BAT", "@ECHO OFF\r\n");
         m.writeHostFile("TVX.DIR", bytes);
         ScriptedKeys& keys = scriptKeys(m, "");
         std::string row25;
@@ -178,6 +225,10 @@ TEST(PassEndToEnd, LeftoverFilesThatAreNoPass) {
         EXPECT_EQ(runWhole(m), 3);
         EXPECT_FALSE(m.hostFileExists("TVX.DIR"));
         EXPECT_FALSE(hasMenu(m, "."));
+        EXPECT_FALSE(hasMenu(m, "UTIL"));
+        EXPECT_EQ(m.readHostFile("AUTOEXEC.BAT"), "@ECHO OFF\r\n");
+        EXPECT_FALSE(m.hostFileExists("EVIL"));
+        EXPECT_FALSE(m.hostFileExists("UTIL/EVIL"));
         if (!status.empty()) {
             EXPECT_EQ(row25, status);
         }
@@ -197,10 +248,42 @@ TEST(PassEndToEnd, DeepTreeAndLinkLoopEndWithTheReachableMenus) {
     std::filesystem::create_directory_symlink("..", m.root() / "A" / "UP");
     scriptKeys(m, "3AYY\r");
     EXPECT_EQ(runWhole(m), 0);
-    for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(hasMenu(m, levels[i]), i < 8) << levels[i];
+    for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(hasMenu(m, levels[i]), i < 7) << levels[i];
     EXPECT_TRUE(hasMenu(m, "A"));
     EXPECT_TRUE(hasMenu(m, "."));
     EXPECT_FALSE(m.hostFileExists("TVX.DIR"));
+}
+
+// A run-time error that ends a pass ends it as Ctrl-C does: nobody is
+// watching the rest of it, so no later start may take it up.
+TEST(PassEndToEnd, ARunTimeErrorEndsThePassWithItsFile) {
+    TestMachine m;
+    m.makeHostFolder("WORK/B");
+    m.enterFolder("WORK");
+    // The walk lists into the root's TVX.TMP; the pass's first listing,
+    // into this folder's, cannot be written where a folder holds the name.
+    m.makeHostFolder("WORK/TVX.TMP");
+    scriptKeys(m, "3CNY\r");
+    EXPECT_EQ(runWhole(m), 1);
+    EXPECT_FALSE(m.hostFileExists("TVX.DIR"));
+    EXPECT_FALSE(hasMenu(m, "WORK/B"));
+}
+
+// Folders with an extension get their menus, and the menu above them enters
+// each by its whole name.
+TEST(PassEndToEnd, FoldersWithAnExtensionGetMenus) {
+    TestMachine m;
+    for (const char* f : {"SIMCITY.2K", "WIN.31", "SIMCITY"}) m.makeHostFolder(f);
+    m.writeHostFile("SIMCITY.2K/SC2K.EXE", "x");
+    scriptKeys(m, "3CNY\r");
+    EXPECT_EQ(runWhole(m), 0);
+    for (const char* f : {".", "SIMCITY.2K", "WIN.31", "SIMCITY"}) EXPECT_TRUE(hasMenu(m, f)) << f;
+    const std::string root = batchOf(m, ".");
+    EXPECT_NE(root.find("\r\nCD SIMCITY.2K \r\n"), std::string::npos) << root;
+    EXPECT_NE(root.find("\r\nCD WIN.31 \r\n"), std::string::npos);
+    EXPECT_NE(root.find("\r\nCD SIMCITY \r\n"), std::string::npos);
+    EXPECT_NE(batchOf(m, "SIMCITY.2K").find("\r\nSC2K \r\n"), std::string::npos);
+    EXPECT_NE(m.readHostFile("SIMCITY.2K/Z-Z.ANS").find("C:\\SIMCITY.2K"), std::string::npos);
 }
 
 }  // namespace

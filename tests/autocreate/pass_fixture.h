@@ -13,6 +13,10 @@ inline std::string rec(const std::string& text) {
     return r;
 }
 
+// Record 3 of an agreed walk that started in folder (the drive root unless
+// said otherwise): the path "." and the folder.
+inline std::string startRec(const std::string& folder = "C:\\") { return rec(". " + folder); }
+
 inline std::string settings(const std::string& choice, const std::string& border, const std::string& flag) {
     std::string r(80, ' ');
     r.replace(0, choice.size(), choice);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "autocreate/tree_walk.h"
@@ -43,9 +47,10 @@ struct Walk {
     std::string progressFile() const { return m.readHostFile("TVX.DIR"); }
 };
 
-std::string fileOf(std::initializer_list<std::string> dirs, const std::string& choice = " 3") {
-    std::string bytes = rec(" 3") + settings(choice, " 2", " 1");
-    for (const auto& d : dirs) bytes += rec(d);
+// The file of an agreed walk: record 3 names the start folder.
+std::string fileOf(std::initializer_list<std::string> dirs, const std::string& start = "C:\\") {
+    std::string bytes = rec(" 3") + settings(" 3", " 2", " 1");
+    for (const auto& d : dirs) bytes += d == "." ? startRec(start) : rec(d);
     return bytes;
 }
 
@@ -110,7 +115,7 @@ TEST(TreeWalk, WhichSubDirectoriesAreFollowed) {
         w.m.writeHostFile("DOSX.EXE", "");
         w.run("\r");
         std::string expected = rec(" 3") + settings(" 3", " 2", " 1");
-        for (const auto& r : c.records) expected += rec(r);
+        for (const auto& r : c.records) expected += r == "." ? startRec() : rec(r);
         EXPECT_EQ(w.progressFile(), expected) << c.what;
     }
 }
@@ -130,7 +135,7 @@ TEST(TreeWalk, SettingsOfABlackAndWhiteWalkWithBoxColour) {
     w.m.state.menuStyle.borderSet = 0;
     w.m.state.menuStyle.boxColourFlag = -1;
     w.run("\r");
-    EXPECT_EQ(w.progressFile(), rec(" 3") + settings(" 4", " 0", "-1") + rec("."));
+    EXPECT_EQ(w.progressFile(), rec(" 3") + settings(" 4", " 0", "-1") + startRec());
 }
 
 TEST(TreeWalk, AnswersThatProceedAndThatCancel) {
@@ -149,6 +154,36 @@ TEST(TreeWalk, AnswersThatProceedAndThatCancel) {
             EXPECT_EQ(w.progressFile(), fileOf({".", ".\\B"})) << answer;
         }
     }
+}
+
+// SIGTERM between two folders ends the walk as Ctrl-C does, the progress
+// file deleted. The walk runs in a child process, so that the noted signal
+// stays there.
+TEST(TreeWalk, SigtermDuringTheWalkLeavesNoProgressFile) {
+    Walk w;
+    for (const char* d : {"B/E", "C", "D"}) w.m.makeHostFolder(d);
+    int commands = 0;
+    w.m.io.beforeCommand = [&commands] {
+        if (++commands == 2) std::raise(SIGTERM);
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int status = 0;
+        try {
+            w.run("\r");
+        } catch (const ProgramEnd& end) {
+            status = end.status;
+        } catch (...) {
+            status = 99;
+        }
+        _exit(commands == 2 ? status : 98);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 143);
+    EXPECT_FALSE(w.m.hostFileExists("TVX.DIR"));
 }
 
 // Ctrl-C or the end of the keys at the question is no agreement: a progress
@@ -193,7 +228,7 @@ TEST(TreeWalk, EightCharacterNameAndAHomeDirElsewhere) {
     w.m.makeHostFolder("WORK/ABCDEFGH/SUB");
     w.m.state.homeDir = "C:\\UTIL\\";
     w.run("\r");
-    EXPECT_EQ(w.m.readHostFile("UTIL/TVX.DIR"), fileOf({".", ".\\ABCDEFGH", ".\\ABCDEFGH\\SUB"}));
+    EXPECT_EQ(w.m.readHostFile("UTIL/TVX.DIR"), fileOf({".", ".\\ABCDEFGH", ".\\ABCDEFGH\\SUB"}, "C:\\WORK"));
     EXPECT_FALSE(w.m.hostFileExists("TVX.DIR"));
 }
 
@@ -216,15 +251,62 @@ TEST(TreeWalk, ATwelveLevelTreeEndsAndReportsWhatIsSkipped) {
     w.run("\r");
     std::string bytes = w.progressFile();
     expectSoundRecords(bytes);
-    // ".\" and eight names of 8 characters with their backslashes: 74.
-    // The ninth would give 83.
-    ASSERT_EQ(bytes.size(), 80u * (2 + 1 + 8));
-    EXPECT_EQ(bytes.substr(80 * 10, 80), rec(".\\LEVELX01\\LEVELX02\\LEVELX03\\LEVELX04\\LEVELX05\\LEVELX06\\LEVELX07\\LEVELX08"));
-    const std::string skipped = "Skipping ...\\LEVELX05\\LEVELX06\\LEVELX07\\LEVELX08\\LEVELX09 (path too long)";
+    // Seven names of 8 characters with their backslashes make \LEVELX01 ...
+    // \LEVELX07, 63 characters from the root: DOS enters it. The eighth would
+    // give 72, more than the 64 that DOS keeps of a current directory.
+    ASSERT_EQ(bytes.size(), 80u * (2 + 1 + 7));
+    EXPECT_EQ(bytes.substr(80 * 9, 80), rec(".\\LEVELX01\\LEVELX02\\LEVELX03\\LEVELX04\\LEVELX05\\LEVELX06\\LEVELX07"));
+    const std::string skipped = "Skipping ...\\LEVELX05\\LEVELX06\\LEVELX07\\LEVELX08 (longer than DOS can enter)";
     EXPECT_LE(skipped.size(), 79u);
     bool shown = false;
     for (const auto& line : w.screenAtQuestion) shown = shown || line == skipped;
-    EXPECT_TRUE(shown);
+    EXPECT_TRUE(shown) << ::testing::PrintToString(w.screenAtQuestion);
+}
+
+// The limit counts from the root: a walk that starts below it has less room,
+// and one that starts deeper than DOS can enter makes no menus at all.
+TEST(TreeWalk, TheDosPathLimitCountsFromTheRoot) {
+    {
+        Walk w;
+        // \GAMESXXX\LEVELX01 ... : 9 characters each, so six levels below
+        // the start folder fit (63) and the seventh does not (72).
+        w.m.makeHostFolder("GAMESXXX/LEVELX01/LEVELX02/LEVELX03/LEVELX04/LEVELX05/LEVELX06/LEVELX07");
+        w.m.enterFolder("GAMESXXX");
+        w.run("\r");
+        EXPECT_EQ(w.progressFile().size(), 80u * (2 + 1 + 6));
+    }
+    {
+        Walk w;
+        std::string deep = "AAAAAAAA";
+        for (int i = 0; i < 7; ++i) deep += "/AAAAAAAA";  // \AAAAAAAA x 8: 72 characters
+        w.m.makeHostFolder(deep + "/SUB");
+        w.m.enterFolder(deep);
+        w.run("\r");
+        EXPECT_FALSE(w.m.hostFileExists("TVX.DIR"));
+        EXPECT_FALSE(w.proceeded);
+        bool shown = false;
+        for (const auto& line : w.screenAtQuestion) shown = shown || line == "Skipping . (longer than DOS can enter)";
+        EXPECT_TRUE(shown) << ::testing::PrintToString(w.screenAtQuestion);
+    }
+}
+
+// Folders with an extension are followed like the others; their records
+// hold the whole DOS name, so that each gets a menu of its own.
+TEST(TreeWalk, FoldersWithAnExtensionAreFollowed) {
+    Walk w;
+    w.m.makeHostFolder("SIMCITY.2K/MAPS");
+    w.m.makeHostFolder("WIN.31");
+    w.m.makeHostFolder("SIMCITY");
+    w.m.writeHostFile("README.TXT", "x");
+    // Names DOS cannot take in a CD command get no menu: their parent's menu
+    // does not offer them.
+    w.m.makeHostFolder("ver1.2.3");
+    w.m.makeHostFolder("a,b");
+    w.run("\r");
+    EXPECT_EQ(w.progressFile(), fileOf({".", ".\\SIMCITY", ".\\SIMCITY.2K", ".\\WIN.31", ".\\SIMCITY.2K\\MAPS"}));
+    bool shown = false;
+    for (const auto& line : w.screenAtQuestion) shown = shown || line == "Skipping .\\A,B (a name DOS cannot take)";
+    EXPECT_TRUE(shown) << ::testing::PrintToString(w.screenAtQuestion);
 }
 
 // Host links reach one folder by many paths; each folder is listed once.
@@ -237,10 +319,10 @@ TEST(TreeWalk, HostLinksBackUpTheTreeAreListedOnce) {
         std::vector<std::string> skipped;
     };
     const Case cases[] = {
-        {{{"A/UP", ".."}}, {"A"}, rec(".") + rec(".\\A"), {"Skipping .\\A\\UP (already listed)"}},
-        {{{"S1", "."}, {"S2", "."}}, {"B"}, rec(".") + rec(".\\B"),
+        {{{"A/UP", ".."}}, {"A"}, startRec() + rec(".\\A"), {"Skipping .\\A\\UP (already listed)"}},
+        {{{"S1", "."}, {"S2", "."}}, {"B"}, startRec() + rec(".\\B"),
          {"Skipping .\\S1 (already listed)", "Skipping .\\S2 (already listed)"}},
-        {{{"B/ALSO", "../C"}}, {"B", "C"}, rec(".") + rec(".\\B") + rec(".\\C"),
+        {{{"B/ALSO", "../C"}}, {"B", "C"}, startRec() + rec(".\\B") + rec(".\\C"),
          {"Skipping .\\B\\ALSO (already listed)"}},
     };
     for (const auto& c : cases) {
@@ -278,7 +360,7 @@ TEST(TreeWalk, FoldersOutsideTheDrivesAreSkipped) {
     std::filesystem::create_directory_symlink("/", root / "SLASH");
     std::filesystem::create_directory_symlink(d, root / "OTHER");
     w.run("\r");
-    EXPECT_EQ(w.progressFile().substr(160), rec(".") + rec(".\\B") + rec(".\\OTHER"));
+    EXPECT_EQ(w.progressFile().substr(160), startRec() + rec(".\\B") + rec(".\\OTHER"));
     for (const char* line : {"Skipping .\\OUT (outside the drive)", "Skipping .\\SLASH (outside the drive)",
                              "Skipping .\\UP (outside the drive)"}) {
         bool shown = false;

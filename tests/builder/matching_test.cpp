@@ -60,7 +60,7 @@ TEST(Matching, FindEntryProbesOnlyWhatTheSearchLandsOn) {
     const Case cases[] = {
         {&passedBy, "AUTOEXEC", "BAT", {true, 2}},
         {&passedBy, "AUTO", "BAT", {false, 0}},  // a leading part, not probed
-        {&landedOn, "AUTO", "BAT", {true, 2}},   // the same, probed first
+        {&landedOn, "AUTO", "BAT", {false, 0}},  // probed first, still not the file AUTO
         {&passedBy, "AUTO", "", {true, 1}},
         {&passedBy, "E", "BAT", {true, 6}},
         {&passedBy, "AAA", "", {true, 0}},
@@ -231,14 +231,14 @@ TEST(Matching, RowsAgainstListings) {
          {{"UT", "CD", "", "", "", "1"}},
          {entry("..", "", true), entry("GAMES", "", true), entry("UTIL", "", true), entry("X", "EXE")},
          {"UTIL     }->"}},
-        {"MOVE with no name offers every folder without extension",
+        {"MOVE with no name offers every folder, those with an extension too",
          {cd},
          {entry("..", "", true), entry("A", "BAT"), entry("OLD", "V1", true), entry("UTIL", "", true)},
-         {"..       <-{", "UTIL     }->"}},
-        {"a folder with an extension first in extension order ends the scan offered",
+         {"..       <-{", "UTIL     }->", "OLD      }->"}},
+        {"folders with an extension are offered wherever they sort",
          {cd},
          {entry("..", "", true), entry("OLD", "V1", true), entry("UTIL", "", true), entry("X", "ZIP", true)},
-         {"..       <-{", "UTIL     }->", "OLD      }->"}},
+         {"..       <-{", "UTIL     }->", "OLD      }->", "X        }->"}},
         {"USE1 by extension", {use("3", "", "BAT")}, batches, {"ZAP     .BAT", "GO      .BAT", "A       .BAT"}},
         {"USE1 by name and extension", {use("3", "GO", "BAT")}, batches, {"GO      .BAT"}},
         {"two letters match every extension they begin", {use("4", "", "ME")}, mixed,
@@ -250,10 +250,22 @@ TEST(Matching, RowsAgainstListings) {
         {"SWAP on an absent file", {{"NONE", "No", "", "", "BAT", "2"}}, batches, {}},
         {"an empty listing", {{"", "A:", "", "", "", "0"}, cd, use("3", "", "BAT"), use("4", "GO", "")}, {},
          {"A: " + std::string(12, ' ')}},
-        {"a line shorter than ten characters sorts first and ends the MOVE scan", {cd},
-         {entry("..", "", true), "SHORT", entry("UTIL", "", true)}, {}},
-        {"a file name of one blank finds only a line that begins with a blank", {use("3", " ", "")},
-         {entry("GO", "BAT"), " Volume in drive C", entry("X", "EXE")}, {" Volume .n d"}},
+        {"a line shorter than ten characters sorts first and is passed over", {cd},
+         {entry("..", "", true), "SHORT", entry("UTIL", "", true)}, {"..       <-{", "UTIL     }->"}},
+        {"a file name of one blank names no file, not even a header line", {use("3", " ", "")},
+         {entry("GO", "BAT"), " Volume in drive C", entry("X", "EXE")}, {}},
+        // A row that names a file is used for that file only, the whole
+        // 8-character name; the folder prefix rule of MOVE stays.
+        {"a name does not match longer names",
+         {{"GO", "Run", "", "", "BAT", "3"}, {"AUTO", "Edit", "", "", "", "4"}, {"GO", "Go", "", "", "", "2"}},
+         {entry("AUTOEXEC", "BAT"), entry("GOX", "BAT")}, {}},
+        {"the named file is found beside longer names",
+         {{"GO", "Run", "", "", "BAT", "3"}, {"AUTO", "Edit", "", "", "", "4"}},
+         {entry("AUTO", "BAT"), entry("AUTOEXEC", "BAT"), entry("GO", "BAT"), entry("GOX", "BAT"),
+          entry("GOXX", "BAT")},
+         {"GO      .BAT", "AUTO    .BAT"}},
+        {"an 8-character name matches itself only", {use("3", "AUTOEXEC", "")},
+         {entry("AUTOEXE", "BAT"), entry("AUTOEXEC", "BAT"), entry("AUTOEXEC", "BAK")}, {"AUTOEXEC.BAK"}},
         {"names DOS refuses in a command, or holding %, are not offered",
          {cd, use("3", "", "BAT"), use("3", "", "Z"), use("4", "", "DOC")},
          {entry("..", "", true), entry("A,B", "", true), entry("LONGFO~1", "", true), entry("[BR]", "", true),
@@ -273,6 +285,21 @@ TEST(Matching, RowsAgainstListings) {
         matchCommands(s);
         EXPECT_EQ(labels(s), c.labels) << c.what;
     }
+}
+
+// A folder's MOVE command names the whole folder: CD SIMCITY would enter
+// another folder or none.
+TEST(Matching, MoveCommandsCarryTheWholeFolderName) {
+    TestMachine m;
+    ProgramState& s = m.state;
+    setTable(s, {{"", "CD", "", "", "", "1"}});
+    setListing(s, {entry("..", "", true), entry("SIMCITY", "2K", true), entry("SIMCITY", "", true),
+                   entry("WIN", "31", true), entry("GAME", "EXE")});
+    matchCommands(s);
+    std::vector<std::string> tails;
+    for (int i = 1; i <= s.menu.selectionCount; ++i) tails.push_back(s.menu.menuItems[i].commandPart1 + " " + s.menu.menuItems[i].commandTail);
+    const std::vector<std::string> expected = {"CD .. ", "CD SIMCITY ", "CD SIMCITY.2K ", "CD WIN.31 "};
+    EXPECT_EQ(tails, expected);
 }
 
 TEST(Matching, NinetySelectionsInCreationOrder) {

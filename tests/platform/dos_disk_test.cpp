@@ -158,6 +158,8 @@ TEST(DosDisk, ReadOnlyFileOrFolderIsPermissionDeniedAndUnchanged) {
         {"writeAt", [&] { m.io.disk.writeAt("TVX.CNF", 0, "x"); }},
         {"writeRecord", [&] { m.io.disk.writeRecord("TVX.CNF", 1, "x", 80); }},
         {"deleteFile", [&] { m.io.disk.deleteFile("TVX.CNF"); }},
+        {"openFile writeAt", [&] { m.io.disk.openFile("TVX.CNF").writeAt(0, "x"); }},
+        {"openFile append", [&] { m.io.disk.openFile("TVX.CNF").append("x"); }},
     };
     for (const auto& [name, call] : calls) EXPECT_EQ(dosFailure(call), dosmsg::permissionDenied) << name;
     EXPECT_EQ(m.readHostFile("TVX.CNF"), "keep");
@@ -186,6 +188,34 @@ TEST(DosDisk, AppendAndWriteAtKeepWhatIsThere) {
     m.io.disk.writeAt("NEW.COM", 2, "ab");
     EXPECT_EQ(m.readHostFile("NEW.COM"), std::string("\0\0ab", 4));
     EXPECT_EQ(m.io.disk.readAt("Z-KEY.COM", 18, 5), "xx");
+}
+
+// A file held open reads and rewrites parts of itself through one open; its
+// name is found case-blind like every other path, and a missing one is "File
+// not found" as on reading.
+TEST(DosDisk, AnOpenFileReadsAndRewritesInPlace) {
+    TestMachine m;
+    m.writeHostFile("TVX.DIR", std::string(80, 'a') + std::string(80, 'b'));
+    {
+        OpenFile f = m.io.disk.openFile("tvx.dir");
+        EXPECT_EQ(f.length(), 160u);
+        EXPECT_EQ(f.readAt(78, 4), "aabb");
+        EXPECT_EQ(f.readAt(150, 80), std::string(10, 'b'));
+        f.writeAt(0, " 4");
+        EXPECT_EQ(f.readAt(0, 3), " 4a");
+        f.append("cc");
+        EXPECT_EQ(f.length(), 162u);
+        EXPECT_EQ(f.readAll(), " 4" + std::string(78, 'a') + std::string(80, 'b') + "cc");
+    }
+    EXPECT_EQ(m.readHostFile("TVX.DIR"), " 4" + std::string(78, 'a') + std::string(80, 'b') + "cc");
+    EXPECT_EQ(dosFailure([&] { m.io.disk.openFile("NONE.DIR"); }), dosmsg::fileNotFound);
+    m.makeHostFolder("SUB");
+    EXPECT_EQ(dosFailure([&] { m.io.disk.openFile("SUB"); }), dosmsg::accessError);
+    makeReadOnly(m.root() / "TVX.DIR");
+    OpenFile readOnly = m.io.disk.openFile("TVX.DIR");
+    EXPECT_EQ(readOnly.readAt(0, 2), " 4") << "a read-only file still reads";
+    EXPECT_EQ(dosFailure([&] { readOnly.append("x"); }), dosmsg::permissionDenied);
+    EXPECT_EQ(m.readHostFile("TVX.DIR").size(), 162u);
 }
 
 TEST(DosDisk, RecordsArePaddedWithBlanks) {
@@ -315,6 +345,9 @@ TEST(DosDisk, LinksOutOfTheDrivesAreRefused) {
 
     EXPECT_EQ(dosFailure([&] { disk->appendFile("GO.BAT", "\r\nIF EXIST Z-Z.BAT Z-Z\r\n"); }), dosmsg::accessDenied);
     EXPECT_EQ(dosFailure([&] { disk->openForAppend("GO.BAT"); }), dosmsg::accessDenied);
+    EXPECT_EQ(dosFailure([&] { disk->openFile("GO.BAT").append("\r\nIF EXIST Z-Z.BAT Z-Z\r\n"); }),
+              dosmsg::accessDenied);
+    EXPECT_EQ(dosFailure([&] { disk->openFile("Z-KEY.COM").writeAt(0, "x"); }), dosmsg::accessDenied);
     EXPECT_EQ(dosFailure([&] { disk->writeFile("TVX.TMP", "listing"); }), dosmsg::accessDenied);
     EXPECT_EQ(dosFailure([&] { disk->writeFile("Z-Z.BAT", "menu"); }), dosmsg::accessDenied);
     EXPECT_EQ(dosFailure([&] { disk->writeRecord("Z-KEY.COM", 1, "x", 4); }), dosmsg::accessDenied);

@@ -171,6 +171,26 @@ TEST(DosInterpreter, DirPatternOfEntriesWithoutExtension) {
     expectSummary(lines.back(), 6);
 }
 
+// DIR /AD lists the folders alone, those with an extension too, in any
+// spelling of the switch.
+TEST(DosInterpreter, DirFoldersOnly) {
+    UtcClock clock;
+    TestMachine m;
+    GamesFolder games(m);
+    m.makeHostFolder("games/SIMCITY.2K");
+    for (const char* command : {"dir .\\GAMES\\*.* /AD", "DIR GAMES /ad", "dir /A:D games\\*.*"}) {
+        std::vector<std::string> lines = linesOf(commandOutput(m.io.disk, command));
+        ASSERT_EQ(lines.size(), 10u) << command;
+        EXPECT_EQ(lines[2], " Directory of  C:\\GAMES");
+        const char* names[] = {".        ", "..       ", "ARC      ", "SIMCITY  2K", "UTIL     "};
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(lines[4 + i].substr(0, std::string(names[i]).size()), names[i]) << command;
+            EXPECT_NE(lines[4 + i].find("<DIR>"), std::string::npos) << command;
+        }
+        expectSummary(lines.back(), 5);
+    }
+}
+
 TEST(DosInterpreter, RedirectedFileShowsInItsOwnListing) {
     UtcClock clock;
     TestMachine m;
