@@ -162,7 +162,7 @@ void showPassProgress(ProgramState& s) {
 void dropProgressFile(ProgramState& s) {
     try {
         const std::string file = progressFilePath(s);
-        if (s.disk().fileExists(file)) s.disk().deleteFile(file);
+        s.disk().deleteIfPresent(file);
     } catch (const DosError&) {
         // A file that cannot be deleted is left to the next start's checks;
         // the error that ended the work is the one to report.
@@ -185,7 +185,7 @@ Next endOfPassStep(ProgramState& s) {
     keys.discardKeys();
     if (!first.is(key::escape)) return Next::title;
 
-    if (disk.fileExists(file)) disk.deleteFile(file);
+    disk.deleteIfPresent(file);
     Console& con = s.console();
     con.setColour(31, 4);
     con.lineEnd();

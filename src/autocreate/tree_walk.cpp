@@ -199,7 +199,7 @@ bool walkDirectoryTree(ProgramState& s) {
         for (const std::string& r : list.records) bytes += r;
         disk.writeFile(file, bytes);
         const long menus = static_cast<long>(list.records.size());
-        if (disk.fileExists(rootListing)) disk.deleteFile(rootListing);
+        disk.deleteIfPresent(rootListing);
 
         // The count and the question scroll up from the bottom row, which the
         // status message leaves free.

@@ -91,7 +91,7 @@ void layoutMenu(ProgramState& s) {
     Console& con = s.console();
     const MenuStyle& m = s.menuStyle;
     showStatus(s, "-=[Sorting Menu Items]=-");
-    if (s.disk().fileExists("TVX.TMP")) s.disk().deleteFile("TVX.TMP");
+    s.disk().deleteIfPresent("TVX.TMP");
 
     addSeparators(s);
     if (s.menu.selectionCount >= 2) {

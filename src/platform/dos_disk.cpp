@@ -180,6 +180,10 @@ void DosDisk::deleteFile(std::string_view dosPath) {
     if (::unlink(host.c_str()) != 0) failDosErrno(errno, operation, dosPath, true);
 }
 
+void DosDisk::deleteIfPresent(std::string_view dosPath) {
+    if (fileExists(dosPath)) deleteFile(dosPath);
+}
+
 std::uint64_t DosDisk::recordCount(std::string_view dosPath, std::size_t recordLength) const {
     return recordLength == 0 ? 0 : fileLength(dosPath) / recordLength;
 }

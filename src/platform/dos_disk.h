@@ -73,6 +73,8 @@ public:
     // Reads up to length bytes at an offset (fewer at the end of the file).
     std::string readAt(std::string_view dosPath, std::uint64_t offset, std::size_t length) const;
     void deleteFile(std::string_view dosPath);
+    // Deletes the file when there is one (a scratch listing, a progress file).
+    void deleteIfPresent(std::string_view dosPath);
 
     // Fixed-length records numbered from 1, each padded with blanks.
     std::uint64_t recordCount(std::string_view dosPath, std::size_t recordLength) const;

@@ -20,7 +20,7 @@ std::string whereText(const DosError& error) {
 void removeScratchListings(ProgramState& s) {
     for (const char* path : {"TVX.TMP", "\\TVX.TMP"}) {
         try {
-            if (s.disk().fileExists(path)) s.disk().deleteFile(path);
+            s.disk().deleteIfPresent(path);
         } catch (const DosError&) {
             // A listing that cannot be deleted stays; the report matters more.
         }

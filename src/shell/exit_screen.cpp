@@ -13,12 +13,7 @@ int showExitScreen(ProgramState& s) {
     con.setColour(0, 1);
     con.clearScreen();
     s.highlightRow = 0;
-    const auto& banner = bannerLines();
-    for (std::size_t i = 0; i < banner.size(); ++i) {
-        con.gotoRowCol(2 + static_cast<int>(i), 2);
-        con.print(banner[i]);
-        con.lineEnd();
-    }
+    drawBanner(con);
     con.lineEnd();
     con.lineEnd();
     con.setColour(15, 1);

@@ -33,8 +33,9 @@ const std::array<std::string, 7> menuLines{
 // The position of a key in this table (from 1) is its action code.
 const std::string keyTable = std::string("1234506") + key::escape;
 
-enum Action { refused = 0, colourMenu = 1, bwMenu = 2, colourTree = 3, bwTree = 4, teach = 5, help = 6,
-              quit = 7, quitByEscape = 8 };
+// The main-menu choices by their number (s.menuChoice).
+enum class Action { refused = 0, colourMenu = 1, bwMenu = 2, colourTree = 3, bwTree = 4, teach = 5, help = 6,
+                    quit = 7, quitByEscape = 8 };
 
 // Waits until the clock's whole second changes, so that the style screen
 // comes up on a fresh second; never longer than one real second, since the
@@ -107,8 +108,8 @@ Next runMainMenu(ProgramState& s) {
             typed = s.pendingKey[0];
         }
         const std::size_t at = keyTable.find(typed);
-        const int action = at == std::string::npos ? refused : static_cast<int>(at) + 1;
-        if (action == refused) {
+        const int action = at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+        if (static_cast<Action>(action) == Action::refused) {
             s.io->beep();
             s.pendingKey.clear();
             continue;
@@ -119,19 +120,19 @@ Next runMainMenu(ProgramState& s) {
 }
 
 Next dispatchChoice(ProgramState& s) {
-    const int choice = s.menuChoice;
-    if (choice == quit || choice == quitByEscape) return Next::exitScreen;
-    if (choice == help) {
+    const auto choice = static_cast<Action>(s.menuChoice);
+    if (choice == Action::quit || choice == Action::quitByEscape) return Next::exitScreen;
+    if (choice == Action::help) {
         showHelp(s);
         return Next::restart;
     }
-    setStyleOfChoice(s.menuStyle, choice);
+    setStyleOfChoice(s.menuStyle, s.menuChoice);
     if (s.autoPass) {
         styleForPass(s);
         showPassProgress(s);
         return buildMenu(s);
     }
-    if (choice != teach) {
+    if (choice != Action::teach) {
         waitForNextSecond(s);
         if (!chooseMenuStyle(s)) return Next::restart;
     } else {
@@ -141,12 +142,13 @@ Next dispatchChoice(ProgramState& s) {
     const char drive = readCurrentDrive(s);
     writeKeyReader(s, s.homeDir, drive);
     loadCommandTable(s);
-    if (choice == teach) {
+    if (choice == Action::teach) {
         s.console().clearScreen();
         runCommandEditor(s);
         return Next::restart;
     }
     // A walk agreed to makes TVX.DIR, which the title then takes up.
-    if (choice == colourTree || choice == bwTree) return walkDirectoryTree(s) ? Next::title : Next::restart;
+    if (choice == Action::colourTree || choice == Action::bwTree)
+        return walkDirectoryTree(s) ? Next::title : Next::restart;
     return buildMenu(s);
 }

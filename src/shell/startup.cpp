@@ -43,16 +43,14 @@ std::string commandTextOf(const std::string& tail) {
 
 }  // namespace
 
-const std::array<std::string, 9>& bannerLines() {
-    static const std::array<std::string, 9> lines = [] {
-        std::array<std::string, 9> out;
-        for (std::size_t i = 0; i < bannerPicture.size(); ++i) {
-            out[i] = bannerPicture[i];
-            for (char& c : out[i]) c = static_cast<char>(c == '#' ? 219 : 176);
-        }
-        return out;
-    }();
-    return lines;
+void drawBanner(Console& con) {
+    for (std::size_t i = 0; i < bannerPicture.size(); ++i) {
+        std::string line = bannerPicture[i];
+        for (char& c : line) c = static_cast<char>(c == '#' ? 219 : 176);
+        con.gotoRowCol(2 + static_cast<int>(i), 2);
+        con.print(line);
+        con.lineEnd();
+    }
 }
 
 void startUp(ProgramState& s, bool feedCommandKey) {
@@ -77,12 +75,7 @@ Next showTitle(ProgramState& s) {
     // overflow the highlight row worked out from it.
     s.mainMenuLine = static_cast<int>(std::clamp(numericValue(s.pendingKey), -32768L, 32767L));
 
-    const auto& banner = bannerLines();
-    for (std::size_t i = 0; i < banner.size(); ++i) {
-        con.gotoRowCol(2 + static_cast<int>(i), 2);
-        con.print(banner[i]);
-        con.lineEnd();
-    }
+    drawBanner(con);
     // Row 11 stays empty; the version line goes on row 12, invisible (blue on
     // blue) on every title but the first after a start or a restart.
     if (s.highlightRow == 0)
@@ -100,7 +93,7 @@ Next showTitle(ProgramState& s) {
     if (detectPass(s) == PassFound::finished) return Next::exitScreen;
     if (!s.autoPass) {
         const std::string progressFile = s.homeDir + "TVX.DIR";
-        if (s.disk().fileExists(progressFile)) s.disk().deleteFile(progressFile);
+        s.disk().deleteIfPresent(progressFile);
         buildAnsiCodeTable(s);
     }
     return Next::mainMenu;

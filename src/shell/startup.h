@@ -6,6 +6,7 @@
 #include "core/next_step.h"
 
 struct ProgramState;
+class Console;
 struct Platform;
 
 // Runs the whole program over a platform with the given DOS command tail;
@@ -19,5 +20,6 @@ void startUp(ProgramState& s, bool feedCommandKey);
 // menu comes next, or the exit screen when the pass has just ended.
 Next showTitle(ProgramState& s);
 
-// The nine banner lines (CP437 219 and 176).
-const std::array<std::string, 9>& bannerLines();
+// Prints the nine banner lines (CP437 219 and 176) from row 2, column 2, in
+// the current colour, for the title and the exit screen.
+void drawBanner(Console& con);
