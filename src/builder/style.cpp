@@ -5,6 +5,7 @@
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
+#include "platform/cga_colours.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ constexpr BorderSet borderSets[4] = {
 };
 
 // Text-mode colour number 0-7 to its ANSI colour digit.
-constexpr char ansiDigits[] = "04261537";
 
 std::string borderLine(const unsigned char ends[3], unsigned char horizontal, int innerWidth) {
     std::string line;
@@ -203,9 +203,9 @@ void buildAnsiCodeTable(ProgramState& s) {
         std::string code = "\x1b[";
         code += k % 16 >= 8 ? ";1" : ";0";
         code += ";3";
-        code += ansiDigits[k % 8];
+        code += static_cast<char>('0' + ansiOfCga(k % 8));
         code += ";4";
-        code += ansiDigits[k / 16];
+        code += static_cast<char>('0' + ansiOfCga(k / 16));
         code += "m";
         s.ansiCodeTable[static_cast<std::size_t>(k)] = code;
     }

@@ -10,18 +10,13 @@
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
 
+#include "platform/cga_colours.h"
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
 #include "platform/host_signals.h"
 
 namespace {
 
-constexpr Rgb cgaColours[16] = {
-    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},    // black blue green cyan
-    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},  // red magenta brown white
-    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},   // bright forms
-    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
-};
 
 constexpr const char* noticeText = "tvx needs a terminal of 80 x 25 or more";
 
@@ -45,8 +40,6 @@ int permille(int channel) { return (channel * 1000 + 254) / 255; }
 
 }  // namespace
 
-Rgb cgaColour(int colour) { return cgaColours[colour & 15]; }
-
 int nearestXterm256(Rgb colour) {
     int best = 16, bestDistance = std::numeric_limits<int>::max();
     for (int i = 16; i < 256; ++i) {
@@ -68,11 +61,6 @@ MonochromeLook monochromeLook(std::uint8_t attr) {
     look.bold = look.blink;
     look.hidden = foreground == background;
     return look;
-}
-
-int ansiOfCga(int colour) {
-    static constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    return ansi[colour & 7];
 }
 
 bool TerminalView::open(std::string& whyNot) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/cga_colours.h"
 #include "platform/console.h"
 
 // Key waits poll this often, so that a noted signal is acted on soon.
@@ -30,17 +31,9 @@ enum class ColourMode {
     direct,    // direct colour: the RGB values themselves
 };
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-// The CGA colours 0-15 (brown is 170,85,0).
-Rgb cgaColour(int colour);
 // The xterm-256 index (16-255) nearest to a colour. The indices 0-15 are left
 // out: their colours are whatever the terminal's palette says.
 int nearestXterm256(Rgb colour);
-// The ANSI colour number (0 black, 1 red, 2 green, 3 yellow, 4 blue, ...) of a
-// CGA colour 0-7, whose order is black, blue, green, cyan, red, ...
-int ansiOfCga(int colour);
 
 // How a cell looks on a terminal without colours. Black and the program's
 // blue are the backgrounds of ordinary text; any other background (the 15 on

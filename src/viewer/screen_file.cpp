@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/cga_colours.h"
 #include "platform/cp437.h"
 
 namespace {
 
 constexpr std::uint8_t dosDefaultAttr = 0x07;  // white on black, as after CLS
-
-// The ANSI colour number (0 black, 1 red, ...) of a text-mode colour 0-7 and
-// back: text mode counts blue, green, cyan, red; ANSI red, green, yellow, blue.
-constexpr int ansiOfTextColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr int textColourOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The driver's state beyond the console: its attribute parts and the saved
 // cursor.
@@ -51,9 +47,9 @@ struct Driver {
             } else if (p == 7) {
                 reverse = true;
             } else if (p >= 30 && p <= 37) {
-                foreground = textColourOfAnsi[p - 30];
+                foreground = ansiOfCga(p - 30);
             } else if (p >= 40 && p <= 47) {
-                background = textColourOfAnsi[p - 40];
+                background = ansiOfCga(p - 40);
             }
         }
         applyAttribute();
@@ -111,9 +107,9 @@ std::vector<int> parametersOf(std::string_view text) {
 std::string sgrOf(std::uint8_t attr) {
     const int fg = attr & 15, bg = (attr >> 4) & 7;
     std::string code = "\x1b[0;";
-    code += std::to_string(fg >= 8 ? 90 + ansiOfTextColour[fg - 8] : 30 + ansiOfTextColour[fg]);
+    code += std::to_string(fg >= 8 ? 90 + ansiOfCga(fg - 8) : 30 + ansiOfCga(fg));
     code += ';';
-    code += std::to_string(40 + ansiOfTextColour[bg]);
+    code += std::to_string(40 + ansiOfCga(bg));
     if (attr & 0x80) code += ";5";
     return code + "m";
 }
