@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/ascii_case.h"  // upperAscii, with the rest of the text rules
+
 // Positions count from 1; a position past the end reads as a blank.
 char charAt(const std::string& text, std::size_t position);
 // The decimal number at the start of a text after leading blanks (blanks
@@ -15,7 +17,5 @@ std::string numberText(long value);
 // Whether text begins with prefix; an empty prefix begins every non-empty
 // text and no empty one.
 bool beginsWith(const std::string& text, const std::string& prefix);
-// Upper-cases the ASCII letters a-z only.
-std::string upperAscii(std::string text);
 // Real results that become integers round to the nearest, halves to even.
 long roundHalfEven(double value);

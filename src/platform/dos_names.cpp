@@ -4,6 +4,7 @@
 // so both are kept here as they are there, quirks included (a number is
 // found by a binary search over the numbered names in name order, and the
 // search may land on any of the names that share the prefix).
+#include "platform/ascii_case.h"
 #include "platform/dos_names.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@ namespace {
 
 constexpr std::size_t longestDosName = 12;  // eight, a full stop, three
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The names of one folder so far: every name, and the numbered ones in name
 // order, each with its number.
@@ -83,7 +83,7 @@ std::string FolderNames::give(const std::string& hostName) {
     bool numbered = false;
     for (char c : hostName) {
         if (c == ' ') numbered = true;  // blanks are dropped, and the name is numbered
-        else work += upperAscii(c);
+        else work += upperAsciiChar(c);
     }
     std::size_t dot = work.find('.');
     std::size_t baseLength = work.size();
@@ -161,7 +161,7 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
 
 std::string dosComparable(std::string_view component) {
     std::string up(component);
-    std::transform(up.begin(), up.end(), up.begin(), upperAscii);
+    std::transform(up.begin(), up.end(), up.begin(), upperAsciiChar);
     if (up.size() > 1 && up.back() == '.' && up != "..") up.pop_back();
     return up;
 }

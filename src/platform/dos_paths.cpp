@@ -7,6 +7,7 @@
 #include <optional>
 #include <sys/stat.h>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_error.h"
 #include "platform/dos_folder_tables.h"
 #include "platform/dos_names.h"
@@ -89,7 +90,7 @@ public:
         std::string_view rest = dosPath;
         r.drive = drives_.currentDrive;
         if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
-            r.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+            r.drive = upperAsciiChar(rest[0]);
             rest.remove_prefix(2);
         }
         r.root = drives_.roots[r.drive - 'A'];

@@ -8,6 +8,7 @@
 #include <sys/statvfs.h>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
 #include "platform/dos_folder_tables.h"
@@ -23,9 +24,7 @@ std::string_view trim(std::string_view s) {
 }
 
 std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+    return upperAscii(std::string(s));
 }
 
 // The first argument that is not a switch ("/W").
@@ -57,7 +56,7 @@ bool foldersOnlySwitch(std::string_view rest) {
 // The drive a path names, or the current drive.
 char driveOf(const DosDisk& disk, std::string_view path) {
     if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+        return upperAsciiChar(path[0]);
     return disk.currentDrive();
 }
 
@@ -75,7 +74,7 @@ std::string patternField(std::string_view part, std::size_t width) {
             field.append(width - field.size(), '?');
             break;
         }
-        field += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        field += upperAsciiChar(c);
     }
     field.resize(width, ' ');
     return field;
