@@ -7,7 +7,7 @@
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
 #include "teach/command_list.h"
-#include "teach/edit_steps.h"
+#include "teach/edit_questions.h"
 #include "teach/editor_help_texts.h"
 #include "teach/help_pages.h"
 #include "teach/table_line.h"

@@ -1,7 +1,9 @@
+#include "teach/edit_questions.h"
+
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
-#include "teach/edit_steps.h"
+#include "teach/edit_dialogue.h"
 #include "teach/editor_help_texts.h"
 #include "teach/help_pages.h"
 

@@ -1,4 +1,4 @@
-#include "workfiles/command_table.h"
+#include "workfiles/built_in_commands.h"
 
 // The vocabulary of a fresh installation, in the order it is taken; the
 // first save puts it into key order. Fields: fileName, commandPart1,

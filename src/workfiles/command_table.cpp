@@ -6,6 +6,7 @@
 #include "core/text_helpers.h"
 #include "platform/dos_disk.h"
 #include "platform/text_reader.h"
+#include "workfiles/built_in_commands.h"
 
 namespace {
 

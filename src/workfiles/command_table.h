@@ -7,9 +7,6 @@
 
 struct ProgramState;
 
-// The built-in list: 20 commands and the blank row that ends it.
-const std::vector<CommandRow>& builtInCommands();
-
 void loadCommandTable(ProgramState& s);
 void saveCommandTable(ProgramState& s);
 // The four-letter name shown for a type code ("Menu", "Move", ...).

@@ -8,6 +8,7 @@
 #include "builder/tree_sort.h"
 #include "core/program_state.h"
 #include "support/test_machine.h"
+#include "workfiles/built_in_commands.h"
 #include "workfiles/command_table.h"
 
 namespace {

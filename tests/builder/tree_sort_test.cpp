@@ -7,6 +7,7 @@
 
 #include "builder/tree_sort.h"
 #include "support/test_machine.h"
+#include "workfiles/built_in_commands.h"
 #include "workfiles/command_table.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "core/screen_kit.h"
 #include "teach/command_list.h"
-#include "teach/edit_steps.h"
+#include "teach/edit_questions.h"
 #include "teach/editor_driver.h"
 #include "teach/editor_help_texts.h"
 #include "teach/help_pages.h"

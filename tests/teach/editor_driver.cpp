@@ -2,6 +2,7 @@
 
 #include "support/scripted_keys.h"
 #include "teach/command_list.h"
+#include "workfiles/built_in_commands.h"
 #include "workfiles/command_table.h"
 
 std::string Snapshot::rowText(int row) const { return text(row, 1, screenCols); }

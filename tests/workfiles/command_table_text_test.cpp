@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "workfiles/built_in_commands.h"
 #include "workfiles/command_table.h"
 
 TEST(TypeName, FourLettersByNumericValue) {

@@ -1,6 +1,5 @@
 #pragma once
-// The pieces of the edit dialogue: row 3 of its screen and the text
-// questions with their storing rules.
+// The text questions of the edit dialogue and their storing rules.
 #include <optional>
 #include <string>
 
@@ -12,9 +11,6 @@ struct CommandRow;
 enum class StepResult { answered, left };
 enum class TextQuestion { fileName, extension, commandPart1, commandPart2, extraCommand };
 
-// Row 3: the row in the table-line format in 11 on 1; the field of the
-// current question, when there is one, again over its own place in 15 on 4.
-void drawEditedRow(ProgramState& s, const CommandRow& row, std::optional<RowField> highlighted);
 // Puts text centred on a row with printCentered, in the given colours.
 void centredLine(ProgramState& s, int row, const std::string& text, int foreground, int background);
 
