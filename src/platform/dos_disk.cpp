@@ -268,7 +268,7 @@ Resolved writableTarget(const DosDrives& drives, std::string_view path, const ch
     if (r.exists && r.isDirectory) fail(dosmsg::accessError, operation, path);
     requireOnDrives(drives, r, operation, path);
     noteOwnChange(r.parentHost());
-    if (!r.exists) forgetFolderTable(r.parentHost());  // the folder is about to gain an entry
+    if (!r.exists) expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::add);
     if (r.exists) requireWritable(r.host(), operation, path);
     else requireWritable(r.parentHost(), operation, path);
     return r;
@@ -326,6 +326,7 @@ std::optional<WholeFile> wholeFileFor(const DosDrives& drives, std::string_view 
             file.host = real;
         }
         requireWritable(folderOf(file.host), operation, path);
+        expectOwnChange(folderOf(file.host), file.host.substr(file.host.rfind('/') + 1), OwnEdit::replace);
     }
     file.bytes = bytes;
     return file;
@@ -433,30 +434,33 @@ std::string DosDisk::readFile(std::string_view dosPath) const {
 
 void DosDisk::writeFile(std::string_view dosPath, std::string_view bytes) const {
     const char* operation = "open for writing";
-    if (bytes.empty()) {
-        emptyFile(writableTarget(drives_, dosPath, operation), operation, dosPath);
-        return;
-    }
-    if (auto file = wholeFileFor(drives_, dosPath, bytes, operation))
+    OwnChanges changes;
+    if (bytes.empty()) emptyFile(writableTarget(drives_, dosPath, operation), operation, dosPath);
+    else if (auto file = wholeFileFor(drives_, dosPath, bytes, operation))
         writeWholeFiles({std::move(*file)}, Durability::synced);
+    changes.made();
 }
 
 void DosDisk::writeFilesTogether(const std::vector<FileBytes>& files) const {
     const char* operation = "open for writing";
     // Every file is checked before anything is written, so a read-only one
     // refuses the whole set.
+    OwnChanges changes;
     std::vector<WholeFile> changed;
     for (const FileBytes& f : files)
         if (auto file = wholeFileFor(drives_, f.dosPath, f.bytes, operation)) changed.push_back(std::move(*file));
     writeWholeFiles(changed, Durability::cached);
+    changes.made();
 }
 
 void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) const {
     const char* operation = "open for appending";
+    OwnChanges changes;
     Resolved r = writableTarget(drives_, dosPath, operation);
     if (!r.exists) {
         if (bytes.empty()) createEmpty(r, operation, dosPath);
         else writeNewFile(r, dosPath, std::string(bytes));
+        changes.made();
         return;
     }
     Fd out{::open(r.host().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)};
@@ -476,10 +480,12 @@ void DosDisk::openForAppend(std::string_view dosPath) const { appendFile(dosPath
 
 void DosDisk::writeAt(std::string_view dosPath, std::uint64_t offset, std::string_view bytes) const {
     const char* operation = "open for writing";
+    OwnChanges changes;
     Resolved r = writableTarget(drives_, dosPath, operation);
     if (!r.exists) {
         // A first write that fails leaves no file, not an empty or short one.
         writeNewFile(r, dosPath, std::string(offset, '\0') + std::string(bytes));
+        changes.made();
         return;
     }
     Fd out{::open(r.host().c_str(), O_WRONLY | O_CLOEXEC)};
@@ -509,11 +515,13 @@ void DosDisk::deleteFile(std::string_view dosPath) const {
     if (r.isDirectory) fail(dosmsg::accessError, operation, dosPath);
     requireOnDrives(drives_, r, operation, dosPath, true);
     noteOwnChange(r.parentHost());
-    forgetFolderTable(r.parentHost());
+    OwnChanges changes;
+    expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::remove);
     std::string host = r.host();
     requireWritable(host, operation, dosPath);  // DOS refuses to delete a read-only file
     requireWritable(r.parentHost(), operation, dosPath);
     if (::unlink(host.c_str()) != 0) failErrno(errno, operation, dosPath, true);
+    changes.made();
 }
 
 std::uint64_t DosDisk::recordCount(std::string_view dosPath, std::size_t recordLength) const {

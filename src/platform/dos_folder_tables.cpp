@@ -23,8 +23,21 @@ struct Kept {
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
-    bool settled = false;  // no change could have followed the reading unseen
+    bool settled = false;     // no change could have followed the reading unseen
+    bool duplicates = false;  // two entries share a DOS name (the numbering can give that)
+    std::int64_t checked = 0;  // when the table was last found current (monotonic clock)
+    std::uint64_t reading = 0;  // which reading (or edit) this table is
 };
+
+std::uint64_t nextReading() {
+    static std::uint64_t readings = 0;
+    return ++readings;
+}
+
+OwnChanges*& activeChanges() {
+    static OwnChanges* active = nullptr;
+    return active;
+}
 
 std::unordered_map<std::string, Kept>& kept() {
     static std::unordered_map<std::string, Kept> tables;
@@ -47,6 +60,62 @@ std::int64_t stampGranularity(const timespec& modified) {
     timespec res{};
     std::int64_t tick = clock_getres(CLOCK_REALTIME_COARSE, &res) == 0 ? nanoseconds(res) : 10000000;
     return std::max<std::int64_t>(tick, 1000000);
+}
+
+std::int64_t monotonicNow() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return nanoseconds(t);
+}
+
+// The host's clock tick, at least a millisecond.
+std::int64_t clockTick() {
+    timespec res{};
+    std::int64_t tick = clock_getres(CLOCK_REALTIME_COARSE, &res) == 0 ? nanoseconds(res) : 10000000;
+    return std::max<std::int64_t>(tick, 1000000);
+}
+
+char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// True when a host name, upper-cased and without a full stop at its end,
+// is this DOS name: the entry would take the name if nothing else had it.
+bool wouldTake(std::string_view hostName, std::string_view dosName) {
+    if (hostName.size() > 1 && hostName.back() == '.' && hostName != "..") hostName.remove_suffix(1);
+    if (hostName.size() != dosName.size()) return false;
+    for (std::size_t i = 0; i < hostName.size(); ++i)
+        if (upperAscii(hostName[i]) != dosName[i]) return false;
+    return true;
+}
+
+// True when an entry's DOS name is its own upper-case form, given whatever
+// its neighbours are, and nothing else in the folder has or would take it:
+// then where the host lists it, and whether it is there at all, changes no
+// other entry's name (the numbering only looks at numbered names and at
+// names taken).
+bool standsAlone(const FolderTable& table, const std::string& hostName, const std::string& dosName,
+                 const FolderEntry* self) {
+    if (assignDosNames({hostName}).front() != dosName || !wouldTake(hostName, dosName)) return false;
+    for (const FolderEntry& e : table.entries)
+        if (&e != self && (e.dosName == dosName || wouldTake(e.hostName, dosName))) return false;
+    return true;
+}
+
+// Edits a table as the folder's next reading would give it; false when that
+// cannot be told without the reading.
+bool applyEdit(FolderTable& table, const std::string& hostName, OwnEdit edit) {
+    const FolderEntry* found = table.findHost(hostName);
+    if (edit == OwnEdit::add) {
+        if (found) return false;
+        const std::string& dosName = hostName;  // it must be its own DOS name
+        if (!standsAlone(table, hostName, dosName, nullptr)) return false;
+        auto at = std::lower_bound(table.entries.begin(), table.entries.end(), dosName,
+                                   [](const FolderEntry& e, const std::string& n) { return e.dosName < n; });
+        table.entries.insert(at, FolderEntry{hostName, dosName, HostKind::file});
+        return true;
+    }
+    if (!found || !standsAlone(table, found->hostName, found->dosName, found)) return false;
+    if (edit == OwnEdit::remove) table.entries.erase(table.entries.begin() + (found - table.entries.data()));
+    return true;
 }
 
 HostKind kindOf(int dirfd, const dirent* d) {
@@ -90,6 +159,12 @@ FolderTable readTable(const std::string& hostFolder) {
     return table;
 }
 
+bool hasDuplicates(const FolderTable& table) {
+    for (std::size_t i = 1; i < table.entries.size(); ++i)
+        if (table.entries[i].dosName == table.entries[i - 1].dosName) return true;
+    return false;
+}
+
 }  // namespace
 
 const FolderEntry* FolderTable::find(std::string_view dosName) const {
@@ -119,10 +194,12 @@ const FolderTable& folderTable(const std::string& hostFolder) {
     auto& tables = kept();
     auto it = tables.find(hostFolder);
     if (it != tables.end()) {
-        const Kept& k = it->second;
+        Kept& k = it->second;
         if (k.settled && k.device == st.st_dev && k.inode == st.st_ino &&
-            nanoseconds(k.modified) == nanoseconds(st.st_mtim))
+            nanoseconds(k.modified) == nanoseconds(st.st_mtim)) {
+            k.checked = monotonicNow();
             return k.table;
+        }
     }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -136,6 +213,9 @@ const FolderTable& folderTable(const std::string& hostFolder) {
     k.device = st.st_dev;
     k.inode = st.st_ino;
     k.modified = st.st_mtim;
+    k.duplicates = hasDuplicates(k.table);
+    k.checked = monotonicNow();
+    k.reading = nextReading();
     // A folder changed within a clock tick before it was read could change
     // again in the same tick without its time moving, so its table is read
     // again next time, unless that recent change came after the program
@@ -156,6 +236,55 @@ void noteOwnChange(const std::string& hostFolder) {
     clock_gettime(CLOCK_REALTIME, &now);
     if (ownChanges().size() >= keptFolders) ownChanges().clear();
     ownChanges()[hostFolder] = nanoseconds(now);
+}
+
+OwnChanges::OwnChanges() : outer_(activeChanges()) { activeChanges() = this; }
+
+OwnChanges::~OwnChanges() {
+    activeChanges() = outer_;
+    if (made_) return;
+    for (const Expected& e : expected_) kept().erase(e.folder);
+}
+
+void OwnChanges::made() {
+    made_ = true;
+    auto& tables = kept();
+    for (std::size_t i = 0; i < expected_.size(); ++i) {
+        const std::string& folder = expected_[i].folder;
+        bool first = true;
+        for (std::size_t j = 0; j < i && first; ++j) first = expected_[j].folder != folder;
+        if (!first) continue;
+        auto it = tables.find(folder);
+        // Read again meanwhile: that reading may or may not show the change.
+        if (it == tables.end() || it->second.reading != expected_[i].reading) {
+            if (it != tables.end()) tables.erase(it);
+            continue;
+        }
+        Kept& k = it->second;
+        bool followed = true;
+        for (std::size_t j = i; j < expected_.size() && followed; ++j)
+            if (expected_[j].folder == folder) followed = applyEdit(k.table, expected_[j].hostName, expected_[j].edit);
+        struct stat st {};
+        if (!followed || ::stat(folder.c_str(), &st) != 0 || st.st_dev != k.device || st.st_ino != k.inode) {
+            tables.erase(it);
+            continue;
+        }
+        k.modified = st.st_mtim;
+        k.checked = monotonicNow();
+        k.reading = nextReading();
+    }
+}
+
+void expectOwnChange(const std::string& hostFolder, const std::string& hostName, OwnEdit edit) {
+    auto it = kept().find(hostFolder);
+    if (it == kept().end()) return;
+    const Kept& k = it->second;
+    OwnChanges* scope = activeChanges();
+    if (!scope || !k.settled || k.duplicates || monotonicNow() - k.checked > clockTick()) {
+        kept().erase(it);
+        return;
+    }
+    scope->expected_.push_back(OwnChanges::Expected{hostFolder, hostName, edit, k.reading});
 }
 
 std::vector<DosEntry> listDosEntries(const std::string& hostFolder,
