@@ -143,19 +143,24 @@ FolderTable readTable(const std::string& hostFolder) {
     }
     closedir(dir);
     std::vector<std::string> dosNames = assignDosNames(names);
+    // Sorted as indices, so that the entries are built once, in place; the
+    // stable order keeps entries of one DOS name in the order the host lists
+    // them.
+    std::vector<std::uint32_t> order(names.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&dosNames](std::uint32_t a, std::uint32_t b) { return dosNames[a] < dosNames[b]; });
     FolderTable table;
     table.entries.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    for (std::uint32_t i : order) {
         // "." and ".." stay in the table as the host lists them, so that
         // finding a name takes the same steps as the drive cache does. Like
         // a name left with a full stop at its end ("b.." is "B."), which no
         // DOS path can reach, they are never shown.
-        const std::string& dos = dosNames[i];
+        std::string& dos = dosNames[i];
         bool hidden = names[i] == "." || names[i] == ".." || (dos.size() > 1 && dos.back() == '.');
-        table.entries.push_back(FolderEntry{std::move(names[i]), dos, hidden ? HostKind::other : kinds[i]});
+        table.entries.push_back(FolderEntry{std::move(names[i]), std::move(dos), hidden ? HostKind::other : kinds[i]});
     }
-    std::stable_sort(table.entries.begin(), table.entries.end(),
-                     [](const FolderEntry& a, const FolderEntry& b) { return a.dosName < b.dosName; });
     return table;
 }
 
@@ -205,7 +210,14 @@ const FolderTable& folderTable(const std::string& hostFolder) {
     clock_gettime(CLOCK_REALTIME, &now);
     FolderTable table = readTable(hostFolder);
     if (it == tables.end()) {
-        if (tables.size() >= keptFolders) tables.clear();
+        if (tables.size() >= keptFolders) {
+            // The table used longest ago goes (the folders on the way to the
+            // current one are used at every look).
+            auto oldest = std::min_element(tables.begin(), tables.end(), [](const auto& x, const auto& y) {
+                return x.second.checked < y.second.checked;
+            });
+            tables.erase(oldest);
+        }
         it = tables.emplace(hostFolder, Kept{}).first;
     }
     Kept& k = it->second;
