@@ -5,6 +5,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <unordered_map>
 
@@ -18,8 +19,30 @@ namespace {
 // memory; a folder dropped is simply read again when it is next used.
 constexpr std::size_t keptFolders = 256;
 
+// A folder held open while its table is kept, so that the folders and
+// files in it are looked at from it (one step for the kernel) instead of
+// through their whole paths.
+struct FolderFd {
+    int fd = -1;
+    FolderFd() = default;
+    FolderFd(FolderFd&& other) noexcept : fd(other.fd) { other.fd = -1; }
+    FolderFd& operator=(FolderFd&& other) noexcept {
+        if (this != &other) {
+            reset(other.fd);
+            other.fd = -1;
+        }
+        return *this;
+    }
+    ~FolderFd() { reset(-1); }
+    void reset(int to) {
+        if (fd >= 0) ::close(fd);
+        fd = to;
+    }
+};
+
 struct Kept {
     FolderTable table;
+    FolderFd folder;
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
@@ -118,11 +141,10 @@ bool applyEdit(FolderTable& table, const std::string& hostName, OwnEdit edit) {
     return true;
 }
 
-HostKind kindOf(int dirfd, const dirent* d) {
-    unsigned char type = d->d_type;
+HostKind kindOf(int dirfd, const char* name, unsigned char type) {
     if (type == DT_UNKNOWN) {
         struct stat st {};
-        if (fstatat(dirfd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return HostKind::other;
+        if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return HostKind::other;
         if (S_ISLNK(st.st_mode)) return HostKind::link;
         if (S_ISDIR(st.st_mode)) return HostKind::folder;
         return S_ISREG(st.st_mode) ? HostKind::file : HostKind::other;
@@ -132,16 +154,23 @@ HostKind kindOf(int dirfd, const dirent* d) {
     return type == DT_REG ? HostKind::file : HostKind::other;
 }
 
-FolderTable readTable(const std::string& hostFolder) {
-    DIR* dir = opendir(hostFolder.c_str());
-    if (!dir) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
+// Reads a folder just opened (at its start) in the host's order.
+FolderTable readTable(int folderFd, const std::string& hostFolder) {
     std::vector<std::string> names;
     std::vector<HostKind> kinds;
-    while (dirent* d = readdir(dir)) {
-        names.emplace_back(d->d_name);
-        kinds.push_back(kindOf(dirfd(dir), d));
+    alignas(dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t got = ::getdents64(folderFd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
+        if (got == 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
+            names.emplace_back(d->d_name);
+            kinds.push_back(kindOf(folderFd, d->d_name, d->d_type));
+            at += d->d_reclen;
+        }
     }
-    closedir(dir);
     std::vector<std::string> dosNames = assignDosNames(names);
     // Sorted as indices, so that the entries are built once, in place; the
     // stable order keeps entries of one DOS name in the order the host lists
@@ -193,9 +222,42 @@ const FolderEntry* FolderTable::findHost(std::string_view hostName) const {
     return nullptr;
 }
 
+namespace {
+
+// Looks at a host path, from its folder's open descriptor when that folder
+// was found current just now (while a path is resolved, each folder on the
+// way is), else through the whole path.
+struct FromFolder {
+    int fd = AT_FDCWD;
+    const char* name = nullptr;
+};
+
+FromFolder fromFolder(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && slash + 1 < path.size()) {
+        auto parent = kept().find(path.substr(0, slash));
+        if (parent != kept().end() && parent->second.folder.fd >= 0 &&
+            monotonicNow() - parent->second.checked <= clockTick())
+            return {parent->second.folder.fd, path.c_str() + slash + 1};
+    }
+    return {AT_FDCWD, path.c_str()};
+}
+
+int statPath(const std::string& path, struct stat& st) {
+    const FromFolder at = fromFolder(path);
+    return ::fstatat(at.fd, at.name, &st, 0);
+}
+
+int openFolder(const std::string& path) {
+    const FromFolder at = fromFolder(path);
+    return ::openat(at.fd, at.name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace
+
 const FolderTable& folderTable(const std::string& hostFolder) {
     struct stat st {};
-    if (::stat(hostFolder.c_str(), &st) != 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
+    if (statPath(hostFolder, st) != 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
     auto& tables = kept();
     auto it = tables.find(hostFolder);
     if (it != tables.end()) {
@@ -208,7 +270,13 @@ const FolderTable& folderTable(const std::string& hostFolder) {
     }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    FolderTable table = readTable(hostFolder);
+    FolderFd folder;
+    folder.reset(openFolder(hostFolder));
+    // The folder read is the one the table describes, even if the path was
+    // given to another one meanwhile.
+    if (folder.fd < 0 || ::fstat(folder.fd, &st) != 0)
+        throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
+    FolderTable table = readTable(folder.fd, hostFolder);
     if (it == tables.end()) {
         if (tables.size() >= keptFolders) {
             // The table used longest ago goes (the folders on the way to the
@@ -222,6 +290,7 @@ const FolderTable& folderTable(const std::string& hostFolder) {
     }
     Kept& k = it->second;
     k.table = std::move(table);
+    k.folder = std::move(folder);
     k.device = st.st_dev;
     k.inode = st.st_ino;
     k.modified = st.st_mtim;
@@ -277,7 +346,8 @@ void OwnChanges::made() {
         for (std::size_t j = i; j < expected_.size() && followed; ++j)
             if (expected_[j].folder == folder) followed = applyEdit(k.table, expected_[j].hostName, expected_[j].edit);
         struct stat st {};
-        if (!followed || ::stat(folder.c_str(), &st) != 0 || st.st_dev != k.device || st.st_ino != k.inode) {
+        if (!followed || k.folder.fd < 0 || ::fstat(k.folder.fd, &st) != 0 || st.st_dev != k.device ||
+            st.st_ino != k.inode) {
             tables.erase(it);
             continue;
         }
@@ -302,6 +372,7 @@ void expectOwnChange(const std::string& hostFolder, const std::string& hostName,
 std::vector<DosEntry> listDosEntries(const std::string& hostFolder,
                                      const std::function<bool(const std::string& dosName)>& wanted) {
     const FolderTable& table = folderTable(hostFolder);
+    const int folderFd = kept().at(hostFolder).folder.fd;
     std::string prefix = hostFolder + (hostFolder.empty() || hostFolder.back() != '/' ? "/" : "");
     std::vector<DosEntry> entries;
     for (const auto& f : table.entries) {
@@ -309,7 +380,9 @@ std::vector<DosEntry> listDosEntries(const std::string& hostFolder,
         struct stat st {};
         // Following links: a broken link, or anything that is neither a file
         // nor a folder (a pipe would hang whoever reads it), is not shown.
-        if (f.kind == HostKind::other || ::stat((prefix + f.hostName).c_str(), &st) != 0) continue;
+        if (f.kind == HostKind::other ||
+            (folderFd >= 0 ? ::fstatat(folderFd, f.hostName.c_str(), &st, 0) : ::stat((prefix + f.hostName).c_str(), &st)) != 0)
+            continue;
         if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
         DosEntry e;
         e.hostName = f.hostName;
