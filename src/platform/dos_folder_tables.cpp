@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unordered_map>
 
@@ -51,6 +52,17 @@ struct Kept {
     std::int64_t checked = 0;  // when the table was last found current (monotonic clock)
     std::uint64_t reading = 0;  // which reading (or edit) this table is
 };
+
+// Kept tables that may hold their folder open: a quarter of the host's limit
+// on open files at most, so that the program's own files always have room.
+std::size_t foldersHeldOpen() {
+    static const std::size_t allowed = [] {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return keptFolders;
+        return std::min<std::size_t>(keptFolders, static_cast<std::size_t>(limit.rlim_cur / 4));
+    }();
+    return allowed;
+}
 
 std::uint64_t nextReading() {
     static std::uint64_t readings = 0;
@@ -290,7 +302,8 @@ const FolderTable& folderTable(const std::string& hostFolder) {
     }
     Kept& k = it->second;
     k.table = std::move(table);
-    k.folder = std::move(folder);
+    if (tables.size() <= foldersHeldOpen()) k.folder = std::move(folder);
+    else k.folder.reset(-1);
     k.device = st.st_dev;
     k.inode = st.st_ino;
     k.modified = st.st_mtim;

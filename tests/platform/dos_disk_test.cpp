@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -407,6 +408,46 @@ TEST(DosDisk, OwnChangesKeepTheNamesAFreshReadingGives) {
         step.act();
         EXPECT_EQ(keptNames(), freshNames());
     }
+}
+
+// Folders whose tables are kept are looked into from the folder as it was
+// opened; a folder replaced or moved from outside between two operations
+// must still be found by its path as it is now, at every depth, even where
+// the folders have the same times (as copies made from outside can).
+TEST(DosDisk, AFolderReplacedFromOutsideIsFoundByItsPathAsItIsNow) {
+    TestMachine m;
+    const DosDisk& disk = m.io.disk;
+    const fs::path root = m.root();
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    auto settle = [&](std::initializer_list<const char*> folders) {
+        for (const char* f : folders) fs::last_write_time(root / f, longAgo);
+    };
+    m.makeHostFolder("sub");
+    m.makeHostFolder("sub/deep");
+    m.writeHostFile("sub/deep/file.txt", "old");
+    settle({"sub/deep", "sub"});
+    EXPECT_EQ(disk.readFile("SUB\\DEEP\\FILE.TXT"), "old");
+
+    fs::rename(root / "sub", root / "was");
+    m.makeHostFolder("sub");
+    m.makeHostFolder("sub/deep");
+    m.writeHostFile("sub/deep/new.txt", "new");
+    settle({"sub/deep", "sub"});
+    EXPECT_EQ(disk.readFile("SUB\\DEEP\\NEW.TXT"), "new");
+    EXPECT_FALSE(disk.fileExists("SUB\\DEEP\\FILE.TXT"));
+    EXPECT_EQ(disk.readFile("WAS\\DEEP\\FILE.TXT"), "old");
+
+    // The middle folder alone swapped for another.
+    fs::rename(root / "sub" / "deep", root / "sub" / "gone");
+    fs::rename(root / "was" / "deep", root / "sub" / "deep");
+    settle({"sub/deep", "sub/gone"});
+    EXPECT_EQ(disk.readFile("SUB\\DEEP\\FILE.TXT"), "old");
+    EXPECT_FALSE(disk.fileExists("SUB\\DEEP\\NEW.TXT"));
+    EXPECT_EQ(disk.readFile("SUB\\GONE\\NEW.TXT"), "new");
+    EXPECT_FALSE(disk.folderExists("WAS\\DEEP"));
+    std::vector<std::string> names;
+    for (const auto& e : listDosEntries((root / "sub" / "deep").string())) names.push_back(e.dosName);
+    EXPECT_EQ(names, (std::vector<std::string>{"FILE.TXT"}));
 }
 
 // Links that lead out of every mapped drive: nothing there is created,
