@@ -1,5 +1,7 @@
 #include "builder/capture.h"
 
+#include <algorithm>
+
 #include "builder/capture_listing.h"
 #include "platform/dos_disk.h"
 #include "shell/batch_hook.h"
@@ -8,9 +10,6 @@
 
 namespace {
 
-// The tree sort moves rows through the slot after the last one, so one slot
-// of the list always stays free.
-constexpr int maxStoredLines = dirEntryRoom - 1;
 // Listing lines after the header keep only name, extension and the start of
 // the "<DIR>" marker or size.
 constexpr std::size_t cutLength = 20;
@@ -35,17 +34,19 @@ std::string titleFromDirectoryLine(const std::string& line) {
 }
 
 void storeListingLines(ProgramState& s, const std::vector<std::string>& lines) {
-    int stored = 0;
+    // Every kept line is stored, however big the folder: a cut listing lost
+    // the sub-folders and files listed after the cut from the menu.
+    s.dirEntries.clear();
     int lineNumber = 0;
     for (std::string line : lines) {
         ++lineNumber;
         if (lineNumber > 3 && line.size() > cutLength) line.resize(cutLength);
         if (lineNumber == 3) s.menuTitle = titleFromDirectoryLine(line);
-        // Lines beyond the room are dropped: the list is never overrun.
-        if (keepListingLine(line) && stored < maxStoredLines) s.dirEntries[stored++] = line;
+        if (keepListingLine(line)) s.dirEntries.push_back(std::move(line));
     }
-    for (int i = stored; i < dirEntryRoom; ++i) s.dirEntries[i].clear();
-    s.dirEntryCount = stored;
+    s.dirEntryCount = static_cast<int>(s.dirEntries.size());
+    // The tree sort moves lines through the slot after the last one.
+    s.dirEntries.resize(std::max<std::size_t>(s.dirEntries.size() + 1, dirEntryRoom));
 }
 
 void captureDirectory(ProgramState& s) {

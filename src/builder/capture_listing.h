@@ -11,6 +11,6 @@ struct ProgramState;
 bool keepListingLine(const std::string& line);
 // " -=[" + the path of the listing's third line + "]=- ".
 std::string titleFromDirectoryLine(const std::string& line);
-// Stores the kept lines in dirEntries (at most 201, the sort needs the slot
-// after the last one) and sets menuTitle from the third line.
+// Stores every kept line in dirEntries (with one free slot after the last,
+// for the sort) and sets menuTitle from the third line.
 void storeListingLines(ProgramState& s, const std::vector<std::string>& lines);

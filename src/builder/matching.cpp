@@ -47,6 +47,16 @@ bool takesPart(const CommandRow& row, MatchPass pass) {
     return !row.extension.empty() && pass == MatchPass::extension;
 }
 
+// A row that names a file is used for that file only: its name is the whole
+// name columns of the line ("GO" is not GOX, "AUTO" is not AUTOEXEC). A row
+// without a name matches on its extension alone.
+bool namesLine(const CommandRow& row, const std::string& line) {
+    if (row.fileName.empty()) return !line.empty();
+    std::string name = row.fileName.substr(0, 8);
+    name.resize(8, ' ');
+    return line.compare(0, 8, name) == 0;
+}
+
 // A folder that a host link leads out of the drives is not offered.
 bool staysOnDrives(ProgramState& s, const std::string& line) {
     return s.disk().insideDrives(s.targetDir + "\\" + directoryName(line));
@@ -136,9 +146,7 @@ FindResult findEntry(const ProgramState& s, const CommandRow& row, MatchPass pas
     for (;;) {
         int probe = (lo + hi) / 2;
         std::string w = s.dirEntries[probe].substr(0, 12);
-        // Only a probed line can be found: a partial name ("AUTO") is found
-        // when the search happens to land on a line it begins.
-        if (beginsWith(mid(w, 10), row.extension) && beginsWith(w, row.fileName)) return {true, probe};
+        if (beginsWith(mid(w, 10), row.extension) && namesLine(row, w)) return {true, probe};
         bool below = pass == MatchPass::fileName ? w < target : mid(w, 10, 3) < mid(target, 10, 3);
         if (below)
             lo = probe;

@@ -12,10 +12,11 @@ namespace {
 // leading part of another sorts after it.
 const std::string fieldEnd(1, '\xFF');
 
+// A listing can hold more lines than a 16-bit index reaches.
 struct SortNode {
-    std::int16_t left = -1;
-    std::int16_t parent = -1;
-    std::int16_t right = -1;
+    std::int32_t left = -1;
+    std::int32_t parent = -1;
+    std::int32_t right = -1;
 };
 
 // Byte-by-byte unsigned comparison; a leading part is the smaller.
@@ -50,7 +51,7 @@ struct MenuItems {
 };
 
 struct Listing {
-    std::array<std::string, dirEntryRoom>& lines;
+    std::vector<std::string>& lines;
     bool byExtension;
     std::string key(int i) const {
         const std::string& line = lines.at(i);
@@ -94,10 +95,10 @@ private:
             for (;;) {
                 // The key of the row on the path is formed again each time.
                 ++stats.placingComparisons;
-                std::int16_t& link = compareKeys(k, table_.key(q)) < 0 ? node(q).left : node(q).right;
+                std::int32_t& link = compareKeys(k, table_.key(q)) < 0 ? node(q).left : node(q).right;
                 if (link == -1) {
-                    link = static_cast<std::int16_t>(i);
-                    node(i).parent = static_cast<std::int16_t>(q);
+                    link = static_cast<std::int32_t>(i);
+                    node(i).parent = static_cast<std::int32_t>(q);
                     break;
                 }
                 q = link;
@@ -135,12 +136,12 @@ private:
         table_.copy(a, b);
         node(b) = node(a);
         const SortNode nb = node(b);
-        if (nb.left != -1) node(nb.left).parent = static_cast<std::int16_t>(b);
-        if (nb.right != -1) node(nb.right).parent = static_cast<std::int16_t>(b);
+        if (nb.left != -1) node(nb.left).parent = static_cast<std::int32_t>(b);
+        if (nb.right != -1) node(nb.right).parent = static_cast<std::int32_t>(b);
         if (nb.parent != -1) {
             SortNode& p = node(nb.parent);
-            if (p.left == a) p.left = static_cast<std::int16_t>(b);
-            else if (p.right == a) p.right = static_cast<std::int16_t>(b);
+            if (p.left == a) p.left = static_cast<std::int32_t>(b);
+            else if (p.right == a) p.right = static_cast<std::int32_t>(b);
         }
     }
 

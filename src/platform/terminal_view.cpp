@@ -64,6 +64,17 @@ int nearestXterm256(Rgb colour) {
     return best;
 }
 
+MonochromeLook monochromeLook(std::uint8_t attr) {
+    const int foreground = attr & 15;
+    const int background = (attr >> 4) & 7;
+    MonochromeLook look;
+    look.reverse = background > 1;
+    look.blink = (attr & 0x80) != 0;
+    look.bold = look.blink;
+    look.hidden = foreground == background;
+    return look;
+}
+
 int ansiOfCga(int colour) {
     static constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     return ansi[colour & 7];
@@ -168,8 +179,12 @@ void TerminalView::drawCell(int row, int col, Cell cell) {
     if (cell.attr & 0x80) attrs |= A_BLINK;
     if (mode_ == ColourMode::basic8 && (cell.attr & 8)) attrs |= A_BOLD;
     if (mode_ == ColourMode::none) {
-        if (cell.attr & 0x70) attrs |= A_REVERSE;
-        if (cell.attr & 8) attrs |= A_BOLD;
+        // Reversing every coloured background drew the whole blue screen in
+        // reverse video, and the highlight could not be told from the rest.
+        const MonochromeLook look = monochromeLook(cell.attr);
+        if (look.reverse) attrs |= A_REVERSE;
+        if (look.bold) attrs |= A_BOLD;
+        if (look.hidden) glyph[0] = L' ';
     }
     cchar_t cc{};
     setcchar(&cc, glyph, attrs, pairOf(cell.attr), nullptr);

@@ -22,7 +22,7 @@ inline constexpr int progressPaintInterval_ms = 100;
 
 // How the 16 text-mode colours reach the terminal.
 enum class ColourMode {
-    none,      // no colours: background shown as reverse video
+    none,      // no colours: highlights in reverse video, blinking cells bold
     basic8,    // 8 colours; bright foregrounds as bold
     basic16,   // the 16 basic colours
     nearest,   // 256 colours: the nearest of the xterm-256 cube and grey ramp
@@ -41,6 +41,20 @@ int nearestXterm256(Rgb colour);
 // The ANSI colour number (0 black, 1 red, 2 green, 3 yellow, 4 blue, ...) of a
 // CGA colour 0-7, whose order is black, blue, green, cyan, red, ...
 int ansiOfCga(int colour);
+
+// How a cell looks on a terminal without colours. Black and the program's
+// blue are the backgrounds of ordinary text; any other background (the 15 on
+// 4 highlight, a style's box) is shown in reverse video. A blinking cell is
+// bold as well, for terminals that do not blink. Text in its own background
+// colour is hidden in colour, and so stays hidden.
+struct MonochromeLook {
+    bool reverse = false;
+    bool bold = false;
+    bool blink = false;
+    bool hidden = false;
+    bool operator==(const MonochromeLook&) const = default;
+};
+MonochromeLook monochromeLook(std::uint8_t attr);
 
 class TerminalView {
 public:

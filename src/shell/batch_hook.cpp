@@ -1,5 +1,7 @@
 #include "shell/batch_hook.h"
 
+#include <optional>
+
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
 #include "shell/program_state.h"
@@ -52,12 +54,22 @@ void hookBatchFile(ProgramState& s, const std::string& listingLine) {
     if (listingLine.find("<DIR>") != std::string::npos) return;
     std::string path = s.targetDir + "\\" + listingLine.substr(0, listingLine.find(' ')) + ".BAT";
     showStatus(s, "-=[Checking " + path + " for Z-Z Command]=-");
-    // Read and appended to through one open.
-    const OpenFile file = s.io->disk.openFile(path);
-    std::string bytes = file.readAll();
+    // Read and appended to through one open. A batch file the user may not
+    // read (or one gone since the listing) is passed over like a
+    // write-protected one: the menu is still made.
+    std::optional<OpenFile> file;
+    std::string bytes;
+    try {
+        file.emplace(s.io->disk.openFile(path));
+        bytes = file->readAll();
+    } catch (const DosError&) {
+        showStatus(s, "-=[" + path + " File Not Readable, Z-Z Not Added]=-");
+        s.io->beep();
+        return;
+    }
     if (mentionsMenu(bytes, path)) return;
     try {
-        addHook(s, file, path, bytes);
+        addHook(s, *file, path, bytes);
     } catch (const DosError&) {
         // Whatever the cause, the menu is still made.
         showStatus(s, "-=[" + path + " File Write Protected, Z-Z Not Added]=-");

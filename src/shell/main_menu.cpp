@@ -71,7 +71,7 @@ void drawMainMenu(ProgramState& s) {
     con.gotoRowCol(15, 1);
     con.setColour(14, 1);
     s.highlightRow = 16 + s.menuChoice;
-    for (const auto& line : menuLines) printCentered(s, line);
+    for (const auto& line : menuLines) printChoiceLine(s, line);
     con.setColour(10, 1);
     drawFrame(s, 15, 6, 23, 76);
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 void clearPerMenuTables(ProgramState& s) {
-    s.dirEntries.fill(std::string{});
+    s.dirEntries.assign(dirEntryRoom, std::string{});
     s.dirEntryCount = 0;
     s.rowProducedSelection.fill(false);
     s.menuItems.fill(MenuItem{});

@@ -3,6 +3,7 @@
 // tables that live longer than one screen.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -36,7 +37,8 @@ struct MenuItem {
 };
 
 inline constexpr int maxSelections = 90;
-inline constexpr int dirEntryRoom = 202;  // listing lines 0-201
+// The listing's first room, lines 0-201; a bigger folder makes it grow.
+inline constexpr int dirEntryRoom = 202;
 
 struct MenuStyle {
     int styleRows = 6;
@@ -84,7 +86,9 @@ struct ProgramState {
     BorderStrings borders;
 
     // Per-menu tables, emptied at every title display.
-    std::array<std::string, dirEntryRoom> dirEntries{};
+    // Every kept line of the listing, and always one free slot after the
+    // last for the tree sort.
+    std::vector<std::string> dirEntries = std::vector<std::string>(dirEntryRoom);
     int dirEntryCount = 0;
     std::string menuTitle;
     std::array<bool, commandRowsInTable + 2> rowProducedSelection{};

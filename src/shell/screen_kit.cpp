@@ -9,14 +9,31 @@ int centerColumn(std::size_t length) {
 
 int centerColumn(const std::string& text) { return centerColumn(text.size()); }
 
-void printCentered(ProgramState& s, const std::string& text) {
-    Console& con = s.console();
+namespace {
+
+void printCenteredOnNextRow(Console& con, const std::string& text) {
     std::string line = text.substr(0, 79);
-    con.lineEnd();
-    if (con.cursorRow() == s.highlightRow) con.setColour(15, 4);
-    if (con.cursorRow() == s.highlightRow + 1) con.setColour(14, 1);
     con.gotoRowCol(con.cursorRow(), centerColumn(line));
     con.print(line);
+}
+
+}  // namespace
+
+void printCentered(ProgramState& s, const std::string& text) {
+    Console& con = s.console();
+    con.lineEnd();
+    printCenteredOnNextRow(con, text);
+}
+
+void printChoiceLine(ProgramState& s, const std::string& text) {
+    Console& con = s.console();
+    con.lineEnd();
+    // highlightRow outlives its block (the main menu reads it back), so only
+    // the lines of a block of choices look at it: any other line that lands
+    // on that row keeps the colour it was given.
+    if (con.cursorRow() == s.highlightRow) con.setColour(15, 4);
+    if (con.cursorRow() == s.highlightRow + 1) con.setColour(14, 1);
+    printCenteredOnNextRow(con, text);
 }
 
 void showStatus(ProgramState& s, const std::string& text) {

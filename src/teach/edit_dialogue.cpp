@@ -1,6 +1,7 @@
 #include "teach/edit_dialogue.h"
 
 #include <optional>
+#include <vector>
 
 #include "shell/program_state.h"
 #include "shell/screen_kit.h"
@@ -34,12 +35,12 @@ void drawTypeQuestion(ProgramState& s, int kind) {
     Console& con = s.console();
     centredLine(s, 9, "-=[COMMAND TYPE SELECTION]=-", 14, 1);
     centredLine(s, 11, " Use [0-5] or \x18 & \x19 [enter] To Select ", 15, 4);
-    // printCentered draws the highlighted kind's line in 15 on 4 and the
+    // printChoiceLine draws the highlighted kind's line in 15 on 4 and the
     // line after it in 14 on 1 again.
     con.gotoRowCol(13, 1);
     con.setColour(14, 1);
     s.highlightRow = 14 + kind;
-    for (const char* option : options) printCentered(s, option);
+    for (const char* option : options) printChoiceLine(s, option);
     s.highlightRow = 0;
     con.setColour(10, 1);
     drawFrame(s, 13, 25, 20, 55);
@@ -74,8 +75,9 @@ std::optional<int> askType(ProgramState& s, const CommandRow& row) {
     }
 }
 
-// Which text questions a kind asks; the fields it does not ask are emptied
-// (all of them for MENU except the two command texts it keeps).
+// Which text questions a kind asks. A field that is not asked keeps its
+// value: Enter through every question changes nothing, and a kind changed
+// back later finds its fields again.
 struct KindPlan {
     bool asksFileName;
     bool asksExtension;
@@ -93,29 +95,17 @@ KindPlan planOf(int kind) {
 
 StepResult askTextQuestions(ProgramState& s, CommandRow& row, int kind) {
     const KindPlan plan = planOf(kind);
-    if (!plan.asksFileName) {
-        row.fileName.clear();
-        row.extension.clear();
-    }
+    std::vector<TextQuestion> questions;
+    if (plan.asksFileName) questions.push_back(TextQuestion::fileName);
+    if (plan.asksExtension) questions.push_back(TextQuestion::extension);
+    questions.push_back(TextQuestion::commandPart1);
+    if (plan.asksCommandPart2) questions.push_back(TextQuestion::commandPart2);
+    questions.push_back(TextQuestion::extraCommand);
     drawEditedRow(s, row, std::nullopt);
-    if (plan.asksFileName) {
-        if (askTextQuestion(s, row, TextQuestion::fileName) == StepResult::left) return StepResult::left;
-        if (!plan.asksExtension) row.extension.clear();
+    for (TextQuestion question : questions) {
+        if (askTextQuestion(s, row, question) == StepResult::left) return StepResult::left;
         drawEditedRow(s, row, std::nullopt);
     }
-    if (plan.asksExtension) {
-        if (askTextQuestion(s, row, TextQuestion::extension) == StepResult::left) return StepResult::left;
-        drawEditedRow(s, row, std::nullopt);
-    }
-    if (askTextQuestion(s, row, TextQuestion::commandPart1) == StepResult::left) return StepResult::left;
-    if (!plan.asksCommandPart2) row.commandPart2.clear();
-    drawEditedRow(s, row, std::nullopt);
-    if (plan.asksCommandPart2) {
-        if (askTextQuestion(s, row, TextQuestion::commandPart2) == StepResult::left) return StepResult::left;
-        drawEditedRow(s, row, std::nullopt);
-    }
-    if (askTextQuestion(s, row, TextQuestion::extraCommand) == StepResult::left) return StepResult::left;
-    drawEditedRow(s, row, std::nullopt);
     return StepResult::answered;
 }
 

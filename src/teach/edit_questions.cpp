@@ -91,10 +91,23 @@ void clearQuestionRows(ProgramState& s) {
 
 }  // namespace
 
+namespace {
+
+bool onlyBlanks(const std::string& answer) { return answer.find_first_not_of(' ') == std::string::npos; }
+
+}  // namespace
+
 std::string storedFileName(const std::string& answer, const std::string& current) {
     if (answer.empty()) return current;
-    // A single space stays a single space: only a-z change.
+    // Blanks alone empty the name: the command then matches on its extension.
+    if (onlyBlanks(answer)) return {};
     return upperAscii(answer).substr(0, 8);
+}
+
+std::string storedCommandText(const std::string& answer, const std::string& current) {
+    if (answer.empty()) return current;
+    if (onlyBlanks(answer)) return {};
+    return answer;
 }
 
 std::string storedExtension(const std::string& answer, const std::string& current) {
@@ -136,8 +149,8 @@ StepResult askTextQuestion(ProgramState& s, CommandRow& row, TextQuestion questi
                 field = storedFileName(answer.text, field);
             else if (question == TextQuestion::extension)
                 field = storedExtension(answer.text, field);
-            else if (!answer.text.empty())
-                field = answer.text;
+            else
+                field = storedCommandText(answer.text, field);
             return StepResult::answered;
         case EditOutcome::cancelled:
             return StepResult::left;

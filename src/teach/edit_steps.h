@@ -22,7 +22,10 @@ void centredLine(ProgramState& s, int row, const std::string& text, int foregrou
 // "?" shows the question's help page and asks again.
 StepResult askTextQuestion(ProgramState& s, CommandRow& row, TextQuestion question);
 
-// The storing rules: what a field holds after an answer (an empty answer
-// keeps the field; the extension is normalised to 3 characters even then).
+// The storing rules: what a field holds after an answer. An empty answer
+// keeps the field; an answer of blanks alone empties the file name and the
+// command texts, while for the extension it means "no extension" (three
+// blanks). The extension is normalised to 3 characters even when kept.
 std::string storedFileName(const std::string& answer, const std::string& current);
 std::string storedExtension(const std::string& answer, const std::string& current);
+std::string storedCommandText(const std::string& answer, const std::string& current);

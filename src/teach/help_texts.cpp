@@ -63,11 +63,13 @@ const HelpPage& fileNameHelpPage() {
             "",
             "Press [ENTER] alone to keep the FILENAME listed above it.",
             "",
-            "A new command starts with no FILENAME: [ENTER] alone then lets it be",
-            "added on the strength of the 3-character extension alone.  A space and",
-            "[ENTER] is kept as a single space, a FILENAME that no file matches.",
+            "A space and [ENTER] empties the FILENAME: the command is then added",
+            "on the strength of the 3-character extension alone.  A new command",
+            "starts with no FILENAME.",
             "",
-            "For a MOVE command type the name of the directory.",
+            "The FILENAME is the whole name: GO matches GO.BAT, never GOX.BAT.",
+            "For a MOVE command type the name of the directory, or its start:",
+            "UT offers UTIL.",
             "",
             "Only the up to 8 characters before the dot are asked for:",
             "type AUTOEXEC for AUTOEXEC.BAT.",
@@ -116,6 +118,8 @@ const HelpPage& commandPart1HelpPage() {
             "",
             "No COMMAND PART 1 is needed when the matched file is itself a program",
             "(USE1 with BAT, COM or EXE).",
+            "",
+            "[ENTER] alone keeps COMMAND PART 1; a space and [ENTER] empties it.",
         },
         "-=[Press [ESC] to Quit, Press [ENTER] to return to PART 1 Screen]=-"};
     return page;
@@ -129,6 +133,9 @@ const HelpPage& commandPart2HelpPage() {
             "the matched name: switches, redirection and the like.",
             "",
             "For example f:9 after a BASICA command line.",
+            "",
+            "[ENTER] alone keeps COMMAND PART 2; a space and [ENTER] empties it.",
+            "MENU, MOVE and SWAP commands are not asked for it and keep theirs.",
         },
         "-=[Press [ESC] to Quit, Press [ENTER] to return to PART 2 Screen]=-"};
     return page;
@@ -146,6 +153,8 @@ const HelpPage& extraCommandHelpPage() {
             "  sorting a directory after moving into it,",
             "  deleting the menu's screen file Z-Z.ANS, so that the menu is made",
             "  again when the command has changed the directory's files.",
+            "",
+            "[ENTER] alone keeps the EXTRA COMMAND; a space and [ENTER] empties it.",
         },
         // The extra command's page returns to the same screen name as part 1.
         "-=[Press [ESC] to Quit, Press [ENTER] to return to PART 1 Screen]=-"};

@@ -6,6 +6,7 @@
 
 #include "pass_fixture.h"
 #include "platform/dos_error.h"
+#include "shell/screen_kit.h"
 #include "shell/startup.h"
 
 namespace {
@@ -129,6 +130,39 @@ TEST(PassEndToEnd, EscapeFirstAfterAMenuAbandonsThePass) {
     EXPECT_EQ(lastHighlight, attributeOf(15, 4)) << "item 0 highlighted";
     EXPECT_TRUE(hasMenu(m, "."));
     for (const char* f : {"B", "C", "B/D"}) EXPECT_FALSE(hasMenu(m, f)) << f;
+}
+
+TEST(PassEndToEnd, TheQuitLineKeepsItsOwnColourInEitherPass) {
+    // The main menu's highlight row (16 + the choice) is still set during the
+    // pass; the quit line that lands on it, or on the row after it, is
+    // drawn in its own 31 on 4 all the same.
+    const std::pair<std::string, std::string> passes[] = {{"colour", "3CNY\r\r"}, {"black and white", "4CY\r\r"}};
+    for (const auto& [what, typed] : passes) {
+        SCOPED_TRACE(what);
+        TestMachine m;
+        makeExampleTree(m);
+        ScriptedKeys& keys = scriptKeys(m, typed);
+        bool escapeSent = false;
+        keys.onPoll = [&] {
+            if (!escapeSent && hasMenu(m, ".")) {
+                keys.addWaiting("\x1b");
+                escapeSent = true;
+            }
+        };
+        const std::string quit = "Auto Creation QUIT, Press [enter] for Main Menu";
+        int quitRow = 0;
+        std::uint8_t quitAttr = 0;
+        keys.onWait = [&] {
+            for (int r = 1; r <= 25 && !quitRow; ++r)
+                if (m.rowText(r).find(quit) != std::string::npos) {
+                    quitRow = r;
+                    quitAttr = m.attrAt(r, centerColumn(quit));
+                }
+        };
+        EXPECT_EQ(runWhole(m), 3);
+        ASSERT_NE(quitRow, 0);
+        EXPECT_EQ(quitAttr, attributeOf(31, 4)) << "row " << quitRow;
+    }
 }
 
 TEST(PassEndToEnd, EscapeBehindAnotherKeyDoesNotStopThePass) {

@@ -89,17 +89,26 @@ TEST(Capture, TitleFromTheThirdLine) {
     for (const auto& [line, title] : cases) EXPECT_EQ(titleFromDirectoryLine(line), title) << line;
 }
 
-TEST(Capture, StopsStoringAt201KeptLines) {
+TEST(Capture, KeepsEveryLineOfABigListing) {
     ProgramState s;
     s.dirEntries[201] = "stale";
     std::vector<std::string> lines = header(" Directory of  C:\\BIG");
     for (int i = 0; i < 300; ++i) lines.push_back(entryLine("F" + std::to_string(1000 + i), "TXT", "1"));
+    lines.push_back(entryLine("SUB", "", "<DIR>"));
     storeListingLines(s, lines);
-    ASSERT_EQ(s.dirEntryCount, 201);
-    // Two header lines, then files F1000 to F1198.
-    EXPECT_EQ(s.dirEntries[200].substr(0, 12), "F1198    TXT");
-    EXPECT_EQ(s.dirEntries[201], "");
+    // Two header lines, files F1000 to F1299, then SUB.
+    ASSERT_EQ(s.dirEntryCount, 303);
+    EXPECT_EQ(s.dirEntries[201].substr(0, 12), "F1199    TXT");
+    EXPECT_EQ(s.dirEntries[302].substr(0, 12), "SUB         ");
+    // The slot after the last line is free for the sort.
+    ASSERT_GE(s.dirEntries.size(), 304u);
+    EXPECT_EQ(s.dirEntries[303], "");
     EXPECT_EQ(s.menuTitle, " -=[C:\\BIG]=- ");
+
+    // A small listing afterwards leaves nothing of the big one behind.
+    storeListingLines(s, header(" Directory of  C:\\SMALL"));
+    EXPECT_EQ(s.dirEntryCount, 2);
+    for (std::size_t i = 2; i < s.dirEntries.size(); ++i) EXPECT_EQ(s.dirEntries[i], "") << i;
 }
 
 TEST(Capture, ParentDirName) {

@@ -60,7 +60,7 @@ TEST(Matching, FindEntryProbesOnlyWhatTheSearchLandsOn) {
     const Case cases[] = {
         {&passedBy, "AUTOEXEC", "BAT", {true, 2}},
         {&passedBy, "AUTO", "BAT", {false, 0}},  // a leading part, not probed
-        {&landedOn, "AUTO", "BAT", {true, 2}},   // the same, probed first
+        {&landedOn, "AUTO", "BAT", {false, 0}},  // probed first, still not the file AUTO
         {&passedBy, "AUTO", "", {true, 1}},
         {&passedBy, "E", "BAT", {true, 6}},
         {&passedBy, "AAA", "", {true, 0}},
@@ -252,8 +252,20 @@ TEST(Matching, RowsAgainstListings) {
          {"A: " + std::string(12, ' ')}},
         {"a line shorter than ten characters sorts first and is passed over", {cd},
          {entry("..", "", true), "SHORT", entry("UTIL", "", true)}, {"..       <-{", "UTIL     }->"}},
-        {"a file name of one blank finds only a line that begins with a blank", {use("3", " ", "")},
-         {entry("GO", "BAT"), " Volume in drive C", entry("X", "EXE")}, {" Volume .n d"}},
+        {"a file name of one blank names no file, not even a header line", {use("3", " ", "")},
+         {entry("GO", "BAT"), " Volume in drive C", entry("X", "EXE")}, {}},
+        // A row that names a file is used for that file only, the whole
+        // 8-character name; the folder prefix rule of MOVE stays.
+        {"a name does not match longer names",
+         {{"GO", "Run", "", "", "BAT", "3"}, {"AUTO", "Edit", "", "", "", "4"}, {"GO", "Go", "", "", "", "2"}},
+         {entry("AUTOEXEC", "BAT"), entry("GOX", "BAT")}, {}},
+        {"the named file is found beside longer names",
+         {{"GO", "Run", "", "", "BAT", "3"}, {"AUTO", "Edit", "", "", "", "4"}},
+         {entry("AUTO", "BAT"), entry("AUTOEXEC", "BAT"), entry("GO", "BAT"), entry("GOX", "BAT"),
+          entry("GOXX", "BAT")},
+         {"GO      .BAT", "AUTO    .BAT"}},
+        {"an 8-character name matches itself only", {use("3", "AUTOEXEC", "")},
+         {entry("AUTOEXE", "BAT"), entry("AUTOEXEC", "BAT"), entry("AUTOEXEC", "BAK")}, {"AUTOEXEC.BAK"}},
         {"names DOS refuses in a command, or holding %, are not offered",
          {cd, use("3", "", "BAT"), use("3", "", "Z"), use("4", "", "DOC")},
          {entry("..", "", true), entry("A,B", "", true), entry("LONGFO~1", "", true), entry("[BR]", "", true),

@@ -3,6 +3,7 @@
 // matching, layout and the two menu files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -266,4 +267,39 @@ TEST(SingleMenu, TheBuiltProgramMakesTheExampleInAFolder) {
     EXPECT_EQ(m.readHostFile("WORK/Z-Z.BAT"), exampleBatchFile("TVX 1 A N"));
     EXPECT_EQ(m.readHostFile("WORK/GO.BAT"), "echo go\r\n\r\nIF EXIST Z-Z.BAT Z-Z\r\n");
     EXPECT_FALSE(m.hostFileExists("WORK/TVX.TMP"));
+}
+
+TEST(SingleMenu, ABigFolderKeepsEveryEntry) {
+    // 250 files listed before a sub-folder and two files that the built-in
+    // commands offer: a listing cut after 201 lines lost all three.
+    struct Case {
+        std::string what, bulkExtension;
+        std::vector<std::string> expected, absent;
+    };
+    const Case cases[] = {
+        {"files no command matches", "DAT",
+         {":33", "echo CD .. ", "echo CD SUB ", "echo Type R.TXT | more", "echo Z "}, {}},
+        // 250 text files make more than 90 selections: the MENU and MOVE
+        // selections still come first, the cap drops text files.
+        {"more selections than a menu holds", "TXT",
+         {"echo A: ", "echo Dir /p", "echo CD .. ", "echo CD SUB ", "echo Z "}, {"F250.TXT"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestMachine m;
+        putProgramOnDriveD(m);
+        m.makeHostFolder("BIG/SUB");
+        char name[16];
+        for (int i = 1; i <= 250; ++i) {
+            std::snprintf(name, sizeof name, "BIG/F%03d.%s", i, c.bulkExtension.c_str());
+            m.writeHostFile(name, "x");
+        }
+        m.writeHostFile("BIG/R.TXT", "r\r\n");
+        m.writeHostFile("BIG/Z.EXE", "MZ");
+        m.enterFolder("BIG");
+        EXPECT_EQ(runProgram(m.io, "2 A N"), 0);
+        const std::string menu = m.readHostFile("BIG/Z-Z.BAT");
+        for (const auto& line : c.expected) EXPECT_NE(menu.find(line + "\r\n"), std::string::npos) << line;
+        for (const auto& text : c.absent) EXPECT_EQ(menu.find(text), std::string::npos) << text;
+    }
 }

@@ -100,6 +100,23 @@ TEST(ChooseMenuStyle, PresetColourStyleDrawsTheSampleScreenWithoutAKey) {
     EXPECT_EQ(m.attrAt(23, questionCol + static_cast<int>(question.size())), attributeOf(15, 4));
 }
 
+TEST(ChooseMenuStyle, PromptsKeepTheirColourWhereverTheMainMenuHighlightWas) {
+    // Up on the main menu's first item leaves highlightRow at 22, the style
+    // prompt's row; the prompts are no choices and keep their 14 on 1.
+    const std::string prompt = "[ESC] Quits, Use \x18 \x19 \x1a \x1b [Enter] or (A-X) To Select a Style :";
+    const std::string question =
+        "[ESC] Quits, Should what's in the boxes be the Box color too (Y\x1b:\x1aN) :";
+    for (int highlightRow : {16, 21, 22, 23}) {
+        SCOPED_TRACE("highlightRow " + std::to_string(highlightRow));
+        TestMachine m;
+        prepareChoice(m, 1, "1 A N");
+        m.state.highlightRow = highlightRow;
+        chooseMenuStyle(m.state);
+        EXPECT_EQ(m.attrAt(22, centerColumn(prompt)), attributeOf(14, 1));
+        EXPECT_EQ(m.attrAt(23, centerColumn(question)), attributeOf(14, 1));
+    }
+}
+
 TEST(ChooseMenuStyle, BlackAndWhitePresetTakesTheLetterAndAsksNothing) {
     TestMachine m;
     prepareChoice(m, 2, "2 C");

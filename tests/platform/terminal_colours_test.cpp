@@ -21,3 +21,27 @@ TEST(TerminalColours, CgaOrderToAnsiOrder) {
     for (int c = 0; c < 16; ++c) EXPECT_EQ(ansiOfCga(c), ansi[c & 7]) << "colour " << c;
     EXPECT_EQ(cgaColour(6).g, 85);  // brown, not dark yellow
 }
+
+TEST(TerminalColours, WithoutColoursEveryHighlightAndBlinkShows) {
+    struct Case {
+        const char* what;
+        int foreground, background;
+        MonochromeLook look;
+    };
+    const Case cases[] = {
+        {"ordinary text, 14 on 1", 14, 1, {}},
+        {"the main menu's frame, 10 on 1", 10, 1, {}},
+        {"the error report, 7 on 0", 7, 0, {}},
+        {"the highlight, 15 on 4", 15, 4, {true, false, false, false}},
+        {"a blinking pass line, 28 on 1", 28, 1, {false, true, true, false}},
+        {"the quit line, 31 on 4", 31, 4, {true, true, true, false}},
+        {"a style's box, 15 on 6", 15, 6, {true, false, false, false}},
+        {"the hidden version line, 1 on 1", 1, 1, {false, false, false, true}},
+        {"bright blue on blue is seen", 9, 1, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(monochromeLook(attributeOf(c.foreground, c.background)), c.look) << c.what;
+    // No two of the screens' own ways of drawing a choice look alike: the
+    // highlight against ordinary text, blinking against steady.
+    EXPECT_NE(monochromeLook(attributeOf(15, 4)), monochromeLook(attributeOf(14, 1)));
+    EXPECT_NE(monochromeLook(attributeOf(28, 1)), monochromeLook(attributeOf(12, 1)));
+}

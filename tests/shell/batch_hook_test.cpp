@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "shell/batch_hook.h"
+#include "support/run_tvx.h"
+#include "support/screen_frames.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -99,4 +103,120 @@ TEST(BatchHook, PathIsTheTargetDirectory) {
     hookBatchFile(m.state, listingLine("START", "BAT"));
     EXPECT_TRUE(statusShown(m, "-=[Checking C:\\GAMES\\START.BAT for Z-Z Command]=-")) << m.rowText(25);
     EXPECT_EQ(m.readHostFile("GAMES/START.BAT"), "ECHO S\r\n\r\n" + hook);
+}
+
+namespace {
+
+// Whether the test's user can read a file despite its permissions (a superuser can).
+bool readableAnyway(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return in.good() && in.peek() != std::ifstream::traits_type::eof();
+}
+
+}  // namespace
+
+TEST(BatchHook, AFileThatCannotBeReadIsReportedAndTheRestStillHooked) {
+    TestMachine m;
+    m.writeHostFile("A.BAT", "ECHO A\r\n");
+    m.writeHostFile("Z.BAT", "ECHO Z\r\n");
+    // GONE.BAT is in the listing but was deleted since: reading it fails for
+    // any user, a superuser too.
+    writeListing(m, {listingLine("A", "BAT"), listingLine("GONE", "BAT"), listingLine("Z", "BAT")});
+    hookBatchFile(m.state, listingLine("GONE", "BAT"));
+    EXPECT_TRUE(statusShown(m, "-=[.\\GONE.BAT File Not Readable, Z-Z Not Added]=-")) << m.rowText(25);
+    EXPECT_EQ(m.io.console.beepCount(), 1);
+    hookBatchFiles(m.state);
+    EXPECT_EQ(m.readHostFile("A.BAT"), "ECHO A\r\n\r\n" + hook);
+    EXPECT_EQ(m.readHostFile("Z.BAT"), "ECHO Z\r\n\r\n" + hook);
+    EXPECT_FALSE(m.hostFileExists("GONE.BAT"));
+    EXPECT_EQ(m.io.console.beepCount(), 2);
+}
+
+TEST(BatchHook, AFileWithoutReadPermissionIsReported) {
+    TestMachine m;
+    m.writeHostFile("SECRET.BAT", "ECHO S\r\n");
+    std::filesystem::permissions(m.root() / "SECRET.BAT", std::filesystem::perms::none);
+    if (readableAnyway(m.root() / "SECRET.BAT"))
+        GTEST_SKIP() << "this user reads SECRET.BAT despite mode 000 (a superuser); "
+                        "BatchHookBinary.AnUnreadableBatchFileIsPassedOver runs it as a normal user";
+    hookBatchFile(m.state, listingLine("SECRET", "BAT"));
+    EXPECT_TRUE(statusShown(m, "-=[.\\SECRET.BAT File Not Readable, Z-Z Not Added]=-")) << m.rowText(25);
+    EXPECT_EQ(m.io.console.beepCount(), 1);
+}
+
+namespace {
+
+// A drive folder that a normal user may use; when the tests run as a
+// superuser the program is run as the user "nobody", for whom mode 000
+// really means unreadable.
+struct NormalUserDrive {
+    NormalUserDrive() {
+        namespace fs = std::filesystem;
+        root = fs::temp_directory_path() / ("tvx-hook-" + std::to_string(::getpid()));
+        drive = root / "c";
+        fs::create_directories(drive / "SUB");
+        for (const auto& folder : {root, drive, drive / "SUB"}) fs::permissions(folder, fs::perms::all);
+        if (::geteuid() == 0) uid = gid = 65534;
+    }
+    ~NormalUserDrive() { std::filesystem::remove_all(root); }
+    void write(const std::string& relative, const std::string& bytes, std::filesystem::perms mode) const {
+        std::ofstream(drive / relative, std::ios::binary) << bytes;
+        std::filesystem::permissions(drive / relative, mode);
+    }
+    std::string read(const std::string& relative) const {
+        std::filesystem::permissions(drive / relative, std::filesystem::perms::owner_read,
+                                     std::filesystem::perm_options::add);
+        std::ifstream in(drive / relative, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    TvxRun run(const std::string& keys, std::vector<std::string> args = {}) const {
+        TvxRunOptions o{drive, std::move(args), {{"TVX_DRIVE_C", drive.string()}, {"TVX_SCREEN", (root / "screen").string()}},
+                        keys, 60};
+        o.uid = uid;
+        o.gid = gid;
+        return runTvx(o);
+    }
+    int lastFrameBeeps() const {
+        const auto frames = readScreenFrames(root / "screen");
+        return frames.empty() ? -1 : frames.back().beeps;
+    }
+    std::filesystem::path root, drive;
+    int uid = -1, gid = -1;
+};
+
+}  // namespace
+
+TEST(BatchHookBinary, AnUnreadableBatchFileIsPassedOver) {
+    using std::filesystem::perms;
+    NormalUserDrive d;
+    const perms shared = perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+                         perms::others_read | perms::others_write;
+    d.write("GO.BAT", "ECHO GO\r\n", shared);
+    d.write("SUB/A.BAT", "ECHO A\r\n", shared);
+    d.write("SUB/SECRET.BAT", "ECHO S\r\n", perms::none);
+
+    // A pass over both folders: the unreadable file is reported, every menu is made.
+    const TvxRun pass = d.run("3CNY\r");
+    EXPECT_EQ(pass.exitStatus, 0) << pass.err;
+    // The status line is gone by the next key wait; the beep is counted.
+    EXPECT_EQ(d.lastFrameBeeps(), 1);
+    for (const auto& menu : {"Z-Z.BAT", "Z-Z.ANS", "SUB/Z-Z.BAT", "SUB/Z-Z.ANS"})
+        EXPECT_TRUE(std::filesystem::exists(d.drive / menu)) << menu;
+    for (const auto& left : {"TVX.TMP", "SUB/TVX.TMP", "TVX.DIR"})
+        EXPECT_FALSE(std::filesystem::exists(d.drive / left)) << left;
+    EXPECT_EQ(d.read("GO.BAT"), "ECHO GO\r\n\r\n" + hook);
+    EXPECT_EQ(d.read("SUB/A.BAT"), "ECHO A\r\n\r\n" + hook);
+    std::filesystem::permissions(d.drive / "SUB/SECRET.BAT", perms::none);
+
+    // A single menu in the folder: made, with the unreadable file on it.
+    const TvxRun single = runTvx([&] {
+        TvxRunOptions o{d.drive / "SUB", {"1 A N"}, {{"TVX_DRIVE_C", d.drive.string()}}, "", 60};
+        o.uid = d.uid;
+        o.gid = d.gid;
+        return o;
+    }());
+    EXPECT_EQ(single.exitStatus, 0) << single.err;
+    EXPECT_NE(d.read("SUB/Z-Z.BAT").find("SECRET"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(d.drive / "SUB/TVX.TMP"));
+    EXPECT_EQ(d.read("SUB/SECRET.BAT"), "ECHO S\r\n");
 }

@@ -20,18 +20,28 @@ TEST(ScreenKit, DrawFrameCornersEdgesAndTooSmall) {
     EXPECT_EQ(m.io.console.saveScreen(), before);
 }
 
-TEST(ScreenKit, PrintCenteredCarriesTheHighlight) {
+TEST(ScreenKit, ChoiceLinesCarryTheHighlightOtherLinesKeepTheirColour) {
     TestMachine m;
     m.state.highlightRow = 5;
     m.io.console.gotoRowCol(4, 1);
     m.io.console.setColour(2, 0);
-    printCentered(m.state, "one");
+    printChoiceLine(m.state, "one");
     EXPECT_EQ(m.attrAt(5, 40), attributeOf(15, 4));
     m.io.console.setColour(2, 0);
-    printCentered(m.state, "two");
+    printChoiceLine(m.state, "two");
     EXPECT_EQ(m.attrAt(6, 40), attributeOf(14, 1));
-    printCentered(m.state, "three");
+    printChoiceLine(m.state, "three");
     EXPECT_EQ(m.attrAt(7, 40), attributeOf(14, 1));
+
+    // A line that is no choice, on the highlight row or the row after it,
+    // keeps the colour it was given.
+    m.io.console.gotoRowCol(4, 1);
+    m.io.console.setColour(31, 4);
+    printCentered(m.state, "quit");
+    EXPECT_EQ(m.attrAt(5, 40), attributeOf(31, 4));
+    m.io.console.setColour(2, 0);
+    printCentered(m.state, "after");
+    EXPECT_EQ(m.attrAt(6, 40), attributeOf(2, 0));
 }
 
 TEST(ScreenKit, PrintCenteredOnLastRowScrolls) {

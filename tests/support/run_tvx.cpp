@@ -1,6 +1,7 @@
 #include "support/run_tvx.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -57,6 +58,9 @@ TvxRun runTvx(const TvxRunOptions& options) {
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
+        if (options.gid >= 0 && (::setgroups(0, nullptr) != 0 || ::setgid(static_cast<gid_t>(options.gid)) != 0))
+            ::_exit(125);
+        if (options.uid >= 0 && ::setuid(static_cast<uid_t>(options.uid)) != 0) ::_exit(125);
         if (::chdir(folder.c_str()) != 0) ::_exit(126);
         if (options.fileSizeLimitBytes > 0) {
             ::signal(SIGXFSZ, options.killedByFullWrite ? SIG_DFL : SIG_IGN);

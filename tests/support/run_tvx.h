@@ -20,6 +20,10 @@ struct TvxRunOptions {
     std::map<std::string, std::string> env;      // the whole environment
     std::string stdinBytes;
     int timeLimitSeconds = 60;
+    // Run as this user and group instead of the test's own (a superuser test
+    // takes a normal user's place this way); -1 keeps the test's.
+    int uid = -1;
+    int gid = -1;
     // A full disk for the child: a write past this many bytes of a file fails
     // (RLIMIT_FSIZE; 0 for none). With killedByFullWrite the kernel's SIGXFSZ
     // kills the child at that write instead, as a crash in mid-write would.

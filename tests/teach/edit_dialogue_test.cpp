@@ -43,7 +43,7 @@ std::optional<std::pair<int, int>> highlightedSpan(const Snapshot& shot) {
 
 }  // namespace
 
-TEST(EditDialogue, EachKindAsksItsQuestionsAndEmptiesTheRest) {
+TEST(EditDialogue, EachKindAsksItsQuestionsAndKeepsTheRest) {
     struct Case {
         int tableRow;
         std::string kindKey;
@@ -51,10 +51,10 @@ TEST(EditDialogue, EachKindAsksItsQuestionsAndEmptiesTheRest) {
         CommandRow stored;
     };
     const Case cases[] = {
-        // The default Dir row loses its "/p": a MENU row has no second part.
-        {5, "0", {part1Title, extraTitle, confirmTitle}, {"", "Dir", "", "Z-key", "", "0"}},
-        // The MOVE row loses its "<DI" extension.
-        {6, "1", {fileNameTitle, part1Title, extraTitle, confirmTitle}, {"", "CD", "", "", "", "1"}},
+        // The default Dir row keeps its "/p", which the MENU questions never ask.
+        {5, "0", {part1Title, extraTitle, confirmTitle}, {"", "Dir", "/p", "Z-key", "", "0"}},
+        // The MOVE row keeps its "<DI" extension.
+        {6, "1", {fileNameTitle, part1Title, extraTitle, confirmTitle}, {"", "CD", "", "", "<DI", "1"}},
         {6, "2", {fileNameTitle, extensionTitle, part1Title, extraTitle, confirmTitle},
          {"", "CD", "", "", "<DI", "2"}},
         {17, "3", {fileNameTitle, extensionTitle, part1Title, part2Title, extraTitle, confirmTitle},
@@ -105,34 +105,61 @@ TEST(EditDialogue, EnterEverywhereOnABlankRowTeachesAnEmptyMenuRow) {
     EXPECT_EQ(m.state.commandCount, 21);
 }
 
-TEST(EditDialogue, FieldsAreEmptiedWhenTheKindSays) {
+TEST(EditDialogue, FieldsTheKindDoesNotAskKeepTheirValues) {
     CommandTable table{};
     table[1] = {"README", "Type", "/x", "", "DOC", "2"};
     const std::string namePart = "|README  .DOC|";
-    const std::string emptyNamePart = "|        .   |";
     {
-        SCOPED_TRACE("MENU: name and extension at once, second part after the first part");
+        SCOPED_TRACE("MENU: name, extension and second part are kept");
         TestMachine m;
         useTable(m, table);
-        EditorRun run = runEditor(m, enter + "0" + enter + esc);
+        EditorRun run = runEditor(m, enter + "0" + enter + enter + enter);
         EXPECT_EQ(run.waits[1].text(3, 28, 14), namePart);
-        EXPECT_EQ(run.waits[2].text(3, 28, 14), emptyNamePart);  // before the first part is asked
+        EXPECT_EQ(run.waits[2].text(3, 28, 14), namePart);  // before the first part is asked
         EXPECT_EQ(run.waits[2].text(3, 42, 2), "/x");
-        EXPECT_EQ(run.waits[3].text(3, 42, 2), "  ");
-        ASSERT_TRUE(run.leftEditor);
-        EXPECT_EQ(m.state.commandTable, table);
+        EXPECT_EQ(run.waits[3].text(3, 42, 2), "/x");
+        EXPECT_EQ(rowsEqualTo(m, {"README", "Type", "/x", "", "DOC", "0"}), 1);
     }
     {
-        SCOPED_TRACE("MOVE: extension after the file name");
+        SCOPED_TRACE("MOVE: the extension is kept after the file name");
         TestMachine m;
         useTable(m, table);
         EditorRun run = runEditor(m, enter + "1" + enter + esc);
         ASSERT_TRUE(run.leftEditor);
         EXPECT_EQ(run.waits[2].text(3, 28, 14), namePart);
-        EXPECT_EQ(run.waits[3].text(3, 28, 14), "|README  .   |");
+        EXPECT_EQ(run.waits[3].text(3, 28, 14), namePart);
         EXPECT_EQ(run.waits[3].text(3, 42, 2), "/x");
         // Escape leaves the editor and puts the row back.
         EXPECT_EQ(m.state.commandTable, table);
+    }
+}
+
+TEST(EditDialogue, BlanksAloneEmptyAFieldAndEnterKeepsIt) {
+    CommandTable table{};
+    table[1] = {"README", "Type", "| more", "Z-key", "DOC", "4"};
+    struct Case {
+        std::string what;
+        std::vector<std::string> answers;  // file name, extension, part 1, part 2, extra
+        CommandRow stored;
+    };
+    const Case cases[] = {
+        {"Enter everywhere changes nothing", {"", "", "", "", ""}, {"README", "Type", "| more", "Z-key", "DOC", "4"}},
+        {"a blank empties the name, part 2 and the extra command",
+         {" ", "", "", " ", " "},
+         {"", "Type", "", "", "DOC", "4"}},
+        {"several blanks empty part 1; a blank extension means none", {"", " ", "   ", "", ""},
+         {"README", "", "| more", "Z-key", "   ", "4"}},
+        {"text with blanks around it is kept as typed", {"", "", " Edit ", "", ""},
+         {"README", " Edit ", "| more", "Z-key", "DOC", "4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestMachine m;
+        useTable(m, table);
+        std::string keys = enter + "4";
+        for (const auto& a : c.answers) keys += a + enter;
+        EditorRun run = runEditor(m, keys + enter);
+        EXPECT_EQ(m.state.commandTable[1], c.stored);
     }
 }
 
@@ -202,7 +229,8 @@ TEST(EditDialogue, StoringRules) {
     };
     const Case cases[] = {
         {"autoexec.bat", "", "AUTOEXEC", "AUT"},
-        {" ", "OLD", " ", "   "},
+        {" ", "OLD", "", "   "},
+        {"   ", "OLD", "", "   "},
         {"abcdefghijkl", "", "ABCDEFGH", "ABC"},
         {"", "OLD", "OLD", "OLD"},
         {"", "ME", "ME", "ME "},

@@ -74,6 +74,26 @@ TEST_F(TeachFiles, TeachingAUse2CommandOnTheBlankRowSavesTheSortedTable) {
     EXPECT_EQ(m.state.commandTable, expected);
 }
 
+TEST_F(TeachFiles, EnterThroughEveryQuestionSavesEveryRowUnchanged) {
+    // Each built-in row, its kind kept and every question answered with
+    // Enter, then confirmed: the saved table is the one loaded (the "Dir /p"
+    // MENU row keeps the second part that no MENU question asks).
+    // The built-in "ME" is left out: the extension question pads it to "ME ".
+    for (int row = 1; row <= 20; ++row) {
+        const CommandRow original = defaultTable()[row];
+        const int kind = static_cast<int>(numericValue(original.typeCode));
+        if (kind >= 2 && original.extension.size() != 3) continue;
+        SCOPED_TRACE("row " + std::to_string(row));
+        const int asked = kind == 0 ? 2 : kind == 1 ? 3 : kind == 2 ? 4 : 5;
+        EditorRun run = runEditor(m, times(row - 1, key::down) + enter + enter + times(asked, enter) + enter + esc);
+        ASSERT_TRUE(run.leftEditor);
+        EXPECT_EQ(m.readHostFile("TVX.CNF"), fileText(defaultTable()));
+        reload();
+        EXPECT_EQ(m.state.commandTable, defaultTable());
+    }
+    EXPECT_EQ(m.state.commandTable[5], (CommandRow{"", "Dir", "/p", "Z-key", "", "0"}));
+}
+
 TEST_F(TeachFiles, EscapeAtTheConfirmationWritesNothing) {
     // Row 17 turned into a MOVE row, then not confirmed.
     EditorRun run = runEditor(m, times(16, key::down) + enter + "1" + "readme" + enter + "CD" + enter + enter + esc);
