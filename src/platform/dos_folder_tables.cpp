@@ -19,11 +19,17 @@ namespace {
 // Tables kept at most, so that a walk over a large tree stays small in
 // memory; a folder dropped is simply read again when it is next used.
 constexpr std::size_t keptFolders = 256;
+constexpr std::size_t keptEntries = 16384;  // about a megabyte of names
 
 // A folder held open while its table is kept, so that the folders and
 // files in it are looked at from it (one step for the kernel) instead of
 // through their whole paths.
 struct FolderFd {
+    // How many are open, to keep within foldersHeldOpen.
+    static std::size_t& open() {
+        static std::size_t count = 0;
+        return count;
+    }
     int fd = -1;
     FolderFd() = default;
     FolderFd(FolderFd&& other) noexcept : fd(other.fd) { other.fd = -1; }
@@ -36,7 +42,11 @@ struct FolderFd {
     }
     ~FolderFd() { reset(-1); }
     void reset(int to) {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) {
+            ::close(fd);
+            --open();
+        }
+        if (to >= 0) ++open();
         fd = to;
     }
 };
@@ -290,20 +300,23 @@ const FolderTable& folderTable(const std::string& hostFolder) {
         throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
     FolderTable table = readTable(folder.fd, hostFolder);
     if (it == tables.end()) {
-        if (tables.size() >= keptFolders) {
-            // The table used longest ago goes (the folders on the way to the
-            // current one are used at every look).
+        std::size_t entries = table.entries.size();
+        for (const auto& [path, k] : tables) entries += k.table.entries.size();
+        // The tables used longest ago go (the folders on the way to the
+        // current one are used at every look).
+        while (!tables.empty() && (tables.size() >= keptFolders || entries > keptEntries)) {
             auto oldest = std::min_element(tables.begin(), tables.end(), [](const auto& x, const auto& y) {
                 return x.second.checked < y.second.checked;
             });
+            entries -= oldest->second.table.entries.size();
             tables.erase(oldest);
         }
         it = tables.emplace(hostFolder, Kept{}).first;
     }
     Kept& k = it->second;
     k.table = std::move(table);
-    if (tables.size() <= foldersHeldOpen()) k.folder = std::move(folder);
-    else k.folder.reset(-1);
+    k.folder.reset(-1);
+    if (FolderFd::open() <= foldersHeldOpen()) k.folder = std::move(folder);
     k.device = st.st_dev;
     k.inode = st.st_ino;
     k.modified = st.st_mtim;
