@@ -31,12 +31,15 @@ struct FolderTable {
 // time (with its nanoseconds), device or inode says that it changed, and
 // while that time is too recent to tell a later change apart. Throws
 // DosError when the folder cannot be read. The reference stays good until
-// the next call.
+// the next call. A kept folder is held open (within a share of the host's
+// open-file limit), and a folder found current within the last clock tick
+// (as each folder on a path is while the path is resolved) lends that
+// descriptor to the look at what is in it, so the kernel takes one step
+// instead of walking the whole path again.
 const FolderTable& folderTable(const std::string& hostFolder);
 
-// Drops a folder's table when the program adds or removes one of its
-// entries, so that the next look reads it again whatever the host's clock
-// says.
+// Drops a folder's table, so that the next look reads it again whatever the
+// host's clock says.
 void forgetFolderTable(const std::string& hostFolder);
 
 // Notes that the program is about to change a folder (or a file in it), so
