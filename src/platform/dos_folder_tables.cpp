@@ -35,7 +35,8 @@ struct FolderFd {
     FolderFd(FolderFd&& other) noexcept : fd(other.fd) { other.fd = -1; }
     FolderFd& operator=(FolderFd&& other) noexcept {
         if (this != &other) {
-            reset(other.fd);
+            reset(-1);
+            fd = other.fd;  // still counted once
             other.fd = -1;
         }
         return *this;
