@@ -97,30 +97,33 @@ std::string DosDisk::readFile(std::string_view dosPath) const {
 
 void DosDisk::writeFile(std::string_view dosPath, std::string_view bytes) {
     const char* operation = "open for writing";
-    if (bytes.empty()) {
-        emptyFile(writableTarget(drives_, dosPath, operation), operation, dosPath);
-        return;
-    }
-    if (auto file = wholeFileFor(drives_, dosPath, bytes, operation))
+    OwnChanges changes;
+    if (bytes.empty()) emptyFile(writableTarget(drives_, dosPath, operation), operation, dosPath);
+    else if (auto file = wholeFileFor(drives_, dosPath, bytes, operation))
         writeWholeFiles({std::move(*file)}, Durability::synced);
+    changes.made();
 }
 
 void DosDisk::writeFilesTogether(const std::vector<FileBytes>& files) {
     const char* operation = "open for writing";
     // Every file is checked before anything is written, so a read-only one
     // refuses the whole set.
+    OwnChanges changes;
     std::vector<WholeFile> changed;
     for (const FileBytes& f : files)
         if (auto file = wholeFileFor(drives_, f.dosPath, f.bytes, operation)) changed.push_back(std::move(*file));
     writeWholeFiles(changed, Durability::cached);
+    changes.made();
 }
 
 void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) {
     const char* operation = "open for appending";
+    OwnChanges changes;
     Resolved r = writableTarget(drives_, dosPath, operation);
     if (!r.exists) {
         if (bytes.empty()) createEmpty(r, operation, dosPath);
         else writeNewFile(r, dosPath, std::string(bytes));
+        changes.made();
         return;
     }
     Fd out{::open(r.host().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)};
@@ -140,10 +143,12 @@ void DosDisk::openForAppend(std::string_view dosPath) { appendFile(dosPath, "");
 
 void DosDisk::writeAt(std::string_view dosPath, std::uint64_t offset, std::string_view bytes) {
     const char* operation = "open for writing";
+    OwnChanges changes;
     Resolved r = writableTarget(drives_, dosPath, operation);
     if (!r.exists) {
         // A first write that fails leaves no file, not an empty or short one.
         writeNewFile(r, dosPath, std::string(offset, '\0') + std::string(bytes));
+        changes.made();
         return;
     }
     Fd out{::open(r.host().c_str(), O_WRONLY | O_CLOEXEC)};
@@ -173,11 +178,13 @@ void DosDisk::deleteFile(std::string_view dosPath) {
     if (r.isDirectory) failDos(dosmsg::accessError, operation, dosPath);
     requireOnDrives(drives_, r, operation, dosPath, true);
     noteOwnChange(r.parentHost());
-    forgetFolderTable(r.parentHost());
+    OwnChanges changes;
+    expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::remove);
     std::string host = r.host();
     requireWritable(host, operation, dosPath);  // DOS refuses to delete a read-only file
     requireWritable(r.parentHost(), operation, dosPath);
     if (::unlink(host.c_str()) != 0) failDosErrno(errno, operation, dosPath, true);
+    changes.made();
 }
 
 void DosDisk::deleteIfPresent(std::string_view dosPath) {

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <unistd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unordered_map>
 
@@ -17,14 +19,71 @@ namespace {
 // Tables kept at most, so that a walk over a large tree stays small in
 // memory; a folder dropped is simply read again when it is next used.
 constexpr std::size_t keptFolders = 256;
+constexpr std::size_t keptEntries = 16384;  // about a megabyte of names
+
+// A folder held open while its table is kept, so that the folders and
+// files in it are looked at from it (one step for the kernel) instead of
+// through their whole paths.
+struct FolderFd {
+    // How many are open, to keep within foldersHeldOpen.
+    static std::size_t& open() {
+        static std::size_t count = 0;
+        return count;
+    }
+    int fd = -1;
+    FolderFd() = default;
+    FolderFd(FolderFd&& other) noexcept : fd(other.fd) { other.fd = -1; }
+    FolderFd& operator=(FolderFd&& other) noexcept {
+        if (this != &other) {
+            reset(-1);
+            fd = other.fd;  // still counted once
+            other.fd = -1;
+        }
+        return *this;
+    }
+    ~FolderFd() { reset(-1); }
+    void reset(int to) {
+        if (fd >= 0) {
+            ::close(fd);
+            --open();
+        }
+        if (to >= 0) ++open();
+        fd = to;
+    }
+};
 
 struct Kept {
     FolderTable table;
+    FolderFd folder;
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
-    bool settled = false;  // no change could have followed the reading unseen
+    bool settled = false;     // no change could have followed the reading unseen
+    bool duplicates = false;  // two entries share a DOS name (the numbering can give that)
+    std::int64_t checked = 0;  // when the table was last found current (monotonic clock)
+    std::uint64_t reading = 0;  // which reading (or edit) this table is
 };
+
+// Kept tables that may hold their folder open: a quarter of the host's limit
+// on open files at most, so that the program's own files always have room.
+std::size_t foldersHeldOpen() {
+    static const std::size_t allowed = [] {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return keptFolders;
+        return std::min<std::size_t>(keptFolders, static_cast<std::size_t>(limit.rlim_cur / 4));
+    }();
+    return allowed;
+}
+
+std::uint64_t nextReading() {
+    static std::uint64_t readings = 0;
+    return ++readings;
+}
+
+OwnChanges*& activeChanges() {
+    static OwnChanges* active = nullptr;
+    return active;
+}
 
 std::unordered_map<std::string, Kept>& kept() {
     static std::unordered_map<std::string, Kept> tables;
@@ -49,11 +108,66 @@ std::int64_t stampGranularity(const timespec& modified) {
     return std::max<std::int64_t>(tick, 1000000);
 }
 
-HostKind kindOf(int dirfd, const dirent* d) {
-    unsigned char type = d->d_type;
+std::int64_t monotonicNow() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return nanoseconds(t);
+}
+
+// The host's clock tick, at least a millisecond.
+std::int64_t clockTick() {
+    timespec res{};
+    std::int64_t tick = clock_getres(CLOCK_REALTIME_COARSE, &res) == 0 ? nanoseconds(res) : 10000000;
+    return std::max<std::int64_t>(tick, 1000000);
+}
+
+char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// True when a host name, upper-cased and without a full stop at its end,
+// is this DOS name: the entry would take the name if nothing else had it.
+bool wouldTake(std::string_view hostName, std::string_view dosName) {
+    if (hostName.size() > 1 && hostName.back() == '.' && hostName != "..") hostName.remove_suffix(1);
+    if (hostName.size() != dosName.size()) return false;
+    for (std::size_t i = 0; i < hostName.size(); ++i)
+        if (upperAscii(hostName[i]) != dosName[i]) return false;
+    return true;
+}
+
+// True when an entry's DOS name is its own upper-case form, given whatever
+// its neighbours are, and nothing else in the folder has or would take it:
+// then where the host lists it, and whether it is there at all, changes no
+// other entry's name (the numbering only looks at numbered names and at
+// names taken).
+bool standsAlone(const FolderTable& table, const std::string& hostName, const std::string& dosName,
+                 const FolderEntry* self) {
+    if (assignDosNames({hostName}).front() != dosName || !wouldTake(hostName, dosName)) return false;
+    for (const FolderEntry& e : table.entries)
+        if (&e != self && (e.dosName == dosName || wouldTake(e.hostName, dosName))) return false;
+    return true;
+}
+
+// Edits a table as the folder's next reading would give it; false when that
+// cannot be told without the reading.
+bool applyEdit(FolderTable& table, const std::string& hostName, OwnEdit edit) {
+    const FolderEntry* found = table.findHost(hostName);
+    if (edit == OwnEdit::add) {
+        if (found) return false;
+        const std::string& dosName = hostName;  // it must be its own DOS name
+        if (!standsAlone(table, hostName, dosName, nullptr)) return false;
+        auto at = std::lower_bound(table.entries.begin(), table.entries.end(), dosName,
+                                   [](const FolderEntry& e, const std::string& n) { return e.dosName < n; });
+        table.entries.insert(at, FolderEntry{hostName, dosName, HostKind::file});
+        return true;
+    }
+    if (!found || !standsAlone(table, found->hostName, found->dosName, found)) return false;
+    if (edit == OwnEdit::remove) table.entries.erase(table.entries.begin() + (found - table.entries.data()));
+    return true;
+}
+
+HostKind kindOf(int dirfd, const char* name, unsigned char type) {
     if (type == DT_UNKNOWN) {
         struct stat st {};
-        if (fstatat(dirfd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return HostKind::other;
+        if (fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return HostKind::other;
         if (S_ISLNK(st.st_mode)) return HostKind::link;
         if (S_ISDIR(st.st_mode)) return HostKind::folder;
         return S_ISREG(st.st_mode) ? HostKind::file : HostKind::other;
@@ -63,31 +177,49 @@ HostKind kindOf(int dirfd, const dirent* d) {
     return type == DT_REG ? HostKind::file : HostKind::other;
 }
 
-FolderTable readTable(const std::string& hostFolder) {
-    DIR* dir = opendir(hostFolder.c_str());
-    if (!dir) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
+// Reads a folder just opened (at its start) in the host's order.
+FolderTable readTable(int folderFd, const std::string& hostFolder) {
     std::vector<std::string> names;
     std::vector<HostKind> kinds;
-    while (dirent* d = readdir(dir)) {
-        names.emplace_back(d->d_name);
-        kinds.push_back(kindOf(dirfd(dir), d));
+    alignas(dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t got = ::getdents64(folderFd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
+        if (got == 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
+            names.emplace_back(d->d_name);
+            kinds.push_back(kindOf(folderFd, d->d_name, d->d_type));
+            at += d->d_reclen;
+        }
     }
-    closedir(dir);
     std::vector<std::string> dosNames = assignDosNames(names);
+    // Sorted as indices, so that the entries are built once, in place; the
+    // stable order keeps entries of one DOS name in the order the host lists
+    // them.
+    std::vector<std::uint32_t> order(names.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&dosNames](std::uint32_t a, std::uint32_t b) { return dosNames[a] < dosNames[b]; });
     FolderTable table;
     table.entries.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    for (std::uint32_t i : order) {
         // "." and ".." stay in the table as the host lists them, so that
         // finding a name takes the same steps as the drive cache does. Like
         // a name left with a full stop at its end ("b.." is "B."), which no
         // DOS path can reach, they are never shown.
-        const std::string& dos = dosNames[i];
+        std::string& dos = dosNames[i];
         bool hidden = names[i] == "." || names[i] == ".." || (dos.size() > 1 && dos.back() == '.');
-        table.entries.push_back(FolderEntry{std::move(names[i]), dos, hidden ? HostKind::other : kinds[i]});
+        table.entries.push_back(FolderEntry{std::move(names[i]), std::move(dos), hidden ? HostKind::other : kinds[i]});
     }
-    std::stable_sort(table.entries.begin(), table.entries.end(),
-                     [](const FolderEntry& a, const FolderEntry& b) { return a.dosName < b.dosName; });
     return table;
+}
+
+bool hasDuplicates(const FolderTable& table) {
+    for (std::size_t i = 1; i < table.entries.size(); ++i)
+        if (table.entries[i].dosName == table.entries[i - 1].dosName) return true;
+    return false;
 }
 
 }  // namespace
@@ -113,29 +245,85 @@ const FolderEntry* FolderTable::findHost(std::string_view hostName) const {
     return nullptr;
 }
 
+namespace {
+
+// Looks at a host path, from its folder's open descriptor when that folder
+// was found current just now (while a path is resolved, each folder on the
+// way is), else through the whole path.
+struct FromFolder {
+    int fd = AT_FDCWD;
+    const char* name = nullptr;
+};
+
+FromFolder fromFolder(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && slash + 1 < path.size()) {
+        auto parent = kept().find(path.substr(0, slash));
+        if (parent != kept().end() && parent->second.folder.fd >= 0 &&
+            monotonicNow() - parent->second.checked <= clockTick())
+            return {parent->second.folder.fd, path.c_str() + slash + 1};
+    }
+    return {AT_FDCWD, path.c_str()};
+}
+
+int statPath(const std::string& path, struct stat& st) {
+    const FromFolder at = fromFolder(path);
+    return ::fstatat(at.fd, at.name, &st, 0);
+}
+
+int openFolder(const std::string& path) {
+    const FromFolder at = fromFolder(path);
+    return ::openat(at.fd, at.name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace
+
 const FolderTable& folderTable(const std::string& hostFolder) {
     struct stat st {};
-    if (::stat(hostFolder.c_str(), &st) != 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
+    if (statPath(hostFolder, st) != 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
     auto& tables = kept();
     auto it = tables.find(hostFolder);
     if (it != tables.end()) {
-        const Kept& k = it->second;
+        Kept& k = it->second;
         if (k.settled && k.device == st.st_dev && k.inode == st.st_ino &&
-            nanoseconds(k.modified) == nanoseconds(st.st_mtim))
+            nanoseconds(k.modified) == nanoseconds(st.st_mtim)) {
+            k.checked = monotonicNow();
             return k.table;
+        }
     }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    FolderTable table = readTable(hostFolder);
+    FolderFd folder;
+    folder.reset(openFolder(hostFolder));
+    // The folder read is the one the table describes, even if the path was
+    // given to another one meanwhile.
+    if (folder.fd < 0 || ::fstat(folder.fd, &st) != 0)
+        throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
+    FolderTable table = readTable(folder.fd, hostFolder);
     if (it == tables.end()) {
-        if (tables.size() >= keptFolders) tables.clear();
+        std::size_t entries = table.entries.size();
+        for (const auto& [path, k] : tables) entries += k.table.entries.size();
+        // The tables used longest ago go (the folders on the way to the
+        // current one are used at every look).
+        while (!tables.empty() && (tables.size() >= keptFolders || entries > keptEntries)) {
+            auto oldest = std::min_element(tables.begin(), tables.end(), [](const auto& x, const auto& y) {
+                return x.second.checked < y.second.checked;
+            });
+            entries -= oldest->second.table.entries.size();
+            tables.erase(oldest);
+        }
         it = tables.emplace(hostFolder, Kept{}).first;
     }
     Kept& k = it->second;
     k.table = std::move(table);
+    k.folder.reset(-1);
+    if (FolderFd::open() <= foldersHeldOpen()) k.folder = std::move(folder);
     k.device = st.st_dev;
     k.inode = st.st_ino;
     k.modified = st.st_mtim;
+    k.duplicates = hasDuplicates(k.table);
+    k.checked = monotonicNow();
+    k.reading = nextReading();
     // A folder changed within a clock tick before it was read could change
     // again in the same tick without its time moving, so its table is read
     // again next time, unless that recent change came after the program
@@ -158,9 +346,60 @@ void noteOwnChange(const std::string& hostFolder) {
     ownChanges()[hostFolder] = nanoseconds(now);
 }
 
+OwnChanges::OwnChanges() : outer_(activeChanges()) { activeChanges() = this; }
+
+OwnChanges::~OwnChanges() {
+    activeChanges() = outer_;
+    if (made_) return;
+    for (const Expected& e : expected_) kept().erase(e.folder);
+}
+
+void OwnChanges::made() {
+    made_ = true;
+    auto& tables = kept();
+    for (std::size_t i = 0; i < expected_.size(); ++i) {
+        const std::string& folder = expected_[i].folder;
+        bool first = true;
+        for (std::size_t j = 0; j < i && first; ++j) first = expected_[j].folder != folder;
+        if (!first) continue;
+        auto it = tables.find(folder);
+        // Read again meanwhile: that reading may or may not show the change.
+        if (it == tables.end() || it->second.reading != expected_[i].reading) {
+            if (it != tables.end()) tables.erase(it);
+            continue;
+        }
+        Kept& k = it->second;
+        bool followed = true;
+        for (std::size_t j = i; j < expected_.size() && followed; ++j)
+            if (expected_[j].folder == folder) followed = applyEdit(k.table, expected_[j].hostName, expected_[j].edit);
+        struct stat st {};
+        if (!followed || k.folder.fd < 0 || ::fstat(k.folder.fd, &st) != 0 || st.st_dev != k.device ||
+            st.st_ino != k.inode) {
+            tables.erase(it);
+            continue;
+        }
+        k.modified = st.st_mtim;
+        k.checked = monotonicNow();
+        k.reading = nextReading();
+    }
+}
+
+void expectOwnChange(const std::string& hostFolder, const std::string& hostName, OwnEdit edit) {
+    auto it = kept().find(hostFolder);
+    if (it == kept().end()) return;
+    const Kept& k = it->second;
+    OwnChanges* scope = activeChanges();
+    if (!scope || !k.settled || k.duplicates || monotonicNow() - k.checked > clockTick()) {
+        kept().erase(it);
+        return;
+    }
+    scope->expected_.push_back(OwnChanges::Expected{hostFolder, hostName, edit, k.reading});
+}
+
 std::vector<DosEntry> listDosEntries(const std::string& hostFolder,
                                      const std::function<bool(const std::string& dosName)>& wanted) {
     const FolderTable& table = folderTable(hostFolder);
+    const int folderFd = kept().at(hostFolder).folder.fd;
     std::string prefix = hostFolder + (hostFolder.empty() || hostFolder.back() != '/' ? "/" : "");
     std::vector<DosEntry> entries;
     for (const auto& f : table.entries) {
@@ -168,7 +407,9 @@ std::vector<DosEntry> listDosEntries(const std::string& hostFolder,
         struct stat st {};
         // Following links: a broken link, or anything that is neither a file
         // nor a folder (a pipe would hang whoever reads it), is not shown.
-        if (f.kind == HostKind::other || ::stat((prefix + f.hostName).c_str(), &st) != 0) continue;
+        if (f.kind == HostKind::other ||
+            (folderFd >= 0 ? ::fstatat(folderFd, f.hostName.c_str(), &st, 0) : ::stat((prefix + f.hostName).c_str(), &st)) != 0)
+            continue;
         if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
         DosEntry e;
         e.hostName = f.hostName;

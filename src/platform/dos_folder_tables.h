@@ -32,12 +32,15 @@ struct FolderTable {
 // time (with its nanoseconds), device or inode says that it changed, and
 // while that time is too recent to tell a later change apart. Throws
 // DosError when the folder cannot be read. The reference stays good until
-// the next call.
+// the next call. A kept folder is held open (within a share of the host's
+// open-file limit), and a folder found current within the last clock tick
+// (as each folder on a path is while the path is resolved) lends that
+// descriptor to the look at what is in it, so the kernel takes one step
+// instead of walking the whole path again.
 const FolderTable& folderTable(const std::string& hostFolder);
 
-// Drops a folder's table when the program adds or removes one of its
-// entries, so that the next look reads it again whatever the host's clock
-// says.
+// Drops a folder's table, so that the next look reads it again whatever the
+// host's clock says.
 void forgetFolderTable(const std::string& hostFolder);
 
 // Notes that the program is about to change a folder (or a file in it), so
@@ -48,6 +51,49 @@ void forgetFolderTable(const std::string& hostFolder);
 // times finely once they have been looked at (Linux 6.13 on) have no such
 // tick.
 void noteOwnChange(const std::string& hostFolder);
+
+// What the program is about to do to one entry of a folder: add it, remove
+// it, or replace it (a new file renamed over it).
+enum class OwnEdit : std::uint8_t { add, remove, replace };
+
+// The program's own changes to folders during one disk operation, so that
+// the tables of those folders follow the changes instead of being read
+// again. While a scope is open, expectOwnChange notes each change before it
+// is made; made() then edits each table in place and takes its folder's new
+// time with one stat, so that the table stays trusted. A table is edited
+// only where the change cannot move the DOS name of any other entry,
+// whatever order the host lists the folder in (the entry's name is its own
+// upper-case 8.3 form and no other entry has it or would take it); otherwise,
+// and when the scope ends without made() (a change failed half-way), the
+// table is dropped and read again when next used.
+class OwnChanges {
+public:
+    OwnChanges();
+    OwnChanges(const OwnChanges&) = delete;
+    OwnChanges& operator=(const OwnChanges&) = delete;
+    ~OwnChanges();
+    void made();
+
+private:
+    friend void expectOwnChange(const std::string& hostFolder, const std::string& hostName, OwnEdit edit);
+    struct Expected {
+        std::string folder;
+        std::string hostName;
+        OwnEdit edit;
+        std::uint64_t reading;  // which reading of the folder the change applies to
+    };
+    std::vector<Expected> expected_;
+    OwnChanges* outer_ = nullptr;
+    bool made_ = false;
+};
+
+// Notes, just before the program adds, removes or replaces the entry with
+// this host name, that the folder's table is to follow the change. The table
+// must have been found current within a clock tick before (every operation
+// resolves its path first), so what it may miss is a change from outside
+// within a tick of the program's own, as with noteOwnChange. Outside a scope
+// the table is simply dropped.
+void expectOwnChange(const std::string& hostFolder, const std::string& hostName, OwnEdit edit);
 
 // One host entry as DOS sees it.
 struct DosEntry {

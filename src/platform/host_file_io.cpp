@@ -45,7 +45,7 @@ Resolved writableTarget(const DosDrives& drives, std::string_view path, const ch
     if (r.exists && r.isDirectory) failDos(dosmsg::accessError, operation, path);
     requireOnDrives(drives, r, operation, path);
     noteOwnChange(r.parentHost());
-    if (!r.exists) forgetFolderTable(r.parentHost());  // the folder is about to gain an entry
+    if (!r.exists) expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::add);
     if (r.exists) requireWritable(r.host(), operation, path);
     else requireWritable(r.parentHost(), operation, path);
     return r;
@@ -97,6 +97,7 @@ std::optional<WholeFile> wholeFileFor(const DosDrives& drives, std::string_view 
             file.host = real;
         }
         requireWritable(folderOf(file.host), operation, path);
+        expectOwnChange(folderOf(file.host), file.host.substr(file.host.rfind('/') + 1), OwnEdit::replace);
     }
     file.bytes = bytes;
     return file;

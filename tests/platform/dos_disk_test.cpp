@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
 #include "platform/dos_folder_tables.h"
+#include "platform/dos_names.h"
 #include "platform/text_reader.h"
 #include "support/test_machine.h"
 
@@ -305,6 +310,146 @@ TEST(DosDisk, NamesFollowEveryChangeBetweenOperations) {
     EXPECT_EQ(hostOf("MUSIC"), first == "Music" ? "MUSIC" : "Music");
     EXPECT_FALSE(disk.fileExists("MUSIC~1"));
     EXPECT_EQ(dosNames(), (std::vector<std::string>{"LONGFO~1", "MUSIC", "NEW.TXT"}));
+}
+
+// The program's own creations and deletions are followed in the kept table
+// of the folder, not read again; after each step the names must be what a
+// fresh reading of the folder (in the host's order) gives, including where a
+// change moves other entries' names (a deleted entry whose name another one
+// then takes, a numbered one whose removal renumbers the rest), and changes
+// from outside right after the program's own must show.
+TEST(DosDisk, OwnChangesKeepTheNamesAFreshReadingGives) {
+    TestMachine m;
+    DosDisk& disk = m.io.disk;
+    const fs::path root = m.root();
+    auto keptNames = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : listDosEntries(root.string())) names.push_back(e.dosName);
+        return names;
+    };
+    auto freshNames = [&] {
+        std::vector<std::string> host;
+        DIR* dir = opendir(root.c_str());
+        while (dirent* d = readdir(dir)) host.emplace_back(d->d_name);
+        closedir(dir);
+        std::vector<std::string> names;
+        for (const std::string& n : assignDosNames(host))
+            if (n != "." && n != ".." && n.back() != '.') names.push_back(n);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    auto hostOf = [&](const char* dosPath) {
+        try {
+            return fs::path(disk.hostPath(dosPath)).filename().string();
+        } catch (const DosError& e) {
+            return e.message;
+        }
+    };
+    m.writeHostFile("Music", "m");
+    m.writeHostFile("MUSIC", "M");
+    m.writeHostFile("Long Name 1", "1");
+    m.writeHostFile("Long Name 2", "2");
+    m.writeHostFile("plain.txt", "p");
+    ASSERT_EQ(keptNames(), freshNames());
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps = {
+        {"create, append and delete a scratch file", [&] {
+             disk.writeFile("TVX.TMP", "");
+             EXPECT_TRUE(disk.fileExists("TVX.TMP"));
+             disk.appendFile("TVX.TMP", "listing");
+             EXPECT_EQ(disk.readFile("tvx.tmp"), "listing");
+             disk.deleteFile("TVX.TMP");
+             EXPECT_FALSE(disk.fileExists("TVX.TMP"));
+         }},
+        {"create a pair, then rewrite it", [&] {
+             disk.writeFilesTogether({{"Z-Z.ANS", "a"}, {"Z-Z.BAT", "b"}});
+             EXPECT_TRUE(disk.fileExists("Z-Z.ANS") && disk.fileExists("Z-Z.BAT"));
+             disk.writeFilesTogether({{"Z-Z.ANS", "a2"}, {"Z-Z.BAT", "b2"}});
+             EXPECT_EQ(disk.readFile("Z-Z.BAT"), "b2");
+         }},
+        {"create by a first write at an offset and by appending", [&] {
+             disk.writeAt("REC.DAT", 2, "r");
+             disk.appendFile("LOG.TXT", "l");
+             EXPECT_EQ(disk.readFile("REC.DAT"), std::string("\0\0r", 3));
+         }},
+        {"delete the entry whose name the other of a case pair then takes", [&] {
+             const std::string plain = hostOf("MUSIC");
+             disk.deleteFile("MUSIC");
+             EXPECT_EQ(hostOf("MUSIC"), plain == "Music" ? "MUSIC" : "Music");
+             EXPECT_FALSE(disk.fileExists("MUSIC~1"));
+         }},
+        {"delete a numbered entry, which renumbers the other", [&] {
+             const std::string second = hostOf("LONGNA~2");
+             disk.deleteFile("LONGNA~1");
+             EXPECT_EQ(hostOf("LONGNA~1"), second);
+             EXPECT_FALSE(disk.fileExists("LONGNA~2"));
+         }},
+        {"a change from outside right after the program's own", [&] {
+             disk.writeFile("NEW.TXT", "n");
+             EXPECT_TRUE(disk.fileExists("NEW.TXT"));
+             m.writeHostFile("new one.txt", "o");
+             EXPECT_EQ(disk.readFile("NEWONE~1.TXT"), "o");
+             disk.deleteFile("NEW.TXT");
+             fs::rename(root / "new one.txt", root / "NEW.TXT");
+             EXPECT_EQ(disk.readFile("NEW.TXT"), "o");
+             EXPECT_FALSE(disk.fileExists("NEWONE~1.TXT"));
+         }},
+        {"delete a file the host lists in lower case", [&] {
+             disk.deleteFile("PLAIN.TXT");
+             EXPECT_FALSE(disk.fileExists("PLAIN.TXT"));
+             disk.writeFile("PLAIN.TXT", "P");
+             EXPECT_EQ(m.readHostFile("PLAIN.TXT"), "P");
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(keptNames(), freshNames());
+    }
+}
+
+// Folders whose tables are kept are looked into from the folder as it was
+// opened; a folder replaced or moved from outside between two operations
+// must still be found by its path as it is now, at every depth, even where
+// the folders have the same times (as copies made from outside can).
+TEST(DosDisk, AFolderReplacedFromOutsideIsFoundByItsPathAsItIsNow) {
+    TestMachine m;
+    const DosDisk& disk = m.io.disk;
+    const fs::path root = m.root();
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    auto settle = [&](std::initializer_list<const char*> folders) {
+        for (const char* f : folders) fs::last_write_time(root / f, longAgo);
+    };
+    m.makeHostFolder("sub");
+    m.makeHostFolder("sub/deep");
+    m.writeHostFile("sub/deep/file.txt", "old");
+    settle({"sub/deep", "sub"});
+    EXPECT_EQ(disk.readFile("SUB\\DEEP\\FILE.TXT"), "old");
+
+    fs::rename(root / "sub", root / "was");
+    m.makeHostFolder("sub");
+    m.makeHostFolder("sub/deep");
+    m.writeHostFile("sub/deep/new.txt", "new");
+    settle({"sub/deep", "sub"});
+    EXPECT_EQ(disk.readFile("SUB\\DEEP\\NEW.TXT"), "new");
+    EXPECT_FALSE(disk.fileExists("SUB\\DEEP\\FILE.TXT"));
+    EXPECT_EQ(disk.readFile("WAS\\DEEP\\FILE.TXT"), "old");
+
+    // The middle folder alone swapped for another.
+    fs::rename(root / "sub" / "deep", root / "sub" / "gone");
+    fs::rename(root / "was" / "deep", root / "sub" / "deep");
+    settle({"sub/deep", "sub/gone"});
+    EXPECT_EQ(disk.readFile("SUB\\DEEP\\FILE.TXT"), "old");
+    EXPECT_FALSE(disk.fileExists("SUB\\DEEP\\NEW.TXT"));
+    EXPECT_EQ(disk.readFile("SUB\\GONE\\NEW.TXT"), "new");
+    EXPECT_FALSE(disk.folderExists("WAS\\DEEP"));
+    std::vector<std::string> names;
+    for (const auto& e : listDosEntries((root / "sub" / "deep").string())) names.push_back(e.dosName);
+    EXPECT_EQ(names, (std::vector<std::string>{"FILE.TXT"}));
 }
 
 // Links that lead out of every mapped drive: nothing there is created,
