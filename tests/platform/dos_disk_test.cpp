@@ -32,6 +32,13 @@ std::string dosFailure(F&& call) {
 
 void makeReadOnly(const fs::path& p) { fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove); }
 
+// The DOS names the program gives a host folder's entries now, in DIR order.
+std::vector<std::string> dosNamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : listDosEntries(folder.string())) names.push_back(e.dosName);
+    return names;
+}
+
 }  // namespace
 
 TEST(DosDisk, ResolvesPathsCaseBlindThroughDosNames) {
@@ -261,11 +268,7 @@ TEST(DosDisk, NamesFollowEveryChangeBetweenOperations) {
     TestMachine m;
     DosDisk& disk = m.io.disk;
     const fs::path root = m.root();
-    auto dosNames = [&] {
-        std::vector<std::string> names;
-        for (const auto& e : listDosEntries(root.string())) names.push_back(e.dosName);
-        return names;
-    };
+    auto dosNames = [&] { return dosNamesIn(root); };
     auto hostOf = [&](const char* dosPath) {
         try {
             return fs::path(disk.hostPath(dosPath)).filename().string();
@@ -322,11 +325,7 @@ TEST(DosDisk, OwnChangesKeepTheNamesAFreshReadingGives) {
     TestMachine m;
     DosDisk& disk = m.io.disk;
     const fs::path root = m.root();
-    auto keptNames = [&] {
-        std::vector<std::string> names;
-        for (const auto& e : listDosEntries(root.string())) names.push_back(e.dosName);
-        return names;
-    };
+    auto keptNames = [&] { return dosNamesIn(root); };
     auto freshNames = [&] {
         std::vector<std::string> host;
         DIR* dir = opendir(root.c_str());
