@@ -11,6 +11,7 @@
 #include "core/text_helpers.h"
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
+#include "platform/dos_folder_tables.h"
 #include "platform/keyboard.h"
 #include "workfiles/command_table.h"
 
@@ -104,6 +105,7 @@ std::string percentText(int percentDone) {
 }
 
 PassFound detectPass(ProgramState& s) {
+    DiskStep step;
     DosDisk& disk = s.disk();
     const std::string file = progressFilePath(s);
     s.targetDir = ".";

@@ -11,6 +11,7 @@
 #include "core/text_helpers.h"
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
+#include "platform/dos_folder_tables.h"
 #include "platform/dos_names.h"
 #include "platform/host_signals.h"
 #include "platform/text_reader.h"
@@ -101,6 +102,7 @@ struct WalkList {
 // is listed once: host links can reach one folder by many paths, and two
 // links back up a tree would otherwise multiply the paths at every level.
 void examineDirectory(ProgramState& s, const std::string& p, WalkList& list) {
+    DiskStep step;
     DosDisk& disk = s.disk();
     Console& con = s.console();
     // \TVX.TMP holds exactly the text handed back: that is the listing read.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <list>
 #include <unordered_map>
 
 #include "platform/dos_disk.h"
@@ -20,6 +21,11 @@ namespace {
 // memory; a folder dropped is simply read again when it is next used.
 constexpr std::size_t keptFolders = 256;
 constexpr std::size_t keptEntries = 16384;  // about a megabyte of names
+// A table dropped for room keeps the entries that lead on (its folders and
+// links), so that a path through it is still found without reading it
+// again: a walk over a large tree goes through the same folders many times.
+constexpr std::size_t keptThroughFolders = 4096;
+constexpr std::size_t keptThroughEntries = 16384;
 
 // A folder held open while its table is kept, so that the folders and
 // files in it are looked at from it (one step for the kernel) instead of
@@ -54,14 +60,21 @@ struct FolderFd {
 
 struct Kept {
     FolderTable table;
+    // Only the folders and links of the folder are in the table (it was
+    // dropped for room): a name found there is right, one not found may
+    // still be there.
+    bool throughOnly = false;
     FolderFd folder;
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
+    mode_t mode = 0;
     bool settled = false;     // no change could have followed the reading unseen
     bool duplicates = false;  // two entries share a DOS name (the numbering can give that)
     std::int64_t checked = 0;  // when the table was last found current (monotonic clock)
+    std::uint64_t checkedInStep = 0;  // the disk step in which it was, or 0
     std::uint64_t reading = 0;  // which reading (or edit) this table is
+    std::list<std::string>::iterator age;  // its place in its list of ages
 };
 
 // Kept tables that may hold their folder open: a quarter of the host's limit
@@ -88,6 +101,66 @@ OwnChanges*& activeChanges() {
 std::unordered_map<std::string, Kept>& kept() {
     static std::unordered_map<std::string, Kept> tables;
     return tables;
+}
+
+// The kept folders from the one used last to the one used longest ago, the
+// whole tables and the ones kept for the way through apart, with the number
+// of entries each list holds.
+struct Ages {
+    std::list<std::string> folders;
+    std::size_t entries = 0;
+};
+Ages& wholeAges() {
+    static Ages ages;
+    return ages;
+}
+Ages& throughAges() {
+    static Ages ages;
+    return ages;
+}
+Ages& agesOf(const Kept& k) { return k.throughOnly ? throughAges() : wholeAges(); }
+
+// The disk step open now (0 when none) and the number of the last one.
+std::uint64_t& currentStep() {
+    static std::uint64_t step = 0;
+    return step;
+}
+std::uint64_t& stepsBegun() {
+    static std::uint64_t steps = 0;
+    return steps;
+}
+int& stepDepth() {
+    static int depth = 0;
+    return depth;
+}
+
+void forget(std::unordered_map<std::string, Kept>::iterator it) {
+    Ages& ages = agesOf(it->second);
+    ages.entries -= it->second.table.entries.size();
+    ages.folders.erase(it->second.age);
+    kept().erase(it);
+}
+
+// Moves a table to the front of its list: it has just been used.
+void touch(Kept& k) {
+    Ages& ages = agesOf(k);
+    ages.folders.splice(ages.folders.begin(), ages.folders, k.age);
+}
+
+// Keeps only the entries that lead on, for a table dropped for room; a
+// table with two entries of one name is dropped whole, since finding in
+// part of it could land on the other one.
+void keepThroughOnly(std::unordered_map<std::string, Kept>::iterator it);
+
+// Makes room for a table of this many entries about to be kept whole.
+void makeRoomFor(std::size_t entries) {
+    Ages& whole = wholeAges();
+    while (!whole.folders.empty() && (whole.folders.size() >= keptFolders || whole.entries + entries > keptEntries))
+        keepThroughOnly(kept().find(whole.folders.back()));
+    Ages& through = throughAges();
+    while (!through.folders.empty() &&
+           (through.folders.size() > keptThroughFolders || through.entries > keptThroughEntries))
+        forget(kept().find(through.folders.back()));
 }
 
 // When the program last changed each folder, in nanoseconds.
@@ -222,6 +295,38 @@ bool hasDuplicates(const FolderTable& table) {
     return false;
 }
 
+void keepThroughOnly(std::unordered_map<std::string, Kept>::iterator it) {
+    Kept& k = it->second;
+    if (k.duplicates) {
+        forget(it);
+        return;
+    }
+    Ages& whole = wholeAges();
+    whole.entries -= k.table.entries.size();
+    whole.folders.erase(k.age);
+    std::vector<FolderEntry> through;
+    for (FolderEntry& e : k.table.entries)
+        if (e.kind == HostKind::folder || e.kind == HostKind::link) through.push_back(std::move(e));
+    k.table.entries = std::move(through);
+    k.throughOnly = true;
+    k.folder.reset(-1);
+    k.reading = nextReading();  // a change expected on the whole table cannot be followed
+    Ages& ages = throughAges();
+    ages.folders.push_front(it->first);
+    k.age = ages.folders.begin();
+    ages.entries += k.table.entries.size();
+}
+
+// True when a kept table may be taken as it stands without a look at its
+// folder: it was found current in this disk step.
+bool trustedInStep(const Kept& k) { return k.checkedInStep != 0 && k.checkedInStep == currentStep(); }
+
+void markCurrent(Kept& k) {
+    k.checked = monotonicNow();
+    k.checkedInStep = currentStep();
+    touch(k);
+}
+
 }  // namespace
 
 const FolderEntry* FolderTable::find(std::string_view dosName) const {
@@ -247,49 +352,47 @@ const FolderEntry* FolderTable::findHost(std::string_view hostName) const {
 
 namespace {
 
-// Looks at a host path, from its folder's open descriptor when that folder
-// was found current just now (while a path is resolved, each folder on the
-// way is), else through the whole path.
-struct FromFolder {
-    int fd = AT_FDCWD;
-    const char* name = nullptr;
-};
-
-FromFolder fromFolder(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && slash + 1 < path.size()) {
-        auto parent = kept().find(path.substr(0, slash));
-        if (parent != kept().end() && parent->second.folder.fd >= 0 &&
-            monotonicNow() - parent->second.checked <= clockTick())
-            return {parent->second.folder.fd, path.c_str() + slash + 1};
-    }
-    return {AT_FDCWD, path.c_str()};
+// The kept folder that may lend its descriptor: held open, and found
+// current just now (while a path is resolved, each folder on the way is)
+// or in this disk step.
+const Kept* lender(const std::string& folder) {
+    auto it = kept().find(folder);
+    if (it == kept().end() || it->second.folder.fd < 0) return nullptr;
+    const Kept& k = it->second;
+    return trustedInStep(k) || monotonicNow() - k.checked <= clockTick() ? &k : nullptr;
 }
 
 int statPath(const std::string& path, struct stat& st) {
-    const FromFolder at = fromFolder(path);
+    const HostAt at = hostAt(path);
     return ::fstatat(at.fd, at.name, &st, 0);
 }
 
 int openFolder(const std::string& path) {
-    const FromFolder at = fromFolder(path);
+    const HostAt at = hostAt(path);
     return ::openat(at.fd, at.name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-}  // namespace
+enum class Need : std::uint8_t { whole, through };
 
-const FolderTable& folderTable(const std::string& hostFolder) {
-    struct stat st {};
-    if (statPath(hostFolder, st) != 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
+// The kept table of a folder, current, read again when it is not (or when
+// only its way-through entries are kept and the whole table is needed).
+Kept& currentTable(const std::string& hostFolder, Need need) {
     auto& tables = kept();
     auto it = tables.find(hostFolder);
+    if (it != tables.end() && trustedInStep(it->second) && (need == Need::through || !it->second.throughOnly)) {
+        touch(it->second);
+        return it->second;
+    }
+    struct stat st {};
+    if (statPath(hostFolder, st) != 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
     if (it != tables.end()) {
         Kept& k = it->second;
         if (k.settled && k.device == st.st_dev && k.inode == st.st_ino &&
-            nanoseconds(k.modified) == nanoseconds(st.st_mtim)) {
-            k.checked = monotonicNow();
-            return k.table;
+            nanoseconds(k.modified) == nanoseconds(st.st_mtim) && (need == Need::through || !k.throughOnly)) {
+            markCurrent(k);
+            return k;
         }
+        forget(it);
     }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -300,29 +403,22 @@ const FolderTable& folderTable(const std::string& hostFolder) {
     if (folder.fd < 0 || ::fstat(folder.fd, &st) != 0)
         throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
     FolderTable table = readTable(folder.fd, hostFolder);
-    if (it == tables.end()) {
-        std::size_t entries = table.entries.size();
-        for (const auto& [path, k] : tables) entries += k.table.entries.size();
-        // The tables used longest ago go (the folders on the way to the
-        // current one are used at every look).
-        while (!tables.empty() && (tables.size() >= keptFolders || entries > keptEntries)) {
-            auto oldest = std::min_element(tables.begin(), tables.end(), [](const auto& x, const auto& y) {
-                return x.second.checked < y.second.checked;
-            });
-            entries -= oldest->second.table.entries.size();
-            tables.erase(oldest);
-        }
-        it = tables.emplace(hostFolder, Kept{}).first;
-    }
+    makeRoomFor(table.entries.size());
+    it = tables.emplace(hostFolder, Kept{}).first;
     Kept& k = it->second;
     k.table = std::move(table);
-    k.folder.reset(-1);
+    Ages& ages = wholeAges();
+    ages.folders.push_front(hostFolder);
+    k.age = ages.folders.begin();
+    ages.entries += k.table.entries.size();
     if (FolderFd::open() <= foldersHeldOpen()) k.folder = std::move(folder);
     k.device = st.st_dev;
     k.inode = st.st_ino;
     k.modified = st.st_mtim;
+    k.mode = st.st_mode;
     k.duplicates = hasDuplicates(k.table);
     k.checked = monotonicNow();
+    k.checkedInStep = currentStep();
     k.reading = nextReading();
     // A folder changed within a clock tick before it was read could change
     // again in the same tick without its time moving, so its table is read
@@ -334,10 +430,44 @@ const FolderTable& folderTable(const std::string& hostFolder) {
     auto own = ownChanges().find(hostFolder);
     k.settled = nanoseconds(now) - modified > 2 * tick || (own != ownChanges().end() && modified > own->second);
     if (own != ownChanges().end() && nanoseconds(now) - own->second > 2 * tick) ownChanges().erase(own);
-    return k.table;
+    return k;
 }
 
-void forgetFolderTable(const std::string& hostFolder) { kept().erase(hostFolder); }
+}  // namespace
+
+HostAt hostAt(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && slash + 1 < path.size())
+        if (const Kept* parent = lender(path.substr(0, slash))) return {parent->folder.fd, path.c_str() + slash + 1};
+    return {AT_FDCWD, path.c_str()};
+}
+
+const FolderTable& folderTable(const std::string& hostFolder) { return currentTable(hostFolder, Need::whole).table; }
+
+const FolderEntry* findInFolder(const std::string& hostFolder, std::string_view dosName) {
+    Kept& k = currentTable(hostFolder, Need::through);
+    if (const FolderEntry* e = k.table.find(dosName)) return e;
+    if (!k.throughOnly) return nullptr;
+    return currentTable(hostFolder, Need::whole).table.find(dosName);
+}
+
+FolderLook lookAtFolder(const std::string& hostFolder) {
+    auto it = kept().find(hostFolder);
+    if (it != kept().end() && trustedInStep(it->second)) return {true, it->second.mode, it->second.modified.tv_sec};
+    struct stat st {};
+    if (statPath(hostFolder, st) != 0) return {};
+    return {true, st.st_mode, st.st_mtim.tv_sec};
+}
+
+int heldFolder(const std::string& hostFolder) {
+    const Kept* k = lender(hostFolder);
+    return k ? k->folder.fd : -1;
+}
+
+void forgetFolderTable(const std::string& hostFolder) {
+    auto it = kept().find(hostFolder);
+    if (it != kept().end()) forget(it);
+}
 
 void noteOwnChange(const std::string& hostFolder) {
     timespec now{};
@@ -346,12 +476,20 @@ void noteOwnChange(const std::string& hostFolder) {
     ownChanges()[hostFolder] = nanoseconds(now);
 }
 
+DiskStep::DiskStep() {
+    if (stepDepth()++ == 0) currentStep() = ++stepsBegun();
+}
+
+DiskStep::~DiskStep() {
+    if (--stepDepth() == 0) currentStep() = 0;
+}
+
 OwnChanges::OwnChanges() : outer_(activeChanges()) { activeChanges() = this; }
 
 OwnChanges::~OwnChanges() {
     activeChanges() = outer_;
     if (made_) return;
-    for (const Expected& e : expected_) kept().erase(e.folder);
+    for (const Expected& e : expected_) forgetFolderTable(e.folder);
 }
 
 void OwnChanges::made() {
@@ -365,22 +503,26 @@ void OwnChanges::made() {
         auto it = tables.find(folder);
         // Read again meanwhile: that reading may or may not show the change.
         if (it == tables.end() || it->second.reading != expected_[i].reading) {
-            if (it != tables.end()) tables.erase(it);
+            if (it != tables.end()) forget(it);
             continue;
         }
         Kept& k = it->second;
+        const std::size_t before = k.table.entries.size();
         bool followed = true;
         for (std::size_t j = i; j < expected_.size() && followed; ++j)
             if (expected_[j].folder == folder) followed = applyEdit(k.table, expected_[j].hostName, expected_[j].edit);
+        wholeAges().entries += k.table.entries.size();
+        wholeAges().entries -= before;
         struct stat st {};
         if (!followed || k.folder.fd < 0 || ::fstat(k.folder.fd, &st) != 0 || st.st_dev != k.device ||
             st.st_ino != k.inode) {
-            tables.erase(it);
+            forget(it);
             continue;
         }
         k.modified = st.st_mtim;
-        k.checked = monotonicNow();
+        k.mode = st.st_mode;
         k.reading = nextReading();
+        markCurrent(k);
     }
 }
 
@@ -389,26 +531,26 @@ void expectOwnChange(const std::string& hostFolder, const std::string& hostName,
     if (it == kept().end()) return;
     const Kept& k = it->second;
     OwnChanges* scope = activeChanges();
-    if (!scope || !k.settled || k.duplicates || monotonicNow() - k.checked > clockTick()) {
-        kept().erase(it);
+    if (!scope || !k.settled || k.duplicates || k.throughOnly ||
+        (!trustedInStep(k) && monotonicNow() - k.checked > clockTick())) {
+        forget(it);
         return;
     }
     scope->expected_.push_back(OwnChanges::Expected{hostFolder, hostName, edit, k.reading});
 }
 
 std::vector<DosEntry> listDosEntries(const std::string& hostFolder,
-                                     const std::function<bool(const std::string& dosName)>& wanted) {
-    const FolderTable& table = folderTable(hostFolder);
-    const int folderFd = kept().at(hostFolder).folder.fd;
+                                     const std::function<bool(const FolderEntry&)>& wanted) {
+    const Kept& k = currentTable(hostFolder, Need::whole);
+    const int folderFd = k.folder.fd;
     std::string prefix = hostFolder + (hostFolder.empty() || hostFolder.back() != '/' ? "/" : "");
     std::vector<DosEntry> entries;
-    for (const auto& f : table.entries) {
-        if (wanted && !wanted(f.dosName)) continue;
+    for (const auto& f : k.table.entries) {
+        if (f.kind == HostKind::other || (wanted && !wanted(f))) continue;
         struct stat st {};
         // Following links: a broken link, or anything that is neither a file
         // nor a folder (a pipe would hang whoever reads it), is not shown.
-        if (f.kind == HostKind::other ||
-            (folderFd >= 0 ? ::fstatat(folderFd, f.hostName.c_str(), &st, 0) : ::stat((prefix + f.hostName).c_str(), &st)) != 0)
+        if ((folderFd >= 0 ? ::fstatat(folderFd, f.hostName.c_str(), &st, 0) : ::stat((prefix + f.hostName).c_str(), &st)) != 0)
             continue;
         if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
         DosEntry e;

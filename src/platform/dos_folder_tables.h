@@ -39,9 +39,57 @@ struct FolderTable {
 // instead of walking the whole path again.
 const FolderTable& folderTable(const std::string& hostFolder);
 
+// The entry of a folder with this DOS name (already upper case), or nullptr:
+// what folderTable(hostFolder).find gives, found without reading the folder
+// again when its table was dropped for room but the entries that lead on
+// (its folders and links) were kept. The pointer stays good until the next
+// call.
+const FolderEntry* findInFolder(const std::string& hostFolder, std::string_view dosName);
+
 // Drops a folder's table, so that the next look reads it again whatever the
 // host's clock says.
 void forgetFolderTable(const std::string& hostFolder);
+
+// One step of the program's work on the disk: a menu made, one folder of a
+// walk over a tree listed, a pass taken up at its next folder. While a step
+// is open, a folder found current is taken as it was for the rest of the
+// step instead of being looked at again by every operation, so that a path
+// is resolved once per folder, not once per operation; a change made from
+// outside during the step is seen from the next step on, as one made just
+// after it would be. The program's own changes are followed as always.
+// Steps may nest; the outermost one counts.
+class DiskStep {
+public:
+    DiskStep();
+    ~DiskStep();
+    DiskStep(const DiskStep&) = delete;
+    DiskStep& operator=(const DiskStep&) = delete;
+};
+
+// A host path as a descriptor and a name to use with the *at() calls: from
+// its folder's descriptor when that folder is kept, held open and was found
+// current just now or in this step (the kernel then takes one step instead
+// of walking the whole path), else AT_FDCWD and the whole path. The name
+// points into the path given.
+struct HostAt {
+    int fd;
+    const char* name;
+};
+HostAt hostAt(const std::string& path);
+
+// The descriptor of a kept folder held open and found current just now or in
+// this step, or -1.
+int heldFolder(const std::string& hostFolder);
+
+// A folder's mode and modification time, from its table's last look when
+// that was in this step, else from a look now; found is false when the
+// folder cannot be looked at.
+struct FolderLook {
+    bool found = false;
+    unsigned mode = 0;
+    std::int64_t modifiedTime = 0;  // seconds since the epoch
+};
+FolderLook lookAtFolder(const std::string& hostFolder);
 
 // Notes that the program is about to change a folder (or a file in it), so
 // that a folder time made recent by the program's own write does not keep
@@ -105,7 +153,7 @@ struct DosEntry {
 };
 
 // The entries of a host folder that DOS sees, each with its DOS name, in
-// ascending order of DOS name; with wanted given, only those whose DOS name
-// it accepts (the others are not even looked at).
+// ascending order of DOS name; with wanted given, only the entries it
+// accepts (the others are not even looked at).
 std::vector<DosEntry> listDosEntries(const std::string& hostFolder,
-                                     const std::function<bool(const std::string& dosName)>& wanted = {});
+                                     const std::function<bool(const FolderEntry& entry)>& wanted = {});

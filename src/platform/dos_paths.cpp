@@ -133,7 +133,7 @@ public:
             if (!missingOnTheWay) {
                 std::string folder = r.host();
                 try {
-                    if (const FolderEntry* e = folderTable(folder).find(dosComparable(part))) found = *e;
+                    if (const FolderEntry* e = findInFolder(folder, dosComparable(part))) found = *e;
                 } catch (const DosError& e) {
                     if (!lenient)
                         failDos(e.message == dosmsg::permissionDenied ? dosmsg::permissionDenied : dosmsg::pathNotFound,

@@ -3,7 +3,6 @@
 
 #include <cctype>
 #include <string_view>
-#include <unordered_set>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <vector>
@@ -117,14 +116,10 @@ ListingEntry listingEntry(const std::string& dosName, bool isDirectory, std::uin
     return e;
 }
 
-std::int64_t modifiedTimeOf(const std::string& hostPath) {
-    struct stat st {};
-    return ::stat(hostPath.c_str(), &st) == 0 ? st.st_mtim.tv_sec : 0;
-}
-
 std::uint64_t bytesFreeOn(const std::string& hostPath) {
     struct statvfs fs {};
-    if (::statvfs(hostPath.c_str(), &fs) != 0) return 0;
+    const int held = heldFolder(hostPath);
+    if ((held >= 0 ? ::fstatvfs(held, &fs) : ::statvfs(hostPath.c_str(), &fs)) != 0) return 0;
     return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 
@@ -157,15 +152,12 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersO
     Pattern pattern = parsePattern(last);
     std::vector<DosEntry> entries;
     try {
-        // With /AD the folder's table says which entries may be folders (or
-        // links to them), so that no file is looked at.
-        std::unordered_set<std::string> folderNames;
-        if (foldersOnly)
-            for (const FolderEntry& f : folderTable(target.host).entries)
-                if (f.kind == HostKind::folder || f.kind == HostKind::link) folderNames.insert(f.dosName);
-        // Only the entries the pattern lets through are looked at.
-        entries = listDosEntries(target.host, [&](const std::string& dosName) {
-            return matches(pattern, listingEntry(dosName, false, 0, 0)) && (!foldersOnly || folderNames.count(dosName));
+        // Only the entries the pattern lets through are looked at; with /AD
+        // the folder's table says which may be folders (or links to them),
+        // so that no file is.
+        entries = listDosEntries(target.host, [&](const FolderEntry& f) {
+            return (!foldersOnly || f.kind == HostKind::folder || f.kind == HostKind::link) &&
+                   matches(pattern, listingEntry(f.dosName, false, 0, 0));
         });
     } catch (const DosError&) {
         // A folder that cannot be read shows nothing, like a missing one; the
@@ -174,8 +166,8 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersO
     }
     std::vector<ListingEntry> lines;
     if (absolute.size() > 3) {  // not a root: the folder itself and its parent
-        lines.push_back(listingEntry(".", true, 0, modifiedTimeOf(target.host)));
-        lines.push_back(listingEntry("..", true, 0, modifiedTimeOf(target.parentHost)));
+        lines.push_back(listingEntry(".", true, 0, lookAtFolder(target.host).modifiedTime));
+        lines.push_back(listingEntry("..", true, 0, lookAtFolder(target.parentHost).modifiedTime));
     }
     for (const auto& e : entries)
         if (e.isDirectory || !foldersOnly) lines.push_back(listingEntry(e.dosName, e.isDirectory, e.size, e.modifiedTime));

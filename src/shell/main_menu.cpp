@@ -14,6 +14,7 @@
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "help/help_reader.h"
+#include "platform/dos_folder_tables.h"
 #include "teach/command_list.h"
 #include "workfiles/command_table.h"
 #include "workfiles/home_dir.h"
@@ -51,6 +52,8 @@ void waitForNextSecond(ProgramState& s) {
 // Z-Z.ANS and Z-Z.BAT for s.targetDir; a pass goes on to its next step,
 // a single menu ends the program.
 Next buildMenu(ProgramState& s) {
+    // The folder is resolved once for the listing, the hook and the files.
+    DiskStep step;
     captureDirectory(s);
     matchCommands(s);
     layoutMenu(s);
