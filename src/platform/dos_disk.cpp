@@ -2,6 +2,7 @@
 // dos_paths, every host step done through host_file_io.
 #include "platform/dos_disk.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -81,8 +82,11 @@ bool DosDisk::folderExists(std::string_view dosPath) const {
 std::uint64_t DosDisk::fileLength(std::string_view dosPath) const {
     try {
         Resolved r = resolveDosPath(drives_, dosPath, "find");
+        if (!r.exists || r.isDirectory) return 0;
+        const std::string host = r.host();
+        const HostAt at = hostAt(host);
         struct stat st {};
-        if (!r.exists || r.isDirectory || ::stat(r.host().c_str(), &st) != 0) return 0;
+        if (::fstatat(at.fd, at.name, &st, 0) != 0) return 0;
         return static_cast<std::uint64_t>(st.st_size);
     } catch (const DosError&) {
         return 0;
@@ -98,7 +102,7 @@ std::string DosDisk::readFile(std::string_view dosPath) const {
 void DosDisk::writeFile(std::string_view dosPath, std::string_view bytes) {
     const char* operation = "open for writing";
     OwnChanges changes;
-    if (bytes.empty()) emptyFile(writableTarget(drives_, dosPath, operation), operation, dosPath);
+    if (bytes.empty()) Fd{emptyFile(writableTarget(drives_, dosPath, operation), operation, dosPath)};
     else if (auto file = wholeFileFor(drives_, dosPath, bytes, operation))
         writeWholeFiles({std::move(*file)}, Durability::synced);
     changes.made();
@@ -121,12 +125,14 @@ void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) {
     OwnChanges changes;
     Resolved r = writableTarget(drives_, dosPath, operation);
     if (!r.exists) {
-        if (bytes.empty()) createEmpty(r, operation, dosPath);
+        if (bytes.empty()) Fd{createEmpty(r, operation, dosPath)};
         else writeNewFile(r, dosPath, std::string(bytes));
         changes.made();
         return;
     }
-    Fd out{::open(r.host().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)};
+    const std::string host = r.host();
+    const HostAt at = hostAt(host);
+    Fd out{::openat(at.fd, at.name, O_WRONLY | O_APPEND | O_CLOEXEC)};
     if (out.fd < 0) failDosErrno(errno, operation, dosPath, false);
     struct stat st {};
     if (::fstat(out.fd, &st) != 0) failDosErrno(errno, operation, dosPath, false);
@@ -140,6 +146,31 @@ void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) {
 }
 
 void DosDisk::openForAppend(std::string_view dosPath) { appendFile(dosPath, ""); }
+
+OpenFile DosDisk::openForOutput(std::string_view dosPath, bool keepWhatIsThere) {
+    const char* operation = keepWhatIsThere ? "open for appending" : "open for writing";
+    OwnChanges changes;
+    Resolved r = writableTarget(drives_, dosPath, operation);
+    int fd = -1;
+    if (!r.exists) {
+        fd = createEmpty(r, operation, dosPath);
+    } else {
+        // Emptied through a descriptor of its own, closed before the output
+        // is written: ext4 pushes a file that was emptied and then written
+        // through one descriptor onto the disk when that descriptor closes
+        // (its guard for files replaced by truncation), a disk write for
+        // every command.
+        if (!keepWhatIsThere) Fd{emptyFile(r, operation, dosPath)};
+        const std::string host = r.host();
+        const HostAt at = hostAt(host);
+        fd = ::openat(at.fd, at.name, O_WRONLY | O_CLOEXEC);
+        if (fd < 0) failDosErrno(errno, operation, dosPath, false);
+    }
+    OpenFile file(fd, nullptr, std::string(dosPath), r.parentHost());
+    file.length_ = file.hostLength();
+    changes.made();
+    return file;
+}
 
 void DosDisk::writeAt(std::string_view dosPath, std::uint64_t offset, std::string_view bytes) {
     const char* operation = "open for writing";
@@ -182,8 +213,9 @@ void DosDisk::deleteFile(std::string_view dosPath) {
     expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::remove);
     std::string host = r.host();
     requireWritable(host, operation, dosPath);  // DOS refuses to delete a read-only file
-    requireWritable(r.parentHost(), operation, dosPath);
-    if (::unlink(host.c_str()) != 0) failDosErrno(errno, operation, dosPath, true);
+    requireWritableFolder(r.parentHost(), operation, dosPath);
+    const HostAt at = hostAt(host);
+    if (::unlinkat(at.fd, at.name, 0) != 0) failDosErrno(errno, operation, dosPath, true);
     changes.made();
 }
 
@@ -216,17 +248,26 @@ OpenFile DosDisk::openFile(std::string_view dosPath) {
     if (!r.exists) failDos(dosmsg::fileNotFound, operation, dosPath);
     if (r.isDirectory) failDos(dosmsg::accessError, operation, dosPath);
     const std::string host = r.host();
+    const HostAt at = hostAt(host);
     // Writes are refused as writableTarget and requireWritable refuse them:
-    // outside the drives, then the owner's write bit itself, then the host.
-    struct stat st {};
-    const char* refusal = nullptr;
-    if (::stat(host.c_str(), &st) != 0) failDosErrno(errno, operation, dosPath, true);
-    if (!staysOnDrives(drives_, r)) refusal = dosmsg::accessDenied;
-    else if (!(st.st_mode & S_IWUSR)) refusal = dosmsg::permissionDenied;
-    else if (::access(host.c_str(), W_OK) != 0) refusal = dosMessageForErrno(errno);
-    const int fd = ::open(host.c_str(), (refusal ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    // outside the drives, then the owner's write bit itself, then the host
+    // (which refuses the open for writing, so the file is opened for
+    // reading only).
+    const char* refusal = staysOnDrives(drives_, r) ? nullptr : dosmsg::accessDenied;
+    int fd = refusal ? -1 : ::openat(at.fd, at.name, O_RDWR | O_CLOEXEC);
+    if (fd < 0 && !refusal) {
+        if (errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY)
+            failDosErrno(errno, operation, dosPath, true);
+        refusal = dosMessageForErrno(errno);
+    }
+    if (fd < 0) fd = ::openat(at.fd, at.name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) failDosErrno(errno, operation, dosPath, true);
-    return OpenFile(fd, refusal, std::string(dosPath), r.parentHost());
+    OpenFile file(fd, refusal, std::string(dosPath), r.parentHost());
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) failDosErrno(errno, operation, dosPath, true);
+    if (!(st.st_mode & S_IWUSR) && refusal != dosmsg::accessDenied) file.writeRefusal_ = dosmsg::permissionDenied;
+    file.length_ = static_cast<std::uint64_t>(st.st_size);
+    return file;
 }
 
 OpenFile::OpenFile(int fd, const char* writeRefusal, std::string dosPath, std::string hostFolder)
@@ -234,6 +275,7 @@ OpenFile::OpenFile(int fd, const char* writeRefusal, std::string dosPath, std::s
 
 OpenFile::OpenFile(OpenFile&& other) noexcept
     : fd_(other.fd_),
+      length_(other.length_),
       writeRefusal_(other.writeRefusal_),
       dosPath_(std::move(other.dosPath_)),
       hostFolder_(std::move(other.hostFolder_)) {
@@ -249,7 +291,9 @@ OpenFile::~OpenFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::uint64_t OpenFile::length() const {
+std::uint64_t OpenFile::length() const { return length_; }
+
+std::uint64_t OpenFile::hostLength() const {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) failDosErrno(errno, "find", dosPath_, false);
     return static_cast<std::uint64_t>(st.st_size);
@@ -274,15 +318,17 @@ std::string OpenFile::readAll() const { return readAt(0, static_cast<std::size_t
 void OpenFile::writeAt(std::uint64_t offset, std::string_view bytes) {
     beforeWrite("open for writing");
     writeAllAt(fd_, bytes, offset, "write", dosPath_);
+    length_ = std::max<std::uint64_t>(length_, offset + bytes.size());
 }
 
 void OpenFile::append(std::string_view bytes) {
     beforeWrite("open for appending");
-    const std::uint64_t end = length();
+    const std::uint64_t end = length_;
     try {
         writeAllAt(fd_, bytes, end, "write", dosPath_);
     } catch (...) {
         if (::ftruncate(fd_, static_cast<off_t>(end)) != 0) { /* the error being reported matters more */ }
         throw;
     }
+    length_ = end + bytes.size();
 }

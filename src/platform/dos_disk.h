@@ -68,6 +68,10 @@ public:
     // Checks that the file can be opened for appending (creating it empty
     // when absent), as DOS's OPEN FOR APPEND does.
     void openForAppend(std::string_view dosPath);
+    // A command's output file ("> FILE", or ">> FILE" with keepWhatIsThere):
+    // created empty (or emptied) at once, as DOS does before the command
+    // runs, and held open for the output to be appended.
+    class OpenFile openForOutput(std::string_view dosPath, bool keepWhatIsThere);
     // Writes bytes at an offset without shortening the file; creates it.
     void writeAt(std::string_view dosPath, std::uint64_t offset, std::string_view bytes);
     // Reads up to length bytes at an offset (fewer at the end of the file).
@@ -100,6 +104,7 @@ public:
     OpenFile(OpenFile&& other) noexcept;
     ~OpenFile();
 
+    // The length when opened, and after the writes made through it since.
     std::uint64_t length() const;
     // Up to length bytes at an offset (fewer at the end of the file).
     std::string readAt(std::uint64_t offset, std::size_t length) const;
@@ -113,7 +118,9 @@ private:
     friend class DosDisk;
     OpenFile(int fd, const char* writeRefusal, std::string dosPath, std::string hostFolder);
     void beforeWrite(const char* operation) const;
+    std::uint64_t hostLength() const;
     int fd_ = -1;
+    std::uint64_t length_ = 0;
     const char* writeRefusal_ = nullptr;  // the DOS message a write would meet
     std::string dosPath_;
     std::string hostFolder_;  // the folder holding the file

@@ -73,6 +73,7 @@ struct Kept {
     bool duplicates = false;  // two entries share a DOS name (the numbering can give that)
     std::int64_t checked = 0;  // when the table was last found current (monotonic clock)
     std::uint64_t checkedInStep = 0;  // the disk step in which it was, or 0
+    std::uint64_t writableInStep = 0;  // the disk step in which the program could write in it
     std::uint64_t reading = 0;  // which reading (or edit) this table is
     std::list<std::string>::iterator age;  // its place in its list of ages
 };
@@ -453,10 +454,20 @@ const FolderEntry* findInFolder(const std::string& hostFolder, std::string_view 
 
 FolderLook lookAtFolder(const std::string& hostFolder) {
     auto it = kept().find(hostFolder);
-    if (it != kept().end() && trustedInStep(it->second)) return {true, it->second.mode, it->second.modified.tv_sec};
+    if (it != kept().end() && trustedInStep(it->second)) return {0, it->second.mode, it->second.modified.tv_sec};
     struct stat st {};
-    if (statPath(hostFolder, st) != 0) return {};
-    return {true, st.st_mode, st.st_mtim.tv_sec};
+    if (statPath(hostFolder, st) != 0) return {errno, 0, 0};
+    return {0, st.st_mode, st.st_mtim.tv_sec};
+}
+
+int folderWriteAccess(const std::string& hostFolder) {
+    auto it = kept().find(hostFolder);
+    const bool trusted = it != kept().end() && trustedInStep(it->second);
+    if (trusted && it->second.writableInStep == currentStep()) return 0;
+    const HostAt at = hostAt(hostFolder);
+    if (::faccessat(at.fd, at.name, W_OK, 0) != 0) return errno;
+    if (trusted) it->second.writableInStep = currentStep();
+    return 0;
 }
 
 int heldFolder(const std::string& hostFolder) {

@@ -82,14 +82,18 @@ HostAt hostAt(const std::string& path);
 int heldFolder(const std::string& hostFolder);
 
 // A folder's mode and modification time, from its table's last look when
-// that was in this step, else from a look now; found is false when the
-// folder cannot be looked at.
+// that was in this step, else from a look now; error is the host's errno
+// when the folder cannot be looked at.
 struct FolderLook {
-    bool found = false;
+    int error = 0;
     unsigned mode = 0;
     std::int64_t modifiedTime = 0;  // seconds since the epoch
 };
 FolderLook lookAtFolder(const std::string& hostFolder);
+
+// 0 when the program may write in the folder (access W_OK), else the host's
+// errno; asked of the host once per folder in a disk step.
+int folderWriteAccess(const std::string& hostFolder);
 
 // Notes that the program is about to change a folder (or a file in it), so
 // that a folder time made recent by the program's own write does not keep

@@ -35,9 +35,21 @@ Fd::~Fd() {
 
 void requireWritable(const std::string& host, const char* operation, std::string_view path) {
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) failDosErrno(errno, operation, path, false);
+    const HostAt at = hostAt(host);
+    if (::fstatat(at.fd, at.name, &st, 0) != 0) failDosErrno(errno, operation, path, false);
+    if (S_ISDIR(st.st_mode)) {
+        requireWritableFolder(host, operation, path);
+        return;
+    }
     if (!(st.st_mode & S_IWUSR)) failDos(dosmsg::permissionDenied, operation, path);
-    if (::access(host.c_str(), W_OK) != 0) failDosErrno(errno, operation, path, false);
+    if (::faccessat(at.fd, at.name, W_OK, 0) != 0) failDosErrno(errno, operation, path, false);
+}
+
+void requireWritableFolder(const std::string& hostFolder, const char* operation, std::string_view path) {
+    const FolderLook look = lookAtFolder(hostFolder);
+    if (look.error) failDosErrno(look.error, operation, path, false);
+    if (!(look.mode & S_IWUSR)) failDos(dosmsg::permissionDenied, operation, path);
+    if (const int error = folderWriteAccess(hostFolder)) failDosErrno(error, operation, path, false);
 }
 
 Resolved writableTarget(const DosDrives& drives, std::string_view path, const char* operation) {
@@ -47,13 +59,16 @@ Resolved writableTarget(const DosDrives& drives, std::string_view path, const ch
     noteOwnChange(r.parentHost());
     if (!r.exists) expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::add);
     if (r.exists) requireWritable(r.host(), operation, path);
-    else requireWritable(r.parentHost(), operation, path);
+    else requireWritableFolder(r.parentHost(), operation, path);
     return r;
 }
 
-void createEmpty(const Resolved& r, const char* operation, std::string_view path) {
-    Fd out{::open(r.host().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)};
-    if (out.fd < 0) failDosErrno(errno, operation, path, false);
+int createEmpty(const Resolved& r, const char* operation, std::string_view path) {
+    const std::string host = r.host();
+    const HostAt at = hostAt(host);
+    const int fd = ::openat(at.fd, at.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) failDosErrno(errno, operation, path, false);
+    return fd;
 }
 
 std::string readWhole(int fd, const char* operation, std::string_view path) {
@@ -72,7 +87,9 @@ int openExisting(const DosDrives& drives, std::string_view path, const char* ope
     Resolved r = resolveDosPath(drives, path, operation);
     if (!r.exists) failDos(dosmsg::fileNotFound, operation, path);
     if (r.isDirectory) failDos(dosmsg::accessError, operation, path);
-    int fd = ::open(r.host().c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string host = r.host();
+    const HostAt at = hostAt(host);
+    int fd = ::openat(at.fd, at.name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) failDosErrno(errno, operation, path, true);
     return fd;
 }
@@ -85,36 +102,42 @@ std::string folderOf(const std::string& hostFile) {
 std::optional<WholeFile> wholeFileFor(const DosDrives& drives, std::string_view path, std::string_view bytes,
                                       const char* operation) {
     Resolved r = writableTarget(drives, path, operation);
-    WholeFile file{r.host(), std::string(path), r.exists, {}};
+    WholeFile file{r.host(), std::string(path), r.exists, false, {}};
     if (r.exists) {
         if (hostFileHolds(file.host, bytes)) return std::nullopt;
+        file.differs = true;
         // Through a link, the file it reaches is replaced, in its own folder.
-        struct stat st {};
-        if (::lstat(file.host.c_str(), &st) != 0) failDosErrno(errno, operation, path, false);
-        if (S_ISLNK(st.st_mode)) {
-            char real[PATH_MAX];
-            if (!realpath(file.host.c_str(), real)) failDosErrno(errno, operation, path, false);
-            file.host = real;
+        if (r.viaLink) {
+            struct stat st {};
+            if (::lstat(file.host.c_str(), &st) != 0) failDosErrno(errno, operation, path, false);
+            if (S_ISLNK(st.st_mode)) {
+                char real[PATH_MAX];
+                if (!realpath(file.host.c_str(), real)) failDosErrno(errno, operation, path, false);
+                file.host = real;
+            }
         }
-        requireWritable(folderOf(file.host), operation, path);
+        requireWritableFolder(folderOf(file.host), operation, path);
         expectOwnChange(folderOf(file.host), file.host.substr(file.host.rfind('/') + 1), OwnEdit::replace);
     }
     file.bytes = bytes;
     return file;
 }
 
-void emptyFile(const Resolved& r, const char* operation, std::string_view path) {
-    if (!r.exists) {
-        createEmpty(r, operation, path);
-        return;
-    }
+int emptyFile(const Resolved& r, const char* operation, std::string_view path) {
+    if (!r.exists) return createEmpty(r, operation, path);
+    const std::string host = r.host();
+    const HostAt at = hostAt(host);
+    const int fd = ::openat(at.fd, at.name, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) failDosErrno(errno, operation, path, false);
+    Fd out{fd};
     struct stat st {};
-    if (::stat(r.host().c_str(), &st) != 0) failDosErrno(errno, operation, path, false);
-    if (st.st_size == 0) return;
-    Fd out{::open(r.host().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
-    if (out.fd < 0) failDosErrno(errno, operation, path, false);
+    if (::fstat(fd, &st) != 0) failDosErrno(errno, operation, path, false);
+    // An empty file is left as it is, its time too.
+    if (st.st_size != 0 && ::ftruncate(fd, 0) != 0) failDosErrno(errno, operation, path, false);
+    out.fd = -1;
+    return fd;
 }
 
 void writeNewFile(const Resolved& r, std::string_view path, std::string bytes) {
-    writeWholeFiles({WholeFile{r.host(), std::string(path), false, std::move(bytes)}}, Durability::cached);
+    writeWholeFiles({WholeFile{r.host(), std::string(path), false, false, std::move(bytes)}}, Durability::cached);
 }

@@ -27,11 +27,15 @@ struct Fd {
 // Refuses a file (or folder) that DOS would see as read-only. The owner's
 // write bit is checked itself, so that a superuser is refused like anyone.
 void requireWritable(const std::string& host, const char* operation, std::string_view path);
+// The same for a folder, from what its table's last look in this disk step
+// found where there was one.
+void requireWritableFolder(const std::string& hostFolder, const char* operation, std::string_view path);
 // The existing regular file to write, or an error when it is a folder.
 Resolved writableTarget(const DosDrives& drives, std::string_view path, const char* operation);
 // A new empty file, created only when nothing (not even a hidden entry or a
 // dangling link) holds the host name. Nothing can be half-written in it.
-void createEmpty(const Resolved& r, const char* operation, std::string_view path);
+// Returns its descriptor, open for writing.
+int createEmpty(const Resolved& r, const char* operation, std::string_view path);
 std::string readWhole(int fd, const char* operation, std::string_view path);
 // Opens an existing file for reading; a missing one is "File not found".
 int openExisting(const DosDrives& drives, std::string_view path, const char* operation);
@@ -43,7 +47,8 @@ std::string folderOf(const std::string& hostFile);
 std::optional<WholeFile> wholeFileFor(const DosDrives& drives, std::string_view path, std::string_view bytes,
                                       const char* operation);
 // Empties a file in place, or creates it empty: with no bytes to write there
-// is nothing a crash could leave half done, so no temporary either.
-void emptyFile(const Resolved& r, const char* operation, std::string_view path);
+// is nothing a crash could leave half done, so no temporary either. Returns
+// its descriptor, open for writing.
+int emptyFile(const Resolved& r, const char* operation, std::string_view path);
 // Creates a file that does not exist yet with all of its bytes at once.
 void writeNewFile(const Resolved& r, std::string_view path, std::string bytes);

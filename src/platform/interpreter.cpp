@@ -212,9 +212,8 @@ std::string runCommandLine(DosDisk& disk, const std::string& commandLine) {
     if (target.empty()) return commandOutput(disk, command);
     // The file exists (empty) before the command runs, so a listing of its
     // folder shows it, as on DOS.
-    if (append) disk.openForAppend(target);
-    else disk.writeFile(target, "");
+    OpenFile out = disk.openForOutput(target, append);
     std::string output = commandOutput(disk, command);
-    disk.appendFile(target, output);
+    out.append(output);
     return output;
 }

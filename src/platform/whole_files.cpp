@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/dos_error.h"
+#include "platform/dos_folder_tables.h"
 
 namespace {
 
@@ -162,9 +163,10 @@ void useNamedTemporaries(bool named) { namedTemporariesOnly = named; }
 
 bool hostFileHolds(const std::string& host, std::string_view bytes) {
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const HostAt place = hostAt(host);
+    if (::fstatat(place.fd, place.name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
     if (static_cast<std::uint64_t>(st.st_size) != bytes.size()) return false;
-    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(place.fd, place.name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char buffer[65536];
     std::size_t at = 0;
@@ -188,7 +190,7 @@ bool hostFileHolds(const std::string& host, std::string_view bytes) {
 void writeWholeFiles(const std::vector<WholeFile>& files, Durability durability) {
     Stage stage;
     for (const WholeFile& file : files) {
-        if (file.exists && hostFileHolds(file.host, file.bytes)) continue;
+        if (file.exists && !file.differs && hostFileHolds(file.host, file.bytes)) continue;
         Staged s;
         s.file = &file;
         s.folder = folderOf(file.host);

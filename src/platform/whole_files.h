@@ -16,6 +16,7 @@ struct WholeFile {
     std::string host;     // host path of the file (links are followed)
     std::string dosPath;  // for the error report
     bool exists = false;  // the file is there now and is to be replaced
+    bool differs = false;  // its present bytes are known to differ from these
     std::string bytes;
 };
 
