@@ -78,24 +78,30 @@ private:
     SortNode& node(int i) { return nodes_[static_cast<std::size_t>(i - first_)]; }
 
     void place(SortStats& stats) {
-        std::string largest, smallest;
+        // Rows stay where they are while they are placed, so each key is
+        // formed once.
+        std::vector<std::string> keys;
+        keys.reserve(static_cast<std::size_t>(last_ - first_ + 1));
+        for (int i = first_; i <= last_; ++i) keys.push_back(table_.key(i));
+        auto keyOf = [&](int i) -> const std::string& { return keys[static_cast<std::size_t>(i - first_)]; };
+        const std::string* largest = nullptr;
+        const std::string* smallest = nullptr;
         int largestNode = first_, smallestNode = first_;
         for (int i = first_; i <= last_; ++i) {
             node(i) = SortNode{};
-            const std::string k = table_.key(i);
+            const std::string& k = keyOf(i);
             if (i == first_) {
-                largest = smallest = k;
+                largest = smallest = &k;
                 continue;
             }
-            const bool atTop = compareKeys(k, largest) >= 0;
-            const bool atBottom = compareKeys(k, smallest) <= 0;
+            const bool atTop = compareKeys(k, *largest) >= 0;
+            const bool atBottom = compareKeys(k, *smallest) <= 0;
             int q = first_;
             if (atTop) q = largestNode;
             if (atBottom) q = smallestNode;
             for (;;) {
-                // The key of the row on the path is formed again each time.
                 ++stats.placingComparisons;
-                std::int32_t& link = compareKeys(k, table_.key(q)) < 0 ? node(q).left : node(q).right;
+                std::int32_t& link = compareKeys(k, keyOf(q)) < 0 ? node(q).left : node(q).right;
                 if (link == -1) {
                     link = static_cast<std::int32_t>(i);
                     node(i).parent = static_cast<std::int32_t>(q);
@@ -104,11 +110,11 @@ private:
                 q = link;
             }
             if (atTop) {
-                largest = k;
+                largest = &k;
                 largestNode = i;
             }
-            if (compareKeys(k, smallest) < 0) {
-                smallest = k;
+            if (compareKeys(k, *smallest) < 0) {
+                smallest = &k;
                 smallestNode = i;
             }
         }

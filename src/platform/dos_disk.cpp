@@ -167,7 +167,7 @@ OpenFile DosDisk::openForOutput(std::string_view dosPath, bool keepWhatIsThere) 
         if (fd < 0) failDosErrno(errno, operation, dosPath, false);
     }
     OpenFile file(fd, nullptr, std::string(dosPath), r.parentHost());
-    file.length_ = file.hostLength();
+    file.length_ = r.exists && keepWhatIsThere ? file.hostLength() : 0;
     changes.made();
     return file;
 }

@@ -1,5 +1,6 @@
 #include "platform/host_file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -99,9 +100,53 @@ std::string folderOf(const std::string& hostFile) {
     return slash == 0 ? "/" : hostFile.substr(0, slash);
 }
 
+namespace {
+
+// Whether a file the program may write holds exactly these bytes: opened for
+// writing, so that the host's refusal is the check DOS makes (after the
+// owner's write bit, which a superuser is refused by too).
+bool writableFileHolds(const std::string& host, std::string_view bytes, const char* operation, std::string_view path) {
+    const HostAt at = hostAt(host);
+    Fd file{::openat(at.fd, at.name, O_RDWR | O_CLOEXEC)};
+    const int openError = errno;
+    struct stat st {};
+    if (file.fd < 0) {
+        if (::fstatat(at.fd, at.name, &st, 0) == 0 && !(st.st_mode & S_IWUSR))
+            failDos(dosmsg::permissionDenied, operation, path);
+        failDosErrno(openError, operation, path, false);
+    }
+    if (::fstat(file.fd, &st) != 0) failDosErrno(errno, operation, path, false);
+    if (!(st.st_mode & S_IWUSR)) failDos(dosmsg::permissionDenied, operation, path);
+    if (static_cast<std::uint64_t>(st.st_size) != bytes.size()) return false;
+    char buffer[65536];
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(file.fd, buffer, std::min(sizeof buffer, bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        const auto got = static_cast<std::size_t>(n);
+        if (bytes.compare(done, got, std::string_view(buffer, got)) != 0) return false;
+        done += got;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<WholeFile> wholeFileFor(const DosDrives& drives, std::string_view path, std::string_view bytes,
                                       const char* operation) {
-    Resolved r = writableTarget(drives, path, operation);
+    Resolved r = resolveDosPath(drives, path, operation);
+    if (r.exists && !r.isDirectory && !r.viaLink) {
+        // The common case, a plain file in place: its checks and the look at
+        // its bytes through one open.
+        const std::string host = r.host();
+        noteOwnChange(r.parentHost());
+        if (writableFileHolds(host, bytes, operation, path)) return std::nullopt;
+        requireWritableFolder(r.parentHost(), operation, path);
+        expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::replace);
+        return WholeFile{host, std::string(path), true, true, std::string(bytes)};
+    }
+    r = writableTarget(drives, path, operation);
     WholeFile file{r.host(), std::string(path), r.exists, false, {}};
     if (r.exists) {
         if (hostFileHolds(file.host, bytes)) return std::nullopt;
