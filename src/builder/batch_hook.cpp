@@ -1,10 +1,12 @@
 #include "builder/batch_hook.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
+#include "platform/ascii_case.h"
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
 #include "platform/text_reader.h"
@@ -16,12 +18,13 @@ constexpr char endOfFileMark = 26;
 // the first CR LF completes that line instead.
 const std::string hookLines = "\r\nIF EXIST Z-Z.BAT Z-Z\r\n";
 
-bool mentionsMenu(const std::string& bytes, const std::string& path) {
+bool mentionsMenu(const std::string& bytes) {
     // Only what lies before an end-of-file mark is ever run, so a call behind
-    // one does not count.
-    TextReader lines(bytes.substr(0, bytes.find(endOfFileMark)), path);
-    while (!lines.atEnd())
-        if (upperAscii(lines.readLine()).find("Z-Z") != std::string::npos) return true;
+    // one does not count. Lines break only at CR and LF, which "Z-Z" does not
+    // hold, so the text is searched as it stands, letter case aside.
+    const std::size_t end = std::min(bytes.find(endOfFileMark), bytes.size());
+    for (std::size_t i = 0; i + 3 <= end; ++i)
+        if (upperAsciiChar(bytes[i]) == 'Z' && bytes[i + 1] == '-' && upperAsciiChar(bytes[i + 2]) == 'Z') return true;
     return false;
 }
 
@@ -69,7 +72,7 @@ void hookBatchFile(ProgramState& s, const std::string& listingLine) {
         s.io->beep();
         return;
     }
-    if (mentionsMenu(bytes, path)) return;
+    if (mentionsMenu(bytes)) return;
     try {
         addHook(s, *file, path, bytes);
     } catch (const DosError&) {

@@ -116,6 +116,7 @@ public:
             i = j + 1;
         }
         bool missingOnTheWay = r.root.empty();
+        std::string folder = r.host();  // the host folder reached so far
         for (std::size_t k = 0; k < parts.size(); ++k) {
             std::string_view part = parts[k];
             bool last = k + 1 == parts.size();
@@ -123,6 +124,7 @@ public:
                 if (part == ".." && !r.hostNames.empty()) {
                     r.hostNames.pop_back();
                     r.dosNames.pop_back();
+                    folder = r.host();
                 }
                 r.exists = !missingOnTheWay;
                 r.isDirectory = true;
@@ -131,7 +133,6 @@ public:
             std::optional<FolderEntry> found;
             Followed reached;
             if (!missingOnTheWay) {
-                std::string folder = r.host();
                 try {
                     if (const FolderEntry* e = findInFolder(folder, dosComparable(part))) found = *e;
                 } catch (const DosError& e) {
@@ -147,6 +148,8 @@ public:
                 r.exists = true;
                 r.isDirectory = reached.isDirectory;
                 r.viaLink = r.viaLink || found->kind == HostKind::link;
+                if (folder.empty() || folder.back() != '/') folder += '/';
+                folder += found->hostName;
                 continue;
             }
             if (!last && !lenient) failDos(dosmsg::pathNotFound, operation, dosPath);

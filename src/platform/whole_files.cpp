@@ -97,7 +97,9 @@ struct Stage {
 
 void openTemporary(Staged& s) {
     if (unnamedTemporariesWork()) {
-        s.fd = ::open(s.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        const int held = heldFolder(s.folder);
+        s.fd = held >= 0 ? ::openat(held, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)
+                         : ::open(s.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (s.fd >= 0) return;
         // Refused by a file system (or a kernel) without unnamed files.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) failErrno(errno, *s.file);
@@ -132,8 +134,8 @@ void setOwnerAndMode(const Staged& s) {
 void nameTemporary(Staged& s) {
     const std::string from = descriptorPath(s.fd);
     if (!s.file->exists) {
-        if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, s.file->host.c_str(), AT_SYMLINK_FOLLOW) != 0)
-            failErrno(errno, *s.file);
+        const HostAt to = hostAt(s.file->host);
+        if (::linkat(AT_FDCWD, from.c_str(), to.fd, to.name, AT_SYMLINK_FOLLOW) != 0) failErrno(errno, *s.file);
         s.created = true;
         return;
     }
@@ -211,7 +213,9 @@ void writeWholeFiles(const std::vector<WholeFile>& files, Durability durability)
     // Then the renames, which replace each old file in one step.
     for (Staged& s : stage.items) {
         if (s.temporary.empty()) continue;
-        if (::rename(s.temporary.c_str(), s.file->host.c_str()) != 0) failErrno(errno, *s.file);
+        const HostAt from = hostAt(s.temporary);
+        const HostAt to = hostAt(s.file->host);
+        if (::renameat(from.fd, from.name, to.fd, to.name) != 0) failErrno(errno, *s.file);
         s.temporary.clear();
     }
     stage.finished = true;
