@@ -135,7 +135,17 @@ int& stepDepth() {
     return depth;
 }
 
+// Bumped whenever a table is read, dropped or cut down to its way through:
+// whatever was found through the tables before may differ now. Edits that
+// follow the program's own changes leave it: they never move another
+// entry's name.
+std::uint64_t& tablesChanged() {
+    static std::uint64_t changes = 0;
+    return changes;
+}
+
 void forget(std::unordered_map<std::string, Kept>::iterator it) {
+    ++tablesChanged();
     Ages& ages = agesOf(it->second);
     ages.entries -= it->second.table.entries.size();
     ages.folders.erase(it->second.age);
@@ -310,6 +320,7 @@ void keepThroughOnly(std::unordered_map<std::string, Kept>::iterator it) {
         if (e.kind == HostKind::folder || e.kind == HostKind::link) through.push_back(std::move(e));
     k.table.entries = std::move(through);
     k.throughOnly = true;
+    ++tablesChanged();
     k.folder.reset(-1);
     k.reading = nextReading();  // a change expected on the whole table cannot be followed
     Ages& ages = throughAges();
@@ -404,6 +415,7 @@ Kept& currentTable(const std::string& hostFolder, Need need) {
     if (folder.fd < 0 || ::fstat(folder.fd, &st) != 0)
         throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
     FolderTable table = readTable(folder.fd, hostFolder);
+    ++tablesChanged();
     makeRoomFor(table.entries.size());
     it = tables.emplace(hostFolder, Kept{}).first;
     Kept& k = it->second;
@@ -486,6 +498,10 @@ void noteOwnChange(const std::string& hostFolder) {
     if (ownChanges().size() >= keptFolders) ownChanges().clear();
     ownChanges()[hostFolder] = nanoseconds(now);
 }
+
+std::uint64_t diskStepNow() { return currentStep(); }
+
+std::uint64_t folderTablesVersion() { return tablesChanged(); }
 
 DiskStep::DiskStep() {
     if (stepDepth()++ == 0) currentStep() = ++stepsBegun();

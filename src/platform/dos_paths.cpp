@@ -78,24 +78,90 @@ std::vector<std::string> currentComponents(const DosDrives& drives) {
     return {};
 }
 
+// Where a resolution has got to: the path so far, the host folder it
+// reached, and whether a component on the way was missing.
+struct Progress {
+    Resolved r;
+    std::string folder;
+    bool missingOnTheWay = false;
+};
+
 class Resolver {
 public:
-    explicit Resolver(const DosDrives& drives) : drives_(drives) {}
+    Resolver(const DosDrives& drives, std::string_view dosPath, const char* operation, bool lenient)
+        : drives_(drives), dosPath_(dosPath), operation_(operation), lenient_(lenient) {}
 
     // Resolves a DOS path; the folders on the way must exist. With lenient set,
     // missing folders are taken as named (for showing a path) instead of
     // failing, and the DOS names of the current directory are looked up.
-    Resolved resolve(std::string_view dosPath, const char* operation, bool lenient = false) const {
-        Resolved r;
-        std::string_view rest = dosPath;
-        r.drive = drives_.currentDrive;
-        if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
-            r.drive = upperAsciiChar(rest[0]);
-            rest.remove_prefix(2);
+    Resolved resolve() const {
+        // The folder part of a path is taken from the last resolution of the
+        // same folder part in this disk step, while no folder table has
+        // changed: the operations of one step mostly work in one folder.
+        const std::size_t cut = dosPath_.find_last_of("\\/:") + 1;  // 0 when there is none
+        const std::string_view folderPart = dosPath_.substr(0, cut);
+        const std::string_view name = dosPath_.substr(cut);
+        if (cut == 0 || name.empty() || name == "." || name == "..") return walk(start(dosPath_), dosPath_, true).r;
+        Progress p;
+        if (!memo().holds(drives_, folderPart, lenient_, p)) {
+            p = walk(start(folderPart), afterDrive(folderPart), false);
+            memo().keep(drives_, folderPart, lenient_, p);
         }
+        step(p, name, true);
+        return std::move(p.r);
+    }
+
+private:
+    // The last folder part resolved, and what it gave.
+    struct Memo {
+        std::uint64_t step = 0;
+        std::uint64_t tables = 0;
+        bool lenient = false;
+        char currentDrive = 0;
+        std::string currentHostDir;
+        std::string folderPart;
+        Progress progress;
+
+        bool holds(const DosDrives& drives, std::string_view part, bool lenientNow, Progress& out) const {
+            if (step == 0 || step != diskStepNow() || tables != folderTablesVersion() || lenient != lenientNow ||
+                currentDrive != drives.currentDrive || currentHostDir != drives.currentHostDir || folderPart != part)
+                return false;
+            out = progress;
+            return true;
+        }
+        void keep(const DosDrives& drives, std::string_view part, bool lenientNow, const Progress& p) {
+            step = p.missingOnTheWay ? 0 : diskStepNow();
+            tables = folderTablesVersion();
+            lenient = lenientNow;
+            currentDrive = drives.currentDrive;
+            currentHostDir = drives.currentHostDir;
+            folderPart = part;
+            progress = p;
+        }
+    };
+    static Memo& memo() {
+        static Memo kept;
+        return kept;
+    }
+
+    static std::string_view afterDrive(std::string_view path) {
+        if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
+            path.remove_prefix(2);
+        return path;
+    }
+
+    // The drive and, for a path that does not start at the root, the
+    // current directory.
+    Progress start(std::string_view path) const {
+        Progress p;
+        Resolved& r = p.r;
+        r.drive = drives_.currentDrive;
+        if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
+            r.drive = upperAsciiChar(path[0]);
+        const std::string_view rest = afterDrive(path);
         r.root = drives_.roots[r.drive - 'A'];
         if (r.root.empty()) {
-            if (!lenient) failDos(dosmsg::diskNotReady, operation, dosPath);
+            if (!lenient_) failDos(dosmsg::diskNotReady, operation_, dosPath_);
             r.exists = false;
         }
         bool fromRoot = !rest.empty() && isSeparator(rest.front());
@@ -103,11 +169,20 @@ public:
             std::string folder = r.root;
             for (const auto& name : currentComponents(drives_)) {
                 // Only a shown path needs the DOS names of the current directory.
-                r.dosNames.push_back(lenient ? dosNameOf(folder, name) : name);
+                r.dosNames.push_back(lenient_ ? dosNameOf(folder, name) : name);
                 r.hostNames.push_back(name);
                 folder += (folder.back() == '/' ? "" : "/") + name;
             }
         }
+        p.missingOnTheWay = r.root.empty();
+        p.folder = r.host();
+        return p;
+    }
+
+    // Every component of rest, the last one as the path's last when
+    // endsPath is set.
+    Progress walk(Progress p, std::string_view rest, bool endsPath) const {
+        rest = afterDrive(rest);
         std::vector<std::string_view> parts;
         for (std::size_t i = 0; i < rest.size();) {
             std::size_t j = i;
@@ -115,64 +190,65 @@ public:
             if (j > i) parts.push_back(rest.substr(i, j - i));
             i = j + 1;
         }
-        bool missingOnTheWay = r.root.empty();
-        std::string folder = r.host();  // the host folder reached so far
-        for (std::size_t k = 0; k < parts.size(); ++k) {
-            std::string_view part = parts[k];
-            bool last = k + 1 == parts.size();
-            if (part == "." || part == "..") {
-                if (part == ".." && !r.hostNames.empty()) {
-                    r.hostNames.pop_back();
-                    r.dosNames.pop_back();
-                    folder = r.host();
-                }
-                r.exists = !missingOnTheWay;
-                r.isDirectory = true;
-                continue;
-            }
-            std::optional<FolderEntry> found;
-            Followed reached;
-            if (!missingOnTheWay) {
-                try {
-                    if (const FolderEntry* e = findInFolder(folder, dosComparable(part))) found = *e;
-                } catch (const DosError& e) {
-                    if (!lenient)
-                        failDos(e.message == dosmsg::permissionDenied ? dosmsg::permissionDenied : dosmsg::pathNotFound,
-                             operation, dosPath);
-                }
-                if (found) reached = follow(folder, *found);
-            }
-            if (reached.found && (reached.isDirectory || last)) {
-                r.hostNames.push_back(found->hostName);
-                r.dosNames.push_back(found->dosName);
-                r.exists = true;
-                r.isDirectory = reached.isDirectory;
-                r.viaLink = r.viaLink || found->kind == HostKind::link;
-                if (folder.empty() || folder.back() != '/') folder += '/';
-                folder += found->hostName;
-                continue;
-            }
-            if (!last && !lenient) failDos(dosmsg::pathNotFound, operation, dosPath);
-            if (!lenient && !creatableName(part)) failDos(dosmsg::accessError, operation, dosPath);
-            // A new entry: its host name is its DOS name in upper case.
-            std::string name = dosComparable(part);
-            r.hostNames.push_back(name);
-            r.dosNames.push_back(name);
-            r.exists = false;
-            r.isDirectory = false;
-            missingOnTheWay = true;
-        }
-        return r;
+        for (std::size_t k = 0; k < parts.size(); ++k) step(p, parts[k], endsPath && k + 1 == parts.size());
+        return p;
     }
 
-private:
+    void step(Progress& p, std::string_view part, bool last) const {
+        Resolved& r = p.r;
+        if (part == "." || part == "..") {
+            if (part == ".." && !r.hostNames.empty()) {
+                r.hostNames.pop_back();
+                r.dosNames.pop_back();
+                p.folder = r.host();
+            }
+            r.exists = !p.missingOnTheWay;
+            r.isDirectory = true;
+            return;
+        }
+        std::optional<FolderEntry> found;
+        Followed reached;
+        if (!p.missingOnTheWay) {
+            try {
+                if (const FolderEntry* e = findInFolder(p.folder, dosComparable(part))) found = *e;
+            } catch (const DosError& e) {
+                if (!lenient_)
+                    failDos(e.message == dosmsg::permissionDenied ? dosmsg::permissionDenied : dosmsg::pathNotFound,
+                            operation_, dosPath_);
+            }
+            if (found) reached = follow(p.folder, *found);
+        }
+        if (reached.found && (reached.isDirectory || last)) {
+            r.hostNames.push_back(found->hostName);
+            r.dosNames.push_back(found->dosName);
+            r.exists = true;
+            r.isDirectory = reached.isDirectory;
+            r.viaLink = r.viaLink || found->kind == HostKind::link;
+            if (p.folder.empty() || p.folder.back() != '/') p.folder += '/';
+            p.folder += found->hostName;
+            return;
+        }
+        if (!last && !lenient_) failDos(dosmsg::pathNotFound, operation_, dosPath_);
+        if (!lenient_ && !creatableName(part)) failDos(dosmsg::accessError, operation_, dosPath_);
+        // A new entry: its host name is its DOS name in upper case.
+        std::string name = dosComparable(part);
+        r.hostNames.push_back(name);
+        r.dosNames.push_back(name);
+        r.exists = false;
+        r.isDirectory = false;
+        p.missingOnTheWay = true;
+    }
+
     const DosDrives& drives_;
+    std::string_view dosPath_;
+    const char* operation_;
+    bool lenient_;
 };
 
 }  // namespace
 
 Resolved resolveDosPath(const DosDrives& drives, std::string_view dosPath, const char* operation, bool lenient) {
-    return Resolver(drives).resolve(dosPath, operation, lenient);
+    return Resolver(drives, dosPath, operation, lenient).resolve();
 }
 
 bool staysOnDrives(const DosDrives& drives, const Resolved& r, bool linkItself) {
