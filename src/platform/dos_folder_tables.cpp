@@ -388,7 +388,8 @@ enum class Need : std::uint8_t { whole, through };
 
 // The kept table of a folder, current, read again when it is not (or when
 // only its way-through entries are kept and the whole table is needed).
-Kept& currentTable(const std::string& hostFolder, Need need) {
+// looked, when given, is a look at the folder made just now.
+Kept& currentTable(const std::string& hostFolder, Need need, const struct stat* looked = nullptr) {
     auto& tables = kept();
     auto it = tables.find(hostFolder);
     if (it != tables.end() && trustedInStep(it->second) && (need == Need::through || !it->second.throughOnly)) {
@@ -396,7 +397,8 @@ Kept& currentTable(const std::string& hostFolder, Need need) {
         return it->second;
     }
     struct stat st {};
-    if (statPath(hostFolder, st) != 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
+    if (looked) st = *looked;
+    else if (statPath(hostFolder, st) != 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
     if (it != tables.end()) {
         Kept& k = it->second;
         if (k.settled && k.device == st.st_dev && k.inode == st.st_ino &&
@@ -457,8 +459,106 @@ HostAt hostAt(const std::string& path) {
 
 const FolderTable& folderTable(const std::string& hostFolder) { return currentTable(hostFolder, Need::whole).table; }
 
+namespace {
+
+// A folder this large (its size as the host gives it: about a thousand
+// entries on ext4) is not read to find one plain name in it when trying the
+// few host names that could hold the name costs less.
+constexpr off_t largeFolderBytes = 32768;
+constexpr std::size_t triedLettersAtMost = 6;  // 2 x 64 names tried at most
+
+// A DOS name that only a host name equal to it but for letter case (and a
+// full stop at its end) can take: a plain 8.3 name without "~", since every
+// other host name either keeps its own upper-case form (without a full stop
+// at its end) or gets a "~N" one.
+bool findableByTrying(std::string_view dosName) {
+    if (dosName.find('~') != std::string_view::npos || !creatableDosName(dosName)) return false;
+    return static_cast<std::size_t>(std::count_if(dosName.begin(), dosName.end(), [](char c) {
+               return c >= 'A' && c <= 'Z';
+           })) <= triedLettersAtMost;
+}
+
+enum class Tried : std::uint8_t { absent, found, undecided };
+
+// Tries every host name that could take the DOS name. None there: no entry
+// has it. One: that entry has it, whatever else the folder holds (nothing
+// else can take the name, so it cannot have been taken before it). More
+// than one: which takes it depends on the listing order, so the folder must
+// be read.
+Tried tryHostNames(const std::string& hostFolder, const std::string& dosName, FolderEntry& found) {
+    FolderFd opened;
+    int folderFd = heldFolder(hostFolder);
+    if (folderFd < 0) {
+        opened.reset(::open(hostFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        folderFd = opened.fd;
+        if (folderFd < 0) return Tried::undecided;
+    }
+    std::vector<std::size_t> letters;
+    for (std::size_t i = 0; i < dosName.size(); ++i)
+        if (dosName[i] >= 'A' && dosName[i] <= 'Z') letters.push_back(i);
+    int seen = 0;
+    for (std::size_t mask = 0; mask < (std::size_t{1} << letters.size()); ++mask) {
+        std::string name = dosName;
+        for (std::size_t b = 0; b < letters.size(); ++b)
+            if (mask & (std::size_t{1} << b)) name[letters[b]] = static_cast<char>(name[letters[b]] - 'A' + 'a');
+        for (const std::string& candidate : {name, name + "."}) {
+            struct stat st {};
+            if (::fstatat(folderFd, candidate.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            // A name that would not take the DOS name even first ("TVX.DIR."
+            // has a long extension and is numbered) is not in the way.
+            if (assignDosNames({candidate}).front() != dosName) continue;
+            if (++seen > 1) return Tried::undecided;
+            HostKind kind = HostKind::other;
+            if (S_ISLNK(st.st_mode)) kind = HostKind::link;
+            else if (S_ISDIR(st.st_mode)) kind = HostKind::folder;
+            else if (S_ISREG(st.st_mode)) kind = HostKind::file;
+            found = FolderEntry{candidate, dosName, kind};
+        }
+    }
+    return seen == 0 ? Tried::absent : Tried::found;
+}
+
+}  // namespace
+
 const FolderEntry* findInFolder(const std::string& hostFolder, std::string_view dosName) {
-    Kept& k = currentTable(hostFolder, Need::through);
+    auto it = kept().find(hostFolder);
+    const bool trusted = it != kept().end() && trustedInStep(it->second);
+    struct stat st {};
+    const bool looked = !trusted && findableByTrying(dosName);
+    if (looked) {
+        if (statPath(hostFolder, st) != 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
+        const bool current = it != kept().end() && it->second.settled && it->second.device == st.st_dev &&
+                             it->second.inode == st.st_ino &&
+                             nanoseconds(it->second.modified) == nanoseconds(st.st_mtim);
+        if (!current && st.st_size >= largeFolderBytes) {
+            // The last answer found by trying holds while the folder is
+            // unchanged, as a table would.
+            static struct {
+                std::string folder, name;
+                dev_t device = 0;
+                ino_t inode = 0;
+                std::int64_t modified = -1;
+                Tried answer = Tried::undecided;
+                FolderEntry entry;
+            } last;
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME, &now);
+            const std::int64_t modified = nanoseconds(st.st_mtim);
+            const bool settled = nanoseconds(now) - modified > 2 * stampGranularity(st.st_mtim);
+            if (!(last.folder == hostFolder && last.name == dosName && last.device == st.st_dev &&
+                  last.inode == st.st_ino && last.modified == modified)) {
+                last.answer = tryHostNames(hostFolder, std::string(dosName), last.entry);
+                last.folder = hostFolder;
+                last.name = dosName;
+                last.device = st.st_dev;
+                last.inode = st.st_ino;
+                last.modified = settled ? modified : -1;
+            }
+            if (last.answer == Tried::absent) return nullptr;
+            if (last.answer == Tried::found) return &last.entry;
+        }
+    }
+    Kept& k = currentTable(hostFolder, Need::through, looked ? &st : nullptr);
     if (const FolderEntry* e = k.table.find(dosName)) return e;
     if (!k.throughOnly) return nullptr;
     return currentTable(hostFolder, Need::whole).table.find(dosName);

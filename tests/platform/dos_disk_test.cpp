@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
 #include "platform/dos_folder_tables.h"
@@ -408,6 +409,47 @@ TEST(DosDisk, OwnChangesKeepTheNamesAFreshReadingGives) {
         SCOPED_TRACE(step.what);
         step.act();
         EXPECT_EQ(keptNames(), freshNames());
+    }
+}
+
+// In a folder of thousands of entries a plain name is found by trying the
+// host names that could hold it instead of reading the folder; what it finds
+// must be what a reading gives, case twins and a full stop at the end
+// included.
+TEST(DosDisk, APlainNameInALargeFolderIsFoundAsAReadingFindsIt) {
+    TestMachine m;
+    DosDisk& disk = m.io.disk;
+    const fs::path root = m.root();
+    for (int i = 0; i < 1500; ++i) m.writeHostFile("F" + std::to_string(i) + ".DAT", "");
+    struct stat st {};
+    ASSERT_EQ(::stat(root.c_str(), &st), 0);
+    if (st.st_size < 32768) GTEST_SKIP() << "this file system gives folders no size that grows with their entries";
+    struct Case {
+        std::vector<std::string> hostNames;
+        std::string dosName;
+    };
+    const std::vector<Case> cases = {
+        {{}, "TVX.DIR"},
+        {{"tvx.dir"}, "TVX.DIR"},
+        {{"Tvx.Dir", "TVX.DIR"}, "TVX.DIR"},
+        {{"tvx."}, "TVX"},
+        {{"tvx", "TVX."}, "TVX"},
+        {{"TVX.DIR."}, "TVX.DIR"},  // numbered by its long extension
+    };
+    for (const Case& c : cases) {
+        for (const auto& e : fs::directory_iterator(root))
+            if (upperAscii(e.path().filename().string()).rfind("TVX", 0) == 0) fs::remove(e.path());
+        for (const std::string& name : c.hostNames) m.writeHostFile(name, name);
+        std::string found;
+        try {
+            found = disk.fileExists(c.dosName) ? fs::path(disk.hostPath(c.dosName)).filename().string() : "";
+        } catch (const DosError& e) {
+            found = e.message;
+        }
+        std::string read;
+        for (const auto& e : listDosEntries(root.string()))
+            if (e.dosName == c.dosName) read = e.hostName;
+        EXPECT_EQ(found, read) << c.dosName << " with " << c.hostNames.size() << " host names";
     }
 }
 
