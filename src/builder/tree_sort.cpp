@@ -38,6 +38,7 @@ struct CommandRows {
         return r.typeCode + r.extension + fieldEnd + r.fileName + fieldEnd + r.commandPart1 + fieldEnd;
     }
     void copy(int from, int to) { rows.at(to) = rows.at(from); }
+    void take(int from, int to) { rows.at(to) = std::move(rows.at(from)); }
 };
 
 struct MenuItems {
@@ -48,6 +49,7 @@ struct MenuItems {
     }
     // colourClass is a member of the item, so it travels with the row.
     void copy(int from, int to) { items.at(to) = items.at(from); }
+    void take(int from, int to) { items.at(to) = std::move(items.at(from)); }
 };
 
 struct Listing {
@@ -59,6 +61,7 @@ struct Listing {
         return line.size() < 10 ? std::string{} : line.substr(9);
     }
     void copy(int from, int to) { lines.at(to) = lines.at(from); }
+    void take(int from, int to) { lines.at(to) = std::move(lines.at(from)); }
 };
 
 template <typename Table>
@@ -138,8 +141,11 @@ private:
     }
 
     // The row and its node links go from a to b; the neighbours are relinked.
-    void move(int a, int b) {
-        table_.copy(a, b);
+    // A row whose old place is written over next may be taken instead of
+    // copied; the exchange slot keeps a copy, as it always has.
+    void move(int a, int b, bool keepCopy = false) {
+        if (keepCopy) table_.copy(a, b);
+        else if (a != b) table_.take(a, b);
         node(b) = node(a);
         const SortNode nb = node(b);
         if (nb.left != -1) node(nb.left).parent = static_cast<std::int32_t>(b);
@@ -159,7 +165,7 @@ private:
             if (n == -1) return;
             move(pos, exchange);
             move(n, pos);
-            move(exchange, n);
+            move(exchange, n, true);
             c = pos;
         }
     }

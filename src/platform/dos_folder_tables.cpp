@@ -104,6 +104,40 @@ std::unordered_map<std::string, Kept>& kept() {
     return tables;
 }
 
+using KeptIt = std::unordered_map<std::string, Kept>::iterator;
+
+// The last few folders looked up, since each operation asks for the same
+// few folders several times: comparing a path costs less than hashing it.
+// Cleared whenever a table comes or goes (iterators do not outlive that).
+struct RecentLookUps {
+    static constexpr std::size_t size = 4;
+    std::string folders[size];
+    KeptIt found[size];
+    bool used[size] = {};
+    std::size_t next = 0;
+    void clear() {
+        for (bool& u : used) u = false;
+    }
+};
+RecentLookUps& recent() {
+    static RecentLookUps r;
+    return r;
+}
+
+KeptIt findKept(const std::string& folder) {
+    RecentLookUps& r = recent();
+    for (std::size_t i = 0; i < RecentLookUps::size; ++i)
+        if (r.used[i] && r.folders[i] == folder) return r.found[i];
+    KeptIt it = kept().find(folder);
+    if (it != kept().end()) {
+        r.folders[r.next] = folder;
+        r.found[r.next] = it;
+        r.used[r.next] = true;
+        r.next = (r.next + 1) % RecentLookUps::size;
+    }
+    return it;
+}
+
 // The kept folders from the one used last to the one used longest ago, the
 // whole tables and the ones kept for the way through apart, with the number
 // of entries each list holds.
@@ -149,6 +183,7 @@ void forget(std::unordered_map<std::string, Kept>::iterator it) {
     Ages& ages = agesOf(it->second);
     ages.entries -= it->second.table.entries.size();
     ages.folders.erase(it->second.age);
+    recent().clear();
     kept().erase(it);
 }
 
@@ -167,11 +202,11 @@ void keepThroughOnly(std::unordered_map<std::string, Kept>::iterator it);
 void makeRoomFor(std::size_t entries) {
     Ages& whole = wholeAges();
     while (!whole.folders.empty() && (whole.folders.size() >= keptFolders || whole.entries + entries > keptEntries))
-        keepThroughOnly(kept().find(whole.folders.back()));
+        keepThroughOnly(findKept(whole.folders.back()));
     Ages& through = throughAges();
     while (!through.folders.empty() &&
            (through.folders.size() > keptThroughFolders || through.entries > keptThroughEntries))
-        forget(kept().find(through.folders.back()));
+        forget(findKept(through.folders.back()));
 }
 
 // When the program last changed each folder, in nanoseconds.
@@ -368,7 +403,7 @@ namespace {
 // current just now (while a path is resolved, each folder on the way is)
 // or in this disk step.
 const Kept* lender(const std::string& folder) {
-    auto it = kept().find(folder);
+    auto it = findKept(folder);
     if (it == kept().end() || it->second.folder.fd < 0) return nullptr;
     const Kept& k = it->second;
     return trustedInStep(k) || monotonicNow() - k.checked <= clockTick() ? &k : nullptr;
@@ -391,7 +426,7 @@ enum class Need : std::uint8_t { whole, through };
 // looked, when given, is a look at the folder made just now.
 Kept& currentTable(const std::string& hostFolder, Need need, const struct stat* looked = nullptr) {
     auto& tables = kept();
-    auto it = tables.find(hostFolder);
+    auto it = findKept(hostFolder);
     if (it != tables.end() && trustedInStep(it->second) && (need == Need::through || !it->second.throughOnly)) {
         touch(it->second);
         return it->second;
@@ -420,6 +455,7 @@ Kept& currentTable(const std::string& hostFolder, Need need, const struct stat* 
     ++tablesChanged();
     makeRoomFor(table.entries.size());
     it = tables.emplace(hostFolder, Kept{}).first;
+    recent().clear();
     Kept& k = it->second;
     k.table = std::move(table);
     Ages& ages = wholeAges();
@@ -521,7 +557,7 @@ Tried tryHostNames(const std::string& hostFolder, const std::string& dosName, Fo
 }  // namespace
 
 const FolderEntry* findInFolder(const std::string& hostFolder, std::string_view dosName) {
-    auto it = kept().find(hostFolder);
+    auto it = findKept(hostFolder);
     const bool trusted = it != kept().end() && trustedInStep(it->second);
     struct stat st {};
     const bool looked = !trusted && findableByTrying(dosName);
@@ -565,7 +601,7 @@ const FolderEntry* findInFolder(const std::string& hostFolder, std::string_view 
 }
 
 FolderLook lookAtFolder(const std::string& hostFolder) {
-    auto it = kept().find(hostFolder);
+    auto it = findKept(hostFolder);
     if (it != kept().end() && trustedInStep(it->second)) return {0, it->second.mode, it->second.modified.tv_sec};
     struct stat st {};
     if (statPath(hostFolder, st) != 0) return {errno, 0, 0};
@@ -573,7 +609,7 @@ FolderLook lookAtFolder(const std::string& hostFolder) {
 }
 
 int folderWriteAccess(const std::string& hostFolder) {
-    auto it = kept().find(hostFolder);
+    auto it = findKept(hostFolder);
     const bool trusted = it != kept().end() && trustedInStep(it->second);
     if (trusted && it->second.writableInStep == currentStep()) return 0;
     const HostAt at = hostAt(hostFolder);
@@ -588,7 +624,7 @@ int heldFolder(const std::string& hostFolder) {
 }
 
 void forgetFolderTable(const std::string& hostFolder) {
-    auto it = kept().find(hostFolder);
+    auto it = findKept(hostFolder);
     if (it != kept().end()) forget(it);
 }
 
@@ -627,7 +663,7 @@ void OwnChanges::made() {
         bool first = true;
         for (std::size_t j = 0; j < i && first; ++j) first = expected_[j].folder != folder;
         if (!first) continue;
-        auto it = tables.find(folder);
+        auto it = findKept(folder);
         // Read again meanwhile: that reading may or may not show the change.
         if (it == tables.end() || it->second.reading != expected_[i].reading) {
             if (it != tables.end()) forget(it);
@@ -654,7 +690,7 @@ void OwnChanges::made() {
 }
 
 void expectOwnChange(const std::string& hostFolder, const std::string& hostName, OwnEdit edit) {
-    auto it = kept().find(hostFolder);
+    auto it = findKept(hostFolder);
     if (it == kept().end()) return;
     const Kept& k = it->second;
     OwnChanges* scope = activeChanges();
