@@ -194,6 +194,6 @@ void addSelection(ProgramState& s, CommandType kind, int r, const std::string& l
     item.extension = row.extension;
     item.typeCode = row.typeCode;
     item.colourClass = (r - 1) % 5 + 1;
-    s.menu.menuItems[++s.menu.selectionCount] = item;
+    s.menu.menuItems[++s.menu.selectionCount] = std::move(item);
     s.menu.rowProducedSelection[r] = true;
 }

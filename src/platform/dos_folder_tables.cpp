@@ -692,10 +692,20 @@ void OwnChanges::made() {
 void expectOwnChange(const std::string& hostFolder, const std::string& hostName, OwnEdit edit) {
     auto it = findKept(hostFolder);
     if (it == kept().end()) return;
-    const Kept& k = it->second;
+    Kept& k = it->second;
     OwnChanges* scope = activeChanges();
-    if (!scope || !k.settled || k.duplicates || k.throughOnly ||
-        (!trustedInStep(k) && monotonicNow() - k.checked > clockTick())) {
+    bool follows = scope && k.settled && !k.duplicates && !k.throughOnly;
+    if (follows && monotonicNow() - k.checked > clockTick()) {
+        // Taken as current for the step, but looked at longer ago than a
+        // tick: a change from outside since then would be hidden by the
+        // folder's new time once the table follows the program's own, so
+        // the folder is looked at once more first.
+        struct stat st {};
+        follows = (k.folder.fd >= 0 ? ::fstat(k.folder.fd, &st) : statPath(hostFolder, st)) == 0 &&
+                  st.st_dev == k.device && st.st_ino == k.inode && nanoseconds(st.st_mtim) == nanoseconds(k.modified);
+        if (follows) k.checked = monotonicNow();
+    }
+    if (!follows) {
         forget(it);
         return;
     }

@@ -150,6 +150,8 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersO
     if (!target.exists || !target.isDirectory) return output + messageLine(fileNotFound);
 
     Pattern pattern = parsePattern(last);
+    // "*.*" lets every entry through: nothing to match.
+    const bool everything = pattern.name == std::string(8, '?') && pattern.extension == std::string(3, '?');
     std::vector<DosEntry> entries;
     try {
         // Only the entries the pattern lets through are looked at; with /AD
@@ -157,7 +159,7 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersO
         // so that no file is.
         entries = listDosEntries(target.host, [&](const FolderEntry& f) {
             return (!foldersOnly || f.kind == HostKind::folder || f.kind == HostKind::link) &&
-                   matches(pattern, listingEntry(f.dosName, false, 0, 0));
+                   (everything || matches(pattern, listingEntry(f.dosName, false, 0, 0)));
         });
     } catch (const DosError&) {
         // A folder that cannot be read shows nothing, like a missing one; the
@@ -174,7 +176,7 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersO
 
     std::size_t shown = 0;
     for (const auto& line : lines) {
-        if (!matches(pattern, line)) continue;
+        if (!everything && !matches(pattern, line)) continue;
         output += entryLine(line);
         ++shown;
     }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <thread>
 
 #include "platform/ascii_case.h"
 #include "platform/dos_disk.h"
@@ -491,6 +492,48 @@ TEST(DosDisk, AFolderReplacedFromOutsideIsFoundByItsPathAsItIsNow) {
     std::vector<std::string> names;
     for (const auto& e : listDosEntries((root / "sub" / "deep").string())) names.push_back(e.dosName);
     EXPECT_EQ(names, (std::vector<std::string>{"FILE.TXT"}));
+}
+
+// Within one disk step each folder is looked at once: the program's own
+// changes show at once, a change from outside from the next step on. Tables
+// dropped for room keep the folders that lead on, and those still follow
+// changes made from outside.
+TEST(DosDisk, ADiskStepLooksAtFoldersOnceAndLaterStepsSeeChangesFromOutside) {
+    TestMachine m;
+    DosDisk& disk = m.io.disk;
+    const fs::path root = m.root();
+    m.makeHostFolder("sub");
+    m.writeHostFile("sub/a.txt", "a");
+    {
+        DiskStep step;
+        EXPECT_TRUE(disk.fileExists("SUB\\A.TXT"));
+        disk.writeFile("SUB\\B.TXT", "b");
+        EXPECT_EQ(disk.readFile("SUB\\B.TXT"), "b");
+        // Later than a clock tick: within one, a change from outside beside
+        // the program's own cannot be told from it by the folder's time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        m.writeHostFile("sub/c.txt", "c");
+        EXPECT_FALSE(disk.fileExists("SUB\\C.TXT"));
+        disk.deleteFile("SUB\\A.TXT");
+        EXPECT_FALSE(disk.fileExists("SUB\\A.TXT"));
+    }
+    EXPECT_EQ(disk.readFile("SUB\\C.TXT"), "c");
+    EXPECT_EQ(dosNamesIn(root / "sub"), (std::vector<std::string>{"B.TXT", "C.TXT"}));
+
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const int folders = 300;  // more than are kept whole
+    for (int i = 0; i < folders; ++i) {
+        const std::string f = "f" + std::to_string(i);
+        m.makeHostFolder(f + "/in");
+        m.writeHostFile(f + "/in/x.txt", "x");
+        fs::last_write_time(root / f / "in", longAgo);
+        fs::last_write_time(root / f, longAgo);
+    }
+    for (int i = 0; i < folders; ++i) EXPECT_TRUE(disk.fileExists("F" + std::to_string(i) + "\\IN\\X.TXT"));
+    fs::rename(root / "f0" / "in", root / "f0" / "out");
+    EXPECT_FALSE(disk.fileExists("F0\\IN\\X.TXT"));
+    EXPECT_TRUE(disk.fileExists("F0\\OUT\\X.TXT"));
+    EXPECT_TRUE(disk.fileExists("F1\\IN\\X.TXT"));
 }
 
 // Links that lead out of every mapped drive: nothing there is created,
