@@ -16,7 +16,8 @@
 // time from the box-colour answer to the proceed question, the pass the time
 // from the answer's Enter to the exit screen. A baseline lists each folder
 // with readdir and stat and writes two files of the sizes its menu files
-// have. Every figure is the median of the runs.
+// have. Every time is the median of the runs, every ratio the median of the
+// runs' own ratios.
 //
 //   tvx_bench [runs]      (default 5; built with -DKALVORIN_BENCH=ON)
 #include <dirent.h>
@@ -206,6 +207,16 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The median of the runs' own ratios: each run's figure beside the baseline
+// timed just after it, so that a machine whose speed drifts between runs
+// (a shared host) moves both alike.
+double medianRatio(const std::vector<double>& top, const std::vector<double>& bottom) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < top.size() && i < bottom.size(); ++i)
+        if (bottom[i] > 0) ratios.push_back(top[i] / bottom[i]);
+    return median(ratios);
+}
+
 struct Series {
     std::vector<double> walk, pass, base;
 };
@@ -239,9 +250,12 @@ void timePass(const fs::path& root, const std::vector<fs::path>& folders, Series
 void printTree(const char* name, const TreeFigures& t) {
     for (const auto& [what, s] : {std::pair{"first pass", &t.first}, std::pair{"re-run    ", &t.rerun}}) {
         const double pass = median(s->pass), walk = median(s->walk), base = median(s->base);
+        std::vector<double> walkAndPass;
+        for (std::size_t i = 0; i < s->pass.size(); ++i) walkAndPass.push_back(s->walk[i] + s->pass[i]);
         std::printf("%-10s %s  walk %7.3f s  pass %7.3f s  walk+pass %7.3f s  baseline %6.3f s  "
                     "pass/base %5.2f  (walk+pass)/base %5.2f\n",
-                    name, what, walk, pass, walk + pass, base, pass / base, (walk + pass) / base);
+                    name, what, walk, pass, walk + pass, base, medianRatio(s->pass, s->base),
+                    medianRatio(walkAndPass, s->base));
     }
 }
 
@@ -304,12 +318,12 @@ int main(int argc, char** argv) {
                 filesPerFolder, runs);
     printTree("upper case", upper);
     printTree("lower case", lower);
-    std::printf("lower/upper first pass %.2f  re-run %.2f\n", median(lower.first.pass) / median(upper.first.pass),
-                median(lower.rerun.pass) / median(upper.rerun.pass));
+    std::printf("lower/upper first pass %.2f  re-run %.2f\n", medianRatio(lower.first.pass, upper.first.pass),
+                medianRatio(lower.rerun.pass, upper.rerun.pass));
     std::printf("201-entry menu %.3f ms  baseline %.3f ms  menu/base %.2f\n", 1000 * median(menu),
-                1000 * median(menuBase), median(menu) / median(menuBase));
+                1000 * median(menuBase), medianRatio(menu, menuBase));
     std::printf("start to main menu: 2,000-entry root %.3f ms  empty root %.3f ms  ratio %.2f\n",
-                1000 * median(startCrowded), 1000 * median(startEmpty), median(startCrowded) / median(startEmpty));
+                1000 * median(startCrowded), 1000 * median(startEmpty), medianRatio(startCrowded, startEmpty));
     std::printf("peak RSS %ld KiB (passes), %ld KiB (single menu)\n", std::max(upper.peakKilobytes, lower.peakKilobytes),
                 menuPeak);
     if (failures) std::printf("FAILED runs: %d\n", failures);

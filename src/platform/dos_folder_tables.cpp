@@ -169,10 +169,12 @@ int& stepDepth() {
     return depth;
 }
 
-// Bumped whenever a table is read, dropped or cut down to its way through:
-// whatever was found through the tables before may differ now. Edits that
-// follow the program's own changes leave it: they never move another
-// entry's name.
+// Bumped whenever a table is dropped (for room, or because its folder
+// changed): what was found through it before may differ from what a new
+// reading gives. A first reading, a table cut down to its folders and an
+// edit that follows the program's own change leave it: none of them changes
+// what was found before (an edit never moves another entry's name, and the
+// program adds and removes files only).
 std::uint64_t& tablesChanged() {
     static std::uint64_t changes = 0;
     return changes;
@@ -355,7 +357,6 @@ void keepThroughOnly(std::unordered_map<std::string, Kept>::iterator it) {
         if (e.kind == HostKind::folder || e.kind == HostKind::link) through.push_back(std::move(e));
     k.table.entries = std::move(through);
     k.throughOnly = true;
-    ++tablesChanged();
     k.folder.reset(-1);
     k.reading = nextReading();  // a change expected on the whole table cannot be followed
     Ages& ages = throughAges();
@@ -452,7 +453,6 @@ Kept& currentTable(const std::string& hostFolder, Need need, const struct stat* 
     if (folder.fd < 0 || ::fstat(folder.fd, &st) != 0)
         throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
     FolderTable table = readTable(folder.fd, hostFolder);
-    ++tablesChanged();
     makeRoomFor(table.entries.size());
     it = tables.emplace(hostFolder, Kept{}).first;
     recent().clear();

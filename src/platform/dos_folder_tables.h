@@ -68,9 +68,9 @@ public:
 
 // The disk step open now (a number of its own), or 0 when none is.
 std::uint64_t diskStepNow();
-// A number that changes whenever a folder table is read, dropped or cut
-// down, so that what was found through the tables before can be trusted
-// while it stays the same (within a disk step).
+// A number that changes whenever a folder table is dropped, so that what was
+// found through the tables before can be trusted while it stays the same
+// (within a disk step).
 std::uint64_t folderTablesVersion();
 
 // A host path as a descriptor and a name to use with the *at() calls: from
