@@ -1,5 +1,8 @@
 #include "builder/menu_files.h"
 
+#include <string>
+#include <string_view>
+
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "platform/platform.h"
@@ -78,6 +81,7 @@ std::string screenFileText(ProgramState& s, int lastRow) {
     const Console& con = s.console();
     const bool colour = s.menuStyle.colourMenu == 1;
     std::string out;
+    out.reserve(8192);
     int written = 0;  // the attribute written last, carried across rows
     for (int r = 1; r <= lastRow; ++r) {
         if (colour) out += "\x1b[" + std::to_string(r) + ";1H";
@@ -99,7 +103,11 @@ std::string screenFileText(ProgramState& s, int lastRow) {
 std::string batchFileText(const ProgramState& s) {
     const int n = s.menu.selectionCount;
     std::string out;
-    auto line = [&out](const std::string& text) { out += text + crlf; };
+    out.reserve(4096);
+    auto line = [&out](std::string_view text) {
+        out += text;
+        out += crlf;
+    };
     line("echo off");
     line("cls");
     line("if not exist Z-Z.ans goto 2");

@@ -20,11 +20,12 @@ void Console::gotoRowCol(int row, int col) {
 }
 
 void Console::scrollWindow() {
-    for (int r = windowTop_; r < windowBottom_; ++r)
-        for (int c = 1; c <= screenCols; ++c)
-            cells_[(r - 1) * screenCols + c - 1] = cells_[r * screenCols + c - 1];
-    for (int c = 1; c <= screenCols; ++c)
-        cells_[(windowBottom_ - 1) * screenCols + c - 1] = Cell{' ', attr_};
+    // The window's rows lie one after another: the rows below its top move
+    // up by one row as one block.
+    const auto top = cells_.begin() + (windowTop_ - 1) * screenCols;
+    const auto bottom = cells_.begin() + (windowBottom_ - 1) * screenCols;
+    std::copy(top + screenCols, bottom + screenCols, top);
+    std::fill(bottom, bottom + screenCols, Cell{' ', attr_});
 }
 
 void Console::lineEnd() {

@@ -20,6 +20,7 @@ constexpr std::size_t longestDosName = 12;  // eight, a full stop, three
 // order, each with its number.
 class FolderNames {
 public:
+    explicit FolderNames(std::size_t names) { all_.reserve(names); }
     std::string give(const std::string& hostName);
 
 private:
@@ -152,7 +153,7 @@ bool eightDotThree(std::string_view name, Allowed allowed) {
 }  // namespace
 
 std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNamesInListingOrder) {
-    FolderNames folder;
+    FolderNames folder(hostNamesInListingOrder.size());
     std::vector<std::string> names;
     names.reserve(hostNamesInListingOrder.size());
     for (const auto& host : hostNamesInListingOrder) names.push_back(folder.give(host));
