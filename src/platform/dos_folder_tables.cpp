@@ -19,8 +19,8 @@ namespace {
 
 // Tables kept at most, so that a walk over a large tree stays small in
 // memory; a folder dropped is simply read again when it is next used.
-constexpr std::size_t keptFolders = 256;
-constexpr std::size_t keptEntries = 16384;  // about a megabyte of names
+constexpr std::size_t keptFolders = 2048;
+constexpr std::size_t keptEntries = 49152;  // about a megabyte and a half of names
 // A table dropped for room keeps the entries that lead on (its folders and
 // links), so that a path through it is still found without reading it
 // again: a walk over a large tree goes through the same folders many times.
@@ -183,7 +183,7 @@ std::uint64_t& tablesChanged() {
 void forget(std::unordered_map<std::string, Kept>::iterator it) {
     ++tablesChanged();
     Ages& ages = agesOf(it->second);
-    ages.entries -= it->second.table.entries.size();
+    ages.entries -= it->second.table.size();
     ages.folders.erase(it->second.age);
     recent().clear();
     kept().erase(it);
@@ -260,28 +260,30 @@ bool wouldTake(std::string_view hostName, std::string_view dosName) {
 // other entry's name (the numbering only looks at numbered names and at
 // names taken).
 bool standsAlone(const FolderTable& table, const std::string& hostName, const std::string& dosName,
-                 const FolderEntry* self) {
+                 std::size_t self) {
     if (assignDosNames({hostName}).front() != dosName || !wouldTake(hostName, dosName)) return false;
-    for (const FolderEntry& e : table.entries)
-        if (&e != self && (e.dosName == dosName || wouldTake(e.hostName, dosName))) return false;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (i != self && (table.dosName(i) == dosName || wouldTake(table.hostName(i), dosName))) return false;
     return true;
 }
 
 // Edits a table as the folder's next reading would give it; false when that
 // cannot be told without the reading.
 bool applyEdit(FolderTable& table, const std::string& hostName, OwnEdit edit) {
-    const FolderEntry* found = table.findHost(hostName);
+    const std::size_t found = table.findHost(hostName);
     if (edit == OwnEdit::add) {
-        if (found) return false;
+        if (found != FolderTable::npos) return false;
         const std::string& dosName = hostName;  // it must be its own DOS name
-        if (!standsAlone(table, hostName, dosName, nullptr)) return false;
-        auto at = std::lower_bound(table.entries.begin(), table.entries.end(), dosName,
-                                   [](const FolderEntry& e, const std::string& n) { return e.dosName < n; });
-        table.entries.insert(at, FolderEntry{hostName, dosName, HostKind::file});
+        if (!standsAlone(table, hostName, dosName, FolderTable::npos)) return false;
+        std::size_t at = 0;
+        while (at < table.size() && table.dosName(at) < dosName) ++at;
+        table.insert(at, hostName, dosName, HostKind::file);
         return true;
     }
-    if (!found || !standsAlone(table, found->hostName, found->dosName, found)) return false;
-    if (edit == OwnEdit::remove) table.entries.erase(table.entries.begin() + (found - table.entries.data()));
+    if (found == FolderTable::npos ||
+        !standsAlone(table, std::string(table.hostName(found)), std::string(table.dosName(found)), found))
+        return false;
+    if (edit == OwnEdit::remove) table.erase(found);
     return true;
 }
 
@@ -324,7 +326,9 @@ FolderTable readTable(int folderFd, const std::string& hostFolder) {
     std::stable_sort(order.begin(), order.end(),
                      [&dosNames](std::uint32_t a, std::uint32_t b) { return dosNames[a] < dosNames[b]; });
     FolderTable table;
-    table.entries.reserve(names.size());
+    std::size_t nameBytes = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) nameBytes += names[i].size() + dosNames[i].size() + 2;
+    table.reserve(names.size(), nameBytes);
     for (std::uint32_t i : order) {
         // "." and ".." stay in the table as the host lists them, so that
         // finding a name takes the same steps as the drive cache does. Like
@@ -332,14 +336,14 @@ FolderTable readTable(int folderFd, const std::string& hostFolder) {
         // DOS path can reach, they are never shown.
         std::string& dos = dosNames[i];
         bool hidden = names[i] == "." || names[i] == ".." || (dos.size() > 1 && dos.back() == '.');
-        table.entries.push_back(FolderEntry{std::move(names[i]), std::move(dos), hidden ? HostKind::other : kinds[i]});
+        table.add(names[i], dos, hidden ? HostKind::other : kinds[i]);
     }
     return table;
 }
 
 bool hasDuplicates(const FolderTable& table) {
-    for (std::size_t i = 1; i < table.entries.size(); ++i)
-        if (table.entries[i].dosName == table.entries[i - 1].dosName) return true;
+    for (std::size_t i = 1; i < table.size(); ++i)
+        if (table.dosName(i) == table.dosName(i - 1)) return true;
     return false;
 }
 
@@ -350,19 +354,19 @@ void keepThroughOnly(std::unordered_map<std::string, Kept>::iterator it) {
         return;
     }
     Ages& whole = wholeAges();
-    whole.entries -= k.table.entries.size();
+    whole.entries -= k.table.size();
     whole.folders.erase(k.age);
-    std::vector<FolderEntry> through;
-    for (FolderEntry& e : k.table.entries)
-        if (e.kind == HostKind::folder || e.kind == HostKind::link) through.push_back(std::move(e));
-    k.table.entries = std::move(through);
+    const FolderTable& table = k.table;
+    k.table.keepOnly([&table](std::size_t i) {
+        return table.kind(i) == HostKind::folder || table.kind(i) == HostKind::link;
+    });
     k.throughOnly = true;
     k.folder.reset(-1);
     k.reading = nextReading();  // a change expected on the whole table cannot be followed
     Ages& ages = throughAges();
     ages.folders.push_front(it->first);
     k.age = ages.folders.begin();
-    ages.entries += k.table.entries.size();
+    ages.entries += k.table.size();
 }
 
 // True when a kept table may be taken as it stands without a look at its
@@ -377,25 +381,35 @@ void markCurrent(Kept& k) {
 
 }  // namespace
 
-const FolderEntry* FolderTable::find(std::string_view dosName) const {
+void FolderTable::insert(std::size_t at, std::string_view hostName, std::string_view dosName, HostKind kind) {
+    const Entry e{static_cast<std::uint32_t>(names_.size()), static_cast<std::uint16_t>(hostName.size()),
+                  static_cast<std::uint8_t>(dosName.size()), kind};
+    names_ += hostName;
+    names_ += '\0';
+    names_ += dosName;
+    names_ += '\0';
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(at), e);
+}
+
+std::size_t FolderTable::find(std::string_view dosName) const {
     // Searched as the drive cache searches it, so that two entries with one
     // name (which its numbering can give) resolve to the same one.
     long low = 0;
-    long high = static_cast<long>(entries.size()) - 1;
+    long high = static_cast<long>(entries_.size()) - 1;
     while (low <= high) {
         long mid = (low + high) / 2;
-        int order = dosName.compare(entries[static_cast<std::size_t>(mid)].dosName);
+        int order = dosName.compare(this->dosName(static_cast<std::size_t>(mid)));
         if (order > 0) low = mid + 1;
         else if (order < 0) high = mid - 1;
-        else return &entries[static_cast<std::size_t>(mid)];
+        else return static_cast<std::size_t>(mid);
     }
-    return nullptr;
+    return npos;
 }
 
-const FolderEntry* FolderTable::findHost(std::string_view hostName) const {
-    for (const auto& e : entries)
-        if (e.hostName == hostName) return &e;
-    return nullptr;
+std::size_t FolderTable::findHost(std::string_view hostName) const {
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (this->hostName(i) == hostName) return i;
+    return npos;
 }
 
 namespace {
@@ -453,7 +467,7 @@ Kept& currentTable(const std::string& hostFolder, Need need, const struct stat* 
     if (folder.fd < 0 || ::fstat(folder.fd, &st) != 0)
         throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
     FolderTable table = readTable(folder.fd, hostFolder);
-    makeRoomFor(table.entries.size());
+    makeRoomFor(table.size());
     it = tables.emplace(hostFolder, Kept{}).first;
     recent().clear();
     Kept& k = it->second;
@@ -461,7 +475,7 @@ Kept& currentTable(const std::string& hostFolder, Need need, const struct stat* 
     Ages& ages = wholeAges();
     ages.folders.push_front(hostFolder);
     k.age = ages.folders.begin();
-    ages.entries += k.table.entries.size();
+    ages.entries += k.table.size();
     if (FolderFd::open() <= foldersHeldOpen()) k.folder = std::move(folder);
     k.device = st.st_dev;
     k.inode = st.st_ino;
@@ -556,7 +570,7 @@ Tried tryHostNames(const std::string& hostFolder, const std::string& dosName, Fo
 
 }  // namespace
 
-const FolderEntry* findInFolder(const std::string& hostFolder, std::string_view dosName) {
+std::optional<FolderEntry> findInFolder(const std::string& hostFolder, std::string_view dosName) {
     auto it = findKept(hostFolder);
     const bool trusted = it != kept().end() && trustedInStep(it->second);
     struct stat st {};
@@ -590,14 +604,17 @@ const FolderEntry* findInFolder(const std::string& hostFolder, std::string_view 
                 last.inode = st.st_ino;
                 last.modified = settled ? modified : -1;
             }
-            if (last.answer == Tried::absent) return nullptr;
-            if (last.answer == Tried::found) return &last.entry;
+            if (last.answer == Tried::absent) return std::nullopt;
+            if (last.answer == Tried::found) return last.entry;
         }
     }
     Kept& k = currentTable(hostFolder, Need::through, looked ? &st : nullptr);
-    if (const FolderEntry* e = k.table.find(dosName)) return e;
-    if (!k.throughOnly) return nullptr;
-    return currentTable(hostFolder, Need::whole).table.find(dosName);
+    if (const std::size_t at = k.table.find(dosName); at != FolderTable::npos) return k.table.entry(at);
+    if (!k.throughOnly) return std::nullopt;
+    const FolderTable& whole = currentTable(hostFolder, Need::whole).table;
+    const std::size_t at = whole.find(dosName);
+    if (at == FolderTable::npos) return std::nullopt;
+    return whole.entry(at);
 }
 
 FolderLook lookAtFolder(const std::string& hostFolder) {
@@ -670,11 +687,11 @@ void OwnChanges::made() {
             continue;
         }
         Kept& k = it->second;
-        const std::size_t before = k.table.entries.size();
+        const std::size_t before = k.table.size();
         bool followed = true;
         for (std::size_t j = i; j < expected_.size() && followed; ++j)
             if (expected_[j].folder == folder) followed = applyEdit(k.table, expected_[j].hostName, expected_[j].edit);
-        wholeAges().entries += k.table.entries.size();
+        wholeAges().entries += k.table.size();
         wholeAges().entries -= before;
         struct stat st {};
         if (!followed || k.folder.fd < 0 || ::fstat(k.folder.fd, &st) != 0 || st.st_dev != k.device ||
@@ -713,22 +730,24 @@ void expectOwnChange(const std::string& hostFolder, const std::string& hostName,
 }
 
 std::vector<DosEntry> listDosEntries(const std::string& hostFolder,
-                                     const std::function<bool(const FolderEntry&)>& wanted) {
+                                     const std::function<bool(std::string_view dosName, HostKind kind)>& wanted) {
     const Kept& k = currentTable(hostFolder, Need::whole);
+    const FolderTable& table = k.table;
     const int folderFd = k.folder.fd;
     std::string prefix = hostFolder + (hostFolder.empty() || hostFolder.back() != '/' ? "/" : "");
     std::vector<DosEntry> entries;
-    for (const auto& f : k.table.entries) {
-        if (f.kind == HostKind::other || (wanted && !wanted(f))) continue;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table.kind(i) == HostKind::other || (wanted && !wanted(table.dosName(i), table.kind(i)))) continue;
         struct stat st {};
         // Following links: a broken link, or anything that is neither a file
         // nor a folder (a pipe would hang whoever reads it), is not shown.
-        if ((folderFd >= 0 ? ::fstatat(folderFd, f.hostName.c_str(), &st, 0) : ::stat((prefix + f.hostName).c_str(), &st)) != 0)
+        if ((folderFd >= 0 ? ::fstatat(folderFd, table.hostNameText(i), &st, 0)
+                           : ::stat((prefix + std::string(table.hostName(i))).c_str(), &st)) != 0)
             continue;
         if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) continue;
         DosEntry e;
-        e.hostName = f.hostName;
-        e.dosName = f.dosName;
+        e.hostName = table.hostName(i);
+        e.dosName = table.dosName(i);
         e.isDirectory = S_ISDIR(st.st_mode);
         e.size = e.isDirectory ? 0 : static_cast<std::uint64_t>(st.st_size);
         e.modifiedTime = st.st_mtim.tv_sec;

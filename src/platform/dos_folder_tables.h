@@ -4,6 +4,7 @@
 // folder (its modification time) instead of a listing.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,14 +19,68 @@ struct FolderEntry {
     HostKind kind = HostKind::other;
 };
 
-struct FolderTable {
+// The entries of one folder, kept compact (a walk over a large tree keeps
+// many): the names lie one after another in one string, each ended by a NUL
+// so that a host name can be handed to the host as it is.
+class FolderTable {
+public:
     // Every entry the host lists (those DOS is not shown too, since they take
     // part in the naming), in order of DOS name.
-    std::vector<FolderEntry> entries;
+    std::size_t size() const { return entries_.size(); }
+    std::string_view hostName(std::size_t i) const { return {names_.data() + entries_[i].at, entries_[i].hostLength}; }
+    const char* hostNameText(std::size_t i) const { return names_.data() + entries_[i].at; }
+    std::string_view dosName(std::size_t i) const {
+        const Entry& e = entries_[i];
+        return {names_.data() + e.at + e.hostLength + 1, e.dosLength};
+    }
+    HostKind kind(std::size_t i) const { return entries_[i].kind; }
+    FolderEntry entry(std::size_t i) const {
+        return FolderEntry{std::string(hostName(i)), std::string(dosName(i)), kind(i)};
+    }
 
-    // The entry with this DOS name (already upper case), or nullptr.
-    const FolderEntry* find(std::string_view dosName) const;
-    const FolderEntry* findHost(std::string_view hostName) const;
+    // Where the entry with this DOS name (already upper case), or this host
+    // name, is; npos when there is none.
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::size_t find(std::string_view dosName) const;
+    std::size_t findHost(std::string_view hostName) const;
+
+    // Building and editing: an entry added at the end or put in at a place,
+    // and one taken out (its names stay in the string until the table is
+    // read again).
+    void add(std::string_view hostName, std::string_view dosName, HostKind kind) {
+        insert(entries_.size(), hostName, dosName, kind);
+    }
+    void insert(std::size_t at, std::string_view hostName, std::string_view dosName, HostKind kind);
+    void erase(std::size_t at) { entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at)); }
+    // Keeps only the entries the test passes.
+    template <typename Keep>
+    void keepOnly(Keep keep) {
+        std::vector<Entry> kept;
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (keep(i)) kept.push_back(entries_[i]);
+        entries_ = std::move(kept);
+        std::string names;
+        for (Entry& e : entries_) {
+            const std::size_t at = names.size();
+            names.append(names_, e.at, e.hostLength + 1u + e.dosLength + 1u);
+            e.at = static_cast<std::uint32_t>(at);
+        }
+        names_ = std::move(names);
+    }
+    void reserve(std::size_t entries, std::size_t nameBytes) {
+        entries_.reserve(entries);
+        names_.reserve(nameBytes);
+    }
+
+private:
+    struct Entry {
+        std::uint32_t at;  // where its host name starts in names_
+        std::uint16_t hostLength;
+        std::uint8_t dosLength;
+        HostKind kind;
+    };
+    std::string names_;
+    std::vector<Entry> entries_;
 };
 
 // The table of a host folder, read again when the folder's modification
@@ -39,12 +94,11 @@ struct FolderTable {
 // instead of walking the whole path again.
 const FolderTable& folderTable(const std::string& hostFolder);
 
-// The entry of a folder with this DOS name (already upper case), or nullptr:
-// what folderTable(hostFolder).find gives, found without reading the folder
-// again when its table was dropped for room but the entries that lead on
-// (its folders and links) were kept. The pointer stays good until the next
-// call.
-const FolderEntry* findInFolder(const std::string& hostFolder, std::string_view dosName);
+// The entry of a folder with this DOS name (already upper case), if there is
+// one: what folderTable(hostFolder).find gives, found without reading the
+// folder again when its table was dropped for room but the entries that lead
+// on (its folders and links) were kept.
+std::optional<FolderEntry> findInFolder(const std::string& hostFolder, std::string_view dosName);
 
 // Drops a folder's table, so that the next look reads it again whatever the
 // host's clock says.
@@ -167,4 +221,4 @@ struct DosEntry {
 // ascending order of DOS name; with wanted given, only the entries it
 // accepts (the others are not even looked at).
 std::vector<DosEntry> listDosEntries(const std::string& hostFolder,
-                                     const std::function<bool(const FolderEntry& entry)>& wanted = {});
+                                     const std::function<bool(std::string_view dosName, HostKind kind)>& wanted = {});

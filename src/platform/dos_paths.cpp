@@ -22,7 +22,8 @@ bool creatableName(std::string_view component) { return creatableDosName(dosComp
 // The DOS name of a host entry, for showing a path.
 std::string dosNameOf(const std::string& folder, const std::string& hostName) {
     try {
-        if (const FolderEntry* e = folderTable(folder).findHost(hostName)) return e->dosName;
+        const FolderTable& table = folderTable(folder);
+        if (const std::size_t at = table.findHost(hostName); at != FolderTable::npos) return std::string(table.dosName(at));
     } catch (const DosError&) {
     }
     return dosComparable(hostName);
@@ -210,7 +211,7 @@ private:
         Followed reached;
         if (!p.missingOnTheWay) {
             try {
-                if (const FolderEntry* e = findInFolder(p.folder, dosComparable(part))) found = *e;
+                found = findInFolder(p.folder, dosComparable(part));
             } catch (const DosError& e) {
                 if (!lenient_)
                     failDos(e.message == dosmsg::permissionDenied ? dosmsg::permissionDenied : dosmsg::pathNotFound,

@@ -157,9 +157,9 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersO
         // Only the entries the pattern lets through are looked at; with /AD
         // the folder's table says which may be folders (or links to them),
         // so that no file is.
-        entries = listDosEntries(target.host, [&](const FolderEntry& f) {
-            return (!foldersOnly || f.kind == HostKind::folder || f.kind == HostKind::link) &&
-                   (everything || matches(pattern, listingEntry(f.dosName, false, 0, 0)));
+        entries = listDosEntries(target.host, [&](std::string_view dosName, HostKind kind) {
+            return (!foldersOnly || kind == HostKind::folder || kind == HostKind::link) &&
+                   (everything || matches(pattern, listingEntry(std::string(dosName), false, 0, 0)));
         });
     } catch (const DosError&) {
         // A folder that cannot be read shows nothing, like a missing one; the
