@@ -1,6 +1,7 @@
 // DOS paths resolved case-blind through the DOS names of the host entries.
 #include "platform/dos_paths.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -96,48 +97,89 @@ public:
     // missing folders are taken as named (for showing a path) instead of
     // failing, and the DOS names of the current directory are looked up.
     Resolved resolve() const {
-        // The folder part of a path is taken from the last resolution of the
-        // same folder part in this disk step, while no folder table has
-        // changed: the operations of one step mostly work in one folder.
+        // The folder part of a path is taken, as far as it goes, from the
+        // folder parts resolved before in this disk step, while no folder
+        // table has been dropped: the operations of one step work in a few
+        // folders, mostly one.
         const std::size_t cut = dosPath_.find_last_of("\\/:") + 1;  // 0 when there is none
         const std::string_view folderPart = dosPath_.substr(0, cut);
         const std::string_view name = dosPath_.substr(cut);
-        if (cut == 0 || name.empty() || name == "." || name == "..") return walk(start(dosPath_), dosPath_, true).r;
+        Memo& m = memo();
+        const bool memoUsable = cut != 0 && m.current(drives_, lenient_);
+        if (name.empty()) {
+            // "GAMES\" names the folder itself: a folder part found before
+            // gives it when it ended in a folder.
+            if (memoUsable)
+                if (const Memo::Entry* e = m.longestWithin(folderPart);
+                    e && e->folderPart == folderPart && e->progress.r.exists && e->progress.r.isDirectory)
+                    return e->progress.r;
+            return walk(start(dosPath_), dosPath_, true).r;
+        }
+        if (!memoUsable) return walk(start(dosPath_), dosPath_, true).r;
         Progress p;
-        if (!memo().holds(drives_, folderPart, lenient_, p)) {
-            p = walk(start(folderPart), afterDrive(folderPart), false);
-            memo().keep(drives_, folderPart, lenient_, p);
+        const Memo::Entry* e = m.longestWithin(folderPart);
+        if (e && e->folderPart == folderPart) {
+            p = e->progress;
+        } else {
+            p = e ? walk(e->progress, folderPart.substr(e->folderPart.size()), false)
+                  : walk(start(folderPart), folderPart, false);
+            m.keep(folderPart, p);
         }
         step(p, name, true);
         return std::move(p.r);
     }
 
 private:
-    // The last folder part resolved, and what it gave.
+    // The folder parts resolved in this disk step, with what each gave.
     struct Memo {
+        struct Entry {
+            std::string folderPart;
+            Progress progress;
+        };
+        static constexpr std::size_t size = 4;
         std::uint64_t step = 0;
         std::uint64_t tables = 0;
         bool lenient = false;
         char currentDrive = 0;
         std::string currentHostDir;
-        std::string folderPart;
-        Progress progress;
+        Entry entries[size];
+        std::size_t used = 0;
+        std::size_t next = 0;
 
-        bool holds(const DosDrives& drives, std::string_view part, bool lenientNow, Progress& out) const {
-            if (step == 0 || step != diskStepNow() || tables != folderTablesVersion() || lenient != lenientNow ||
-                currentDrive != drives.currentDrive || currentHostDir != drives.currentHostDir || folderPart != part)
-                return false;
-            out = progress;
+        // True when the entries hold for this step and this way of
+        // resolving; otherwise they are dropped and kept anew from now on.
+        bool current(const DosDrives& drives, bool lenientNow) {
+            const std::uint64_t stepNow = diskStepNow();
+            if (stepNow == 0) return false;
+            if (step != stepNow || tables != folderTablesVersion() || lenient != lenientNow ||
+                currentDrive != drives.currentDrive || currentHostDir != drives.currentHostDir) {
+                step = stepNow;
+                tables = folderTablesVersion();
+                lenient = lenientNow;
+                currentDrive = drives.currentDrive;
+                currentHostDir = drives.currentHostDir;
+                used = next = 0;
+            }
             return true;
         }
-        void keep(const DosDrives& drives, std::string_view part, bool lenientNow, const Progress& p) {
-            step = p.missingOnTheWay ? 0 : diskStepNow();
-            tables = folderTablesVersion();
-            lenient = lenientNow;
-            currentDrive = drives.currentDrive;
-            currentHostDir = drives.currentHostDir;
-            folderPart = part;
-            progress = p;
+        // The longest folder part kept that is the whole of this one or a
+        // leading part of it ending in a separator.
+        const Entry* longestWithin(std::string_view part) const {
+            const Entry* best = nullptr;
+            for (std::size_t i = 0; i < used; ++i) {
+                const std::string& kept = entries[i].folderPart;
+                const bool whole = kept == part;
+                const bool leading = kept.size() < part.size() && (kept.back() == '\\' || kept.back() == '/') &&
+                                     part.compare(0, kept.size(), kept) == 0;
+                if ((whole || leading) && (!best || kept.size() > best->folderPart.size())) best = &entries[i];
+            }
+            return best;
+        }
+        void keep(std::string_view part, const Progress& p) {
+            if (p.missingOnTheWay) return;
+            entries[next] = Entry{std::string(part), p};
+            next = (next + 1) % size;
+            used = std::min(used + 1, size);
         }
     };
     static Memo& memo() {
