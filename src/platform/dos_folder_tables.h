@@ -45,13 +45,17 @@ public:
     std::size_t findHost(std::string_view hostName) const;
 
     // Building and editing: an entry added at the end or put in at a place,
-    // and one taken out (its names stay in the string until the table is
-    // read again).
+    // and one taken out (its names stay in the string until enough of it is
+    // taken-out names to be worth copying the rest).
     void add(std::string_view hostName, std::string_view dosName, HostKind kind) {
         insert(entries_.size(), hostName, dosName, kind);
     }
     void insert(std::size_t at, std::string_view hostName, std::string_view dosName, HostKind kind);
-    void erase(std::size_t at) { entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at)); }
+    void erase(std::size_t at) {
+        unused_ += entries_[at].hostLength + 1u + entries_[at].dosLength + 1u;
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+        if (unused_ > 1024 && unused_ > names_.size() / 2) keepOnly([](std::size_t) { return true; });
+    }
     // Keeps only the entries the test passes.
     template <typename Keep>
     void keepOnly(Keep keep) {
@@ -66,6 +70,7 @@ public:
             e.at = static_cast<std::uint32_t>(at);
         }
         names_ = std::move(names);
+        unused_ = 0;
     }
     void reserve(std::size_t entries, std::size_t nameBytes) {
         entries_.reserve(entries);
@@ -81,6 +86,7 @@ private:
     };
     std::string names_;
     std::vector<Entry> entries_;
+    std::size_t unused_ = 0;  // bytes of names_ that belong to no entry
 };
 
 // The table of a host folder, read again when the folder's modification

@@ -139,6 +139,7 @@ private:
         static constexpr std::size_t size = 4;
         std::uint64_t step = 0;
         std::uint64_t tables = 0;
+        const DosDrives* drives = nullptr;  // the disk's drives (one disk is used in a step)
         bool lenient = false;
         char currentDrive = 0;
         std::string currentHostDir;
@@ -148,16 +149,17 @@ private:
 
         // True when the entries hold for this step and this way of
         // resolving; otherwise they are dropped and kept anew from now on.
-        bool current(const DosDrives& drives, bool lenientNow) {
+        bool current(const DosDrives& drivesNow, bool lenientNow) {
             const std::uint64_t stepNow = diskStepNow();
             if (stepNow == 0) return false;
-            if (step != stepNow || tables != folderTablesVersion() || lenient != lenientNow ||
-                currentDrive != drives.currentDrive || currentHostDir != drives.currentHostDir) {
+            if (step != stepNow || tables != folderTablesVersion() || drives != &drivesNow || lenient != lenientNow ||
+                currentDrive != drivesNow.currentDrive || currentHostDir != drivesNow.currentHostDir) {
                 step = stepNow;
                 tables = folderTablesVersion();
+                drives = &drivesNow;
                 lenient = lenientNow;
-                currentDrive = drives.currentDrive;
-                currentHostDir = drives.currentHostDir;
+                currentDrive = drivesNow.currentDrive;
+                currentHostDir = drivesNow.currentHostDir;
                 used = next = 0;
             }
             return true;

@@ -519,6 +519,15 @@ TEST(DosDisk, ADiskStepLooksAtFoldersOnceAndLaterStepsSeeChangesFromOutside) {
     }
     EXPECT_EQ(disk.readFile("SUB\\C.TXT"), "c");
     EXPECT_EQ(dosNamesIn(root / "sub"), (std::vector<std::string>{"B.TXT", "C.TXT"}));
+    // A kept table that follows many creations and deletions stays right
+    // (the names of entries taken out are let go of now and then).
+    for (int i = 0; i < 300; ++i) {
+        disk.writeFile("SUB\\TEMP" + std::to_string(i % 7) + ".TMP", "t");
+        disk.deleteFile("SUB\\TEMP" + std::to_string(i % 7) + ".TMP");
+        if (i == 20) disk.writeFile("SUB\\KEEP.TXT", "k");
+    }
+    EXPECT_EQ(dosNamesIn(root / "sub"), (std::vector<std::string>{"B.TXT", "C.TXT", "KEEP.TXT"}));
+    EXPECT_EQ(disk.readFile("SUB\\KEEP.TXT"), "k");
 
     const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
     const int folders = 300;  // more than are kept whole
