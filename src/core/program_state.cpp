@@ -1,7 +1,16 @@
 #include "core/program_state.h"
 
 void clearPerMenuTables(ProgramState& s) {
-    s.menu = MenuTables{};
+    // Emptied in place, as MenuTables{} would leave them: a pass does this
+    // once per folder, and the strings keep their room for the next menu.
+    MenuTables& m = s.menu;
+    for (std::string& line : m.dirEntries) line.clear();
+    m.dirEntries.resize(dirEntryRoom);
+    m.dirEntryCount = 0;
+    m.rowProducedSelection.fill(false);
+    for (MenuItem& item : m.menuItems) item = MenuItem{};
+    m.selectionCount = 0;
+    m.typeMarks.fill(false);
     s.menuStyle.boxColours.fill(0);
 }
 

@@ -10,6 +10,8 @@
 #include "platform/platform.h"
 
 // The tables of the menu being made, emptied at every title display.
+// Emptied for every menu by clearPerMenuTables, field by field: a new field
+// needs its line there.
 struct MenuTables {
     // Every kept line of the listing, and always one free slot after the
     // last for the tree sort.
