@@ -102,7 +102,7 @@ void layoutMenu(ProgramState& s) {
 
     con.setColour(7, 0);
     con.gotoRowCol(1, 1);
-    for (int i = 0; i < 24 * screenCols; ++i) con.printChar(176);
+    con.print(std::string(24 * screenCols, static_cast<char>(176)));
     showStatus(s, "-=[Creating Menu Screen]=-");
 
     const MenuGrid grid = chooseGrid(s.menu.selectionCount);

@@ -43,7 +43,16 @@ void Console::printChar(std::uint8_t ch) {
 }
 
 void Console::print(std::string_view bytes) {
-    for (char b : bytes) printChar(static_cast<std::uint8_t>(b));
+    // As printChar byte by byte, a row's worth at a time.
+    while (!bytes.empty()) {
+        if (col_ > screenCols) lineEnd();  // the deferred wrap
+        const std::size_t room = static_cast<std::size_t>(screenCols - col_ + 1);
+        const std::size_t n = std::min(room, bytes.size());
+        Cell* at = &cells_[static_cast<std::size_t>((row_ - 1) * screenCols + col_ - 1)];
+        for (std::size_t i = 0; i < n; ++i) at[i] = Cell{static_cast<std::uint8_t>(bytes[i]), attr_};
+        col_ += static_cast<int>(n);
+        bytes.remove_prefix(n);
+    }
 }
 
 void Console::clearScreen() {
