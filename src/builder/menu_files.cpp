@@ -69,9 +69,13 @@ std::string trimBlanks(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// The cells of one screen row, from column 1.
+const Cell* rowCells(const Console& con, int row) { return &con.image()[static_cast<std::size_t>((row - 1) * screenCols)]; }
+
 int lastWrittenColumn(const Console& con, int row) {
+    const Cell* cells = rowCells(con, row);
     for (int c = screenCols; c > 1; --c)
-        if (con.cell(row, c).ch != shade) return c;
+        if (cells[c - 1].ch != shade) return c;
     return 1;
 }
 
@@ -86,8 +90,9 @@ std::string screenFileText(ProgramState& s, int lastRow) {
     for (int r = 1; r <= lastRow; ++r) {
         if (colour) out += "\x1b[" + std::to_string(r) + ";1H";
         const int last = lastWrittenColumn(con, r);
+        const Cell* cells = rowCells(con, r);
         for (int c = 1; c <= last; ++c) {
-            const Cell cell = con.cell(r, c);
+            const Cell cell = cells[c - 1];
             if (colour && cell.attr != written) {
                 out += s.ansiCodeTable[cell.attr & 0x7F];
                 written = cell.attr;
