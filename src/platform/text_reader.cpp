@@ -9,8 +9,8 @@ TextReader::TextReader(std::string bytes, std::string dosPath) : bytes_(std::mov
 
 std::string TextReader::readLine() {
     if (atEnd()) throw DosError{dosmsg::inputPastEnd, "read", dosPath_};
-    std::size_t end = bytes_.find_first_of("\r\n", pos_);
-    if (end == std::string::npos) end = bytes_.size();
+    std::size_t end = pos_;
+    while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n') ++end;
     std::string line = bytes_.substr(pos_, end - pos_);
     pos_ = end;
     if (pos_ < bytes_.size()) {
