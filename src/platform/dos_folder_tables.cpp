@@ -736,6 +736,7 @@ std::vector<DosEntry> listDosEntries(const std::string& hostFolder,
     const int folderFd = k.folder.fd;
     std::string prefix = hostFolder + (hostFolder.empty() || hostFolder.back() != '/' ? "/" : "");
     std::vector<DosEntry> entries;
+    entries.reserve(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (table.kind(i) == HostKind::other || (wanted && !wanted(table.dosName(i), table.kind(i)))) continue;
         struct stat st {};

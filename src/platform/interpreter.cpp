@@ -167,6 +167,7 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersO
         return output + messageLine(fileNotFound);
     }
     std::vector<ListingEntry> lines;
+    lines.reserve(entries.size() + 2);
     if (absolute.size() > 3) {  // not a root: the folder itself and its parent
         lines.push_back(listingEntry(".", true, 0, lookAtFolder(target.host).modifiedTime));
         lines.push_back(listingEntry("..", true, 0, lookAtFolder(target.parentHost).modifiedTime));
