@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/program_state.h"
@@ -20,7 +21,7 @@ struct SortNode {
 };
 
 // Byte-by-byte unsigned comparison; a leading part is the smaller.
-int compareKeys(const std::string& a, const std::string& b) {
+int compareKeys(std::string_view a, std::string_view b) {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < n; ++i) {
         const auto x = static_cast<unsigned char>(a[i]);
@@ -55,10 +56,11 @@ struct MenuItems {
 struct Listing {
     std::vector<std::string>& lines;
     bool byExtension;
-    std::string key(int i) const {
+    // A view into the line: lines stay where they are while keys are used.
+    std::string_view key(int i) const {
         const std::string& line = lines.at(i);
         if (!byExtension) return line;
-        return line.size() < 10 ? std::string{} : line.substr(9);
+        return line.size() < 10 ? std::string_view{} : std::string_view(line).substr(9);
     }
     void copy(int from, int to) { lines.at(to) = lines.at(from); }
     void take(int from, int to) { lines.at(to) = std::move(lines.at(from)); }
@@ -83,16 +85,17 @@ private:
     void place(SortStats& stats) {
         // Rows stay where they are while they are placed, so each key is
         // formed once.
-        std::vector<std::string> keys;
+        using Key = decltype(table_.key(first_));
+        std::vector<Key> keys;
         keys.reserve(static_cast<std::size_t>(last_ - first_ + 1));
         for (int i = first_; i <= last_; ++i) keys.push_back(table_.key(i));
-        auto keyOf = [&](int i) -> const std::string& { return keys[static_cast<std::size_t>(i - first_)]; };
-        const std::string* largest = nullptr;
-        const std::string* smallest = nullptr;
+        auto keyOf = [&](int i) -> const Key& { return keys[static_cast<std::size_t>(i - first_)]; };
+        const Key* largest = nullptr;
+        const Key* smallest = nullptr;
         int largestNode = first_, smallestNode = first_;
         for (int i = first_; i <= last_; ++i) {
             node(i) = SortNode{};
-            const std::string& k = keyOf(i);
+            const Key& k = keyOf(i);
             if (i == first_) {
                 largest = smallest = &k;
                 continue;
