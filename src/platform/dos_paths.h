@@ -17,15 +17,16 @@ struct Resolved {
     bool isDirectory = true;
     bool viaLink = false;                // a host link is on the way (or is the entry)
 
-    std::string host() const {
+    std::string host() const { return hostOfFirst(hostNames.size()); }
+    std::string parentHost() const { return hostOfFirst(hostNames.empty() ? 0 : hostNames.size() - 1); }
+    // The host path of the root and the first count components.
+    std::string hostOfFirst(std::size_t count) const {
         std::string p = root;
-        for (const auto& n : hostNames) p += (p.empty() || p.back() != '/' ? "/" : "") + n;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (p.empty() || p.back() != '/') p += '/';
+            p += hostNames[i];
+        }
         return p;
-    }
-    std::string parentHost() const {
-        Resolved up = *this;
-        if (!up.hostNames.empty()) up.hostNames.pop_back();
-        return up.host();
     }
     std::string dos() const {
         std::string p = std::string(1, drive) + ":";
