@@ -22,9 +22,10 @@ bool mentionsMenu(const std::string& bytes) {
     // Only what lies before an end-of-file mark is ever run, so a call behind
     // one does not count. Lines break only at CR and LF, which "Z-Z" does not
     // hold, so the text is searched as it stands, letter case aside.
+    // The hyphens are few, so they are what is looked for.
     const std::size_t end = std::min(bytes.find(endOfFileMark), bytes.size());
-    for (std::size_t i = 0; i + 3 <= end; ++i)
-        if (upperAsciiChar(bytes[i]) == 'Z' && bytes[i + 1] == '-' && upperAsciiChar(bytes[i + 2]) == 'Z') return true;
+    for (std::size_t i = bytes.find('-', 1); i != std::string::npos && i + 1 < end; i = bytes.find('-', i + 1))
+        if (upperAsciiChar(bytes[i - 1]) == 'Z' && upperAsciiChar(bytes[i + 1]) == 'Z') return true;
     return false;
 }
 

@@ -49,7 +49,8 @@ void Console::print(std::string_view bytes) {
         const std::size_t room = static_cast<std::size_t>(screenCols - col_ + 1);
         const std::size_t n = std::min(room, bytes.size());
         Cell* at = &cells_[static_cast<std::size_t>((row_ - 1) * screenCols + col_ - 1)];
-        for (std::size_t i = 0; i < n; ++i) at[i] = Cell{static_cast<std::uint8_t>(bytes[i]), attr_};
+        const std::uint8_t attr = attr_;
+        for (std::size_t i = 0; i < n; ++i) at[i] = Cell{static_cast<std::uint8_t>(bytes[i]), attr};
         col_ += static_cast<int>(n);
         bytes.remove_prefix(n);
     }
