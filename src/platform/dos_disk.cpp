@@ -189,17 +189,7 @@ void DosDisk::writeAt(std::string_view dosPath, std::uint64_t offset, std::strin
 
 std::string DosDisk::readAt(std::string_view dosPath, std::uint64_t offset, std::size_t length) const {
     Fd in{openExisting(drives_, dosPath, "open for reading")};
-    std::string out(length, '\0');
-    std::size_t got = 0;
-    while (got < length) {
-        ssize_t n = ::pread(in.fd, out.data() + got, length - got, static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failDosErrno(errno, "read", dosPath, false);
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    out.resize(got);
-    return out;
+    return readAllAt(in.fd, offset, length, dosPath);
 }
 
 void DosDisk::deleteFile(std::string_view dosPath) {
@@ -300,17 +290,7 @@ std::uint64_t OpenFile::hostLength() const {
 }
 
 std::string OpenFile::readAt(std::uint64_t offset, std::size_t length) const {
-    std::string out(length, '\0');
-    std::size_t got = 0;
-    while (got < length) {
-        ssize_t n = ::pread(fd_, out.data() + got, length - got, static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) failDosErrno(errno, "read", dosPath_, false);
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    out.resize(got);
-    return out;
+    return readAllAt(fd_, offset, length, dosPath_);
 }
 
 std::string OpenFile::readAll() const { return readAt(0, static_cast<std::size_t>(length())); }

@@ -1,6 +1,5 @@
 #include "platform/host_file_io.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -28,6 +27,20 @@ void writeAllAt(int fd, std::string_view bytes, std::uint64_t offset, const char
         bytes.remove_prefix(static_cast<std::size_t>(n));
         offset += static_cast<std::uint64_t>(n);
     }
+}
+
+std::string readAllAt(int fd, std::uint64_t offset, std::size_t length, std::string_view path) {
+    std::string out(length, '\0');
+    std::size_t got = 0;
+    while (got < length) {
+        ssize_t n = ::pread(fd, out.data() + got, length - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failDosErrno(errno, "read", path, false);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    out.resize(got);
+    return out;
 }
 
 Fd::~Fd() {
@@ -117,18 +130,7 @@ bool writableFileHolds(const std::string& host, std::string_view bytes, const ch
     }
     if (::fstat(file.fd, &st) != 0) failDosErrno(errno, operation, path, false);
     if (!(st.st_mode & S_IWUSR)) failDos(dosmsg::permissionDenied, operation, path);
-    if (static_cast<std::uint64_t>(st.st_size) != bytes.size()) return false;
-    char buffer[65536];
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(file.fd, buffer, std::min(sizeof buffer, bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        const auto got = static_cast<std::size_t>(n);
-        if (bytes.compare(done, got, std::string_view(buffer, got)) != 0) return false;
-        done += got;
-    }
-    return true;
+    return static_cast<std::uint64_t>(st.st_size) == bytes.size() && descriptorHolds(file.fd, bytes);
 }
 
 }  // namespace

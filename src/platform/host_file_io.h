@@ -13,6 +13,8 @@
 
 void writeAll(int fd, std::string_view bytes, const char* operation, std::string_view path);
 void writeAllAt(int fd, std::string_view bytes, std::uint64_t offset, const char* operation, std::string_view path);
+// Up to length bytes at an offset (fewer at the end of the file).
+std::string readAllAt(int fd, std::uint64_t offset, std::size_t length, std::string_view path);
 
 // Closes the descriptor on every way out.
 struct Fd {

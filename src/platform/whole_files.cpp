@@ -170,23 +170,24 @@ bool hostFileHolds(const std::string& host, std::string_view bytes) {
     if (static_cast<std::uint64_t>(st.st_size) != bytes.size()) return false;
     const int fd = ::openat(place.fd, place.name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    char buffer[65536];
-    std::size_t at = 0;
-    bool same = true;
-    // The sizes match, so the file is read only as far as the bytes go.
-    while (same && at < bytes.size()) {
-        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, bytes.size() - at));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            same = false;
-            break;
-        }
-        const auto got = static_cast<std::size_t>(n);
-        same = bytes.compare(at, got, std::string_view(buffer, got)) == 0;
-        at += got;
-    }
+    const bool same = descriptorHolds(fd, bytes);
     ::close(fd);
     return same;
+}
+
+bool descriptorHolds(int fd, std::string_view bytes) {
+    char buffer[65536];
+    std::size_t at = 0;
+    // The sizes match, so the file is read only as far as the bytes go.
+    while (at < bytes.size()) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, bytes.size() - at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        const auto got = static_cast<std::size_t>(n);
+        if (bytes.compare(at, got, std::string_view(buffer, got)) != 0) return false;
+        at += got;
+    }
+    return true;
 }
 
 void writeWholeFiles(const std::vector<WholeFile>& files, Durability durability) {

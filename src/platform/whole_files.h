@@ -29,6 +29,9 @@ void writeWholeFiles(const std::vector<WholeFile>& files, Durability durability)
 
 // Whether the host file holds exactly these bytes.
 bool hostFileHolds(const std::string& host, std::string_view bytes);
+// Whether what an open file holds from its present offset on starts with
+// these bytes; the caller has checked that the sizes match.
+bool descriptorHolds(int fd, std::string_view bytes);
 
 // Named temporaries instead of unnamed ones, as on a file system without
 // O_TMPFILE; for tests of that way.
