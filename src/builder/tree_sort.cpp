@@ -1,8 +1,11 @@
 #include "builder/tree_sort.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/program_state.h"
@@ -20,14 +23,11 @@ struct SortNode {
     std::int32_t right = -1;
 };
 
-// Byte-by-byte unsigned comparison; a leading part is the smaller.
+// Unsigned byte comparison (memcmp's own order); a leading part is the smaller.
 int compareKeys(std::string_view a, std::string_view b) {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (x != y) return x < y ? -1 : 1;
-    }
+    if (n != 0)
+        if (const int c = std::memcmp(a.data(), b.data(), n); c != 0) return c < 0 ? -1 : 1;
     if (a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;
 }
@@ -38,8 +38,7 @@ struct CommandRows {
         const CommandRow& r = rows.at(i);
         return r.typeCode + r.extension + fieldEnd + r.fileName + fieldEnd + r.commandPart1 + fieldEnd;
     }
-    void copy(int from, int to) { rows.at(to) = rows.at(from); }
-    void take(int from, int to) { rows.at(to) = std::move(rows.at(from)); }
+    CommandRow& row(int i) { return rows.at(i); }
 };
 
 struct MenuItems {
@@ -49,8 +48,7 @@ struct MenuItems {
         return m.typeCode + m.extension + fieldEnd + m.label + fieldEnd;
     }
     // colourClass is a member of the item, so it travels with the row.
-    void copy(int from, int to) { items.at(to) = items.at(from); }
-    void take(int from, int to) { items.at(to) = std::move(items.at(from)); }
+    MenuItem& row(int i) { return items.at(i); }
 };
 
 struct Listing {
@@ -62,8 +60,7 @@ struct Listing {
         if (!byExtension) return line;
         return line.size() < 10 ? std::string_view{} : std::string_view(line).substr(9);
     }
-    void copy(int from, int to) { lines.at(to) = lines.at(from); }
-    void take(int from, int to) { lines.at(to) = std::move(lines.at(from)); }
+    std::string& row(int i) { return lines.at(i); }
 };
 
 template <typename Table>
@@ -82,32 +79,56 @@ public:
 private:
     SortNode& node(int i) { return nodes_[static_cast<std::size_t>(i - first_)]; }
 
+    // The first 16 bytes of a key as two big-endian numbers, blanks past its
+    // end as zero bytes: keys whose numbers differ compare as the numbers do,
+    // so most comparisons never look at the bytes.
+    struct Prefix {
+        std::uint64_t high = 0, low = 0;
+        bool operator==(const Prefix&) const = default;
+        bool operator<(const Prefix& o) const { return high != o.high ? high < o.high : low < o.low; }
+    };
+
+    template <typename Key>
+    static Prefix prefixOf(const Key& key) {
+        unsigned char bytes[16] = {};
+        std::memcpy(bytes, std::string_view(key).data(), std::min<std::size_t>(16, std::string_view(key).size()));
+        Prefix p;
+        for (int i = 0; i < 8; ++i) p.high = p.high << 8 | bytes[i];
+        for (int i = 8; i < 16; ++i) p.low = p.low << 8 | bytes[i];
+        return p;
+    }
+
     void place(SortStats& stats) {
         // Rows stay where they are while they are placed, so each key is
         // formed once.
         using Key = decltype(table_.key(first_));
+        const std::size_t count = static_cast<std::size_t>(last_ - first_ + 1);
         std::vector<Key> keys;
-        keys.reserve(static_cast<std::size_t>(last_ - first_ + 1));
-        for (int i = first_; i <= last_; ++i) keys.push_back(table_.key(i));
-        auto keyOf = [&](int i) -> const Key& { return keys[static_cast<std::size_t>(i - first_)]; };
-        const Key* largest = nullptr;
-        const Key* smallest = nullptr;
-        int largestNode = first_, smallestNode = first_;
+        std::vector<Prefix> prefixes;
+        keys.reserve(count);
+        prefixes.reserve(count);
+        for (int i = first_; i <= last_; ++i) {
+            keys.push_back(table_.key(i));
+            prefixes.push_back(prefixOf(keys.back()));
+        }
+        auto compare = [&](int a, int b) {
+            const Prefix& pa = prefixes[static_cast<std::size_t>(a - first_)];
+            const Prefix& pb = prefixes[static_cast<std::size_t>(b - first_)];
+            if (!(pa == pb)) return pa < pb ? -1 : 1;
+            return compareKeys(keys[static_cast<std::size_t>(a - first_)], keys[static_cast<std::size_t>(b - first_)]);
+        };
+        int largest = first_, smallest = first_;
         for (int i = first_; i <= last_; ++i) {
             node(i) = SortNode{};
-            const Key& k = keyOf(i);
-            if (i == first_) {
-                largest = smallest = &k;
-                continue;
-            }
-            const bool atTop = compareKeys(k, *largest) >= 0;
-            const bool atBottom = compareKeys(k, *smallest) <= 0;
+            if (i == first_) continue;
+            const bool atTop = compare(i, largest) >= 0;
+            const int belowSmallest = compare(i, smallest);
             int q = first_;
-            if (atTop) q = largestNode;
-            if (atBottom) q = smallestNode;
+            if (atTop) q = largest;
+            if (belowSmallest <= 0) q = smallest;
             for (;;) {
                 ++stats.placingComparisons;
-                std::int32_t& link = compareKeys(k, keyOf(q)) < 0 ? node(q).left : node(q).right;
+                std::int32_t& link = compare(i, q) < 0 ? node(q).left : node(q).right;
                 if (link == -1) {
                     link = static_cast<std::int32_t>(i);
                     node(i).parent = static_cast<std::int32_t>(q);
@@ -115,14 +136,8 @@ private:
                 }
                 q = link;
             }
-            if (atTop) {
-                largest = &k;
-                largestNode = i;
-            }
-            if (compareKeys(k, *smallest) < 0) {
-                smallest = &k;
-                smallestNode = i;
-            }
+            if (atTop) largest = i;
+            if (belowSmallest < 0) smallest = i;
         }
     }
 
@@ -143,34 +158,18 @@ private:
         }
     }
 
-    // The row and its node links go from a to b; the neighbours are relinked.
-    // A row whose old place is written over next may be taken instead of
-    // copied; the exchange slot keeps a copy, as it always has.
-    void move(int a, int b, bool keepCopy = false) {
-        if (keepCopy) table_.copy(a, b);
-        else if (a != b) table_.take(a, b);
-        node(b) = node(a);
-        const SortNode nb = node(b);
-        if (nb.left != -1) node(nb.left).parent = static_cast<std::int32_t>(b);
-        if (nb.right != -1) node(nb.right).parent = static_cast<std::int32_t>(b);
-        if (nb.parent != -1) {
-            SortNode& p = node(nb.parent);
-            if (p.left == a) p.left = static_cast<std::int32_t>(b);
-            else if (p.right == a) p.right = static_cast<std::int32_t>(b);
-        }
-    }
-
+    // The rows go to their places in the tree's order. Exchanging them one
+    // by one through the exchange row, as the sort always has, leaves the
+    // same rows in the same places and a copy of the last in the exchange
+    // row; they are moved once each instead.
     void walk() {
-        const int exchange = last_ + 1;
-        int c = -1;
-        for (int pos = first_; pos <= last_; ++pos) {
-            const int n = successor(c);
-            if (n == -1) return;
-            move(pos, exchange);
-            move(n, pos);
-            move(exchange, n, true);
-            c = pos;
-        }
+        using Row = std::remove_reference_t<decltype(table_.row(first_))>;
+        std::vector<Row> sorted;
+        sorted.reserve(static_cast<std::size_t>(last_ - first_ + 1));
+        for (int c = successor(-1); c != -1; c = successor(c)) sorted.push_back(std::move(table_.row(c)));
+        int pos = first_;
+        for (Row& row : sorted) table_.row(pos++) = std::move(row);
+        table_.row(last_ + 1) = table_.row(last_);
     }
 
     Table& table_;

@@ -176,9 +176,11 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersO
         if (e.isDirectory || !foldersOnly) lines.push_back(listingEntry(e.dosName, e.isDirectory, e.size, e.modifiedTime));
 
     std::size_t shown = 0;
+    ListingClock clock;
+    output.reserve(output.size() + 40 * lines.size() + 64);
     for (const auto& line : lines) {
         if (!everything && !matches(pattern, line)) continue;
-        output += entryLine(line);
+        appendEntryLine(output, line, clock);
         ++shown;
     }
     if (shown == 0) return output + messageLine(fileNotFound);

@@ -1,6 +1,7 @@
 #include "platform/listing_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 #include <ctime>
 
@@ -26,7 +27,7 @@ std::string directoryHeader(char drive, const std::string& absoluteDir) {
 
 namespace {
 
-// Appends text padded with blanks to a width: on the left for numbers.
+// Text padded with blanks to a width: on the left for numbers.
 void appendPadded(std::string& line, std::string_view text, std::size_t width, bool right) {
     const std::size_t pad = text.size() < width ? width - text.size() : 0;
     if (right) line.append(pad, ' ');
@@ -34,48 +35,50 @@ void appendPadded(std::string& line, std::string_view text, std::size_t width, b
     if (!right) line.append(pad, ' ');
 }
 
-// Up to two digits of a number, with a leading zero when asked.
-std::string_view digits(char (&buffer)[3], int n, bool twoDigits) {
-    buffer[0] = static_cast<char>('0' + n / 10 % 10);
-    buffer[1] = static_cast<char>('0' + n % 10);
-    return twoDigits || n >= 10 ? std::string_view(buffer, 2) : std::string_view(buffer + 1, 1);
+// A number of up to two digits at a field's right edge, with a leading zero
+// when asked and a blank otherwise.
+void putTwoDigits(char* at, int n, bool leadingZero) {
+    at[0] = n >= 10 || leadingZero ? static_cast<char>('0' + n / 10 % 10) : ' ';
+    at[1] = static_cast<char>('0' + n % 10);
+}
+
+void lookUpLocalTime(ListingClock& clock, std::int64_t time) {
+    if (clock.known && clock.time == time) return;
+    std::time_t when = static_cast<std::time_t>(time);
+    std::tm local{};
+    localtime_r(&when, &local);
+    clock = ListingClock{true, time, local.tm_mon + 1, local.tm_mday, (local.tm_year % 100 + 100) % 100,
+                         local.tm_hour, local.tm_min};
 }
 
 }  // namespace
 
-std::string entryLine(const ListingEntry& entry) {
-    std::time_t when = static_cast<std::time_t>(entry.modifiedTime);
-    std::tm local{};
-    localtime_r(&when, &local);
-    // "M-DD-YY" and "H:MM", formed by hand: this runs for every entry.
-    char a[3], b[3], c[3];
-    std::string date;
-    date += digits(a, local.tm_mon + 1, false);
-    date += '-';
-    date += digits(b, local.tm_mday, true);
-    date += '-';
-    date += digits(c, (local.tm_year % 100 + 100) % 100, true);
-    const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
-    std::string time;
-    time += digits(a, hour12, false);
-    time += ':';
-    time += digits(b, local.tm_min, true);
-
-    std::string line;
-    line.reserve(48);
-    appendPadded(line, entry.name, 8, false);
-    line += ' ';
-    appendPadded(line, entry.extension, 3, false);
-    line += ' ';
-    if (entry.isDirectory) line += interpreterText::dirMarker;
-    else appendPadded(line, std::to_string(entry.size), 9, true);
-    line += ' ';
-    appendPadded(line, date, 8, true);
-    line += "  ";
-    appendPadded(line, time, 5, true);
-    line += local.tm_hour < 12 ? 'a' : 'p';
-    line += interpreterText::lineEnd;
-    return line;
+void appendEntryLine(std::string& listing, const ListingEntry& entry, ListingClock& clock) {
+    lookUpLocalTime(clock, entry.modifiedTime);
+    appendPadded(listing, entry.name, 8, false);
+    listing += ' ';
+    appendPadded(listing, entry.extension, 3, false);
+    listing += ' ';
+    if (entry.isDirectory) {
+        listing += interpreterText::dirMarker;
+    } else {
+        char digits[24];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, entry.size);
+        (void)ec;  // 24 places hold any 64-bit number
+        appendPadded(listing, std::string_view(digits, static_cast<std::size_t>(end - digits)), 9, true);
+    }
+    // " M-DD-YY  H:MMa": the date right-aligned in 8 columns, the time in 5,
+    // on a 12-hour clock.
+    char stamp[] = " MM-DD-YY  HH:MMa";
+    putTwoDigits(stamp + 1, clock.month, false);
+    putTwoDigits(stamp + 4, clock.day, true);
+    putTwoDigits(stamp + 7, clock.year, true);
+    const int hour12 = clock.hour % 12 == 0 ? 12 : clock.hour % 12;
+    putTwoDigits(stamp + 11, hour12, false);
+    putTwoDigits(stamp + 14, clock.minute, true);
+    stamp[16] = clock.hour < 12 ? 'a' : 'p';
+    listing.append(stamp, sizeof stamp - 1);
+    listing += interpreterText::lineEnd;
 }
 
 std::string summaryLine(std::size_t entryLines, std::uint64_t bytesFree) {

@@ -30,8 +30,15 @@ struct ListingEntry {
 std::string volumeLines(char drive);
 // Lines 1 to 4 of a listing: the volume lines, " Directory of  C:\GAMES" and an empty line.
 std::string directoryHeader(char drive, const std::string& absoluteDir);
-// "README   DOC      4711  1-03-27  11:40a"
-std::string entryLine(const ListingEntry& entry);
+// The local time of the last entry a listing showed: the entries of a folder
+// often share their times, and the conversion costs more than the line.
+struct ListingClock {
+    bool known = false;
+    std::int64_t time = 0;
+    int month = 0, day = 0, year = 0, hour = 0, minute = 0;
+};
+// "README   DOC      4711  1-03-27  11:40a", appended to a listing.
+void appendEntryLine(std::string& listing, const ListingEntry& entry, ListingClock& clock);
 // "        5 File(s)  123456789 bytes free"
 std::string summaryLine(std::size_t entryLines, std::uint64_t bytesFree);
 // A line of the interpreter's own text.

@@ -45,9 +45,17 @@ TEST(TreeSort, SmallCasesByName) {
         {{"B", "A", "C", "A"}, {"A", "A", "B", "C"}},
         {{"AB", "A", "ABC", ""}, {"", "A", "AB", "ABC"}},
         {{"\xFF", "\x7F", "\x80", "z"}, {"z", "\x7F", "\x80", "\xFF"}},
+        // Past the first 16 bytes, and a zero byte against a line's end.
+        {{"0123456789ABCDEFz", "0123456789ABCDEF", "0123456789ABCDEFa", std::string("0123456789ABCDEF\0", 17)},
+         {"0123456789ABCDEF", std::string("0123456789ABCDEF\0", 17), "0123456789ABCDEFa", "0123456789ABCDEFz"}},
+        {{std::string("A\0", 2), "A", std::string("A\0B", 3)}, {"A", std::string("A\0", 2), std::string("A\0B", 3)}},
     };
     TestMachine m;
-    for (const auto& c : cases) EXPECT_EQ(sortLines(m.state, c.in), c.out) << "first input line: " << c.in[0];
+    for (const auto& c : cases) {
+        EXPECT_EQ(sortLines(m.state, c.in), c.out) << "first input line: " << c.in[0];
+        // The exchange row is left holding a copy of the last row.
+        EXPECT_EQ(m.state.menu.dirEntries[c.in.size()], c.out.back());
+    }
 }
 
 TEST(TreeSort, OneRowIsLeftAsItWas) {
