@@ -45,11 +45,10 @@ void showStatus(ProgramState& s, const std::string& text) {
     Console& con = s.console();
     con.setColour(14, 1);
     std::uint8_t attr = con.currentAttr();
-    for (int c = 1; c <= screenCols; ++c) con.putCell(screenRows, c, ' ', attr);
+    static const std::string blankRow(screenCols, ' ');
+    con.putCells(screenRows, 1, blankRow, attr);
     std::string line = text.substr(0, 80);
-    int col = centerColumn(line);
-    for (std::size_t i = 0; i < line.size(); ++i)
-        con.putCell(screenRows, col + static_cast<int>(i), static_cast<std::uint8_t>(line[i]), attr);
+    con.putCells(screenRows, centerColumn(line), line, attr);
 }
 
 void drawFrame(ProgramState& s, int top, int left, int bottom, int right) {

@@ -74,6 +74,19 @@ void Console::putCell(int row, int col, std::uint8_t ch, std::uint8_t attr) {
     cells_[(row - 1) * screenCols + col - 1] = Cell{ch, attr};
 }
 
+void Console::putCells(int row, int col, std::string_view bytes, std::uint8_t attr) {
+    if (row < 1 || row > screenRows) return;
+    std::size_t skip = 0;
+    if (col < 1) {
+        skip = static_cast<std::size_t>(1 - col);
+        col = 1;
+    }
+    if (skip >= bytes.size() || col > screenCols) return;
+    const std::size_t n = std::min(bytes.size() - skip, static_cast<std::size_t>(screenCols - col + 1));
+    Cell* at = &cells_[static_cast<std::size_t>((row - 1) * screenCols + col - 1)];
+    for (std::size_t i = 0; i < n; ++i) at[i] = Cell{static_cast<std::uint8_t>(bytes[skip + i]), attr};
+}
+
 Cell Console::cell(int row, int col) const {
     if (row < 1 || row > screenRows || col < 1 || col > screenCols) return Cell{};
     return cells_[(row - 1) * screenCols + col - 1];

@@ -48,6 +48,9 @@ public:
 
     // Writes one cell directly: no cursor move, no wrap, no scroll.
     void putCell(int row, int col, std::uint8_t ch, std::uint8_t attr);
+    // Writes bytes to cells of one row from a column on, as putCell would
+    // one by one: what falls off the screen is dropped.
+    void putCells(int row, int col, std::string_view bytes, std::uint8_t attr);
     Cell cell(int row, int col) const;
 
     ScreenImage saveScreen() const { return cells_; }

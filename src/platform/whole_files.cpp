@@ -20,6 +20,12 @@ namespace {
 
 bool namedTemporariesOnly = false;
 
+// Whether this kernel lets a process link an unnamed file it opened itself
+// (linkat with AT_EMPTY_PATH): Linux does since 6.10, and asked a privilege
+// that users lack before. Found at the first link.
+enum class DirectLinks { unknown, work, refused };
+DirectLinks directLinks = DirectLinks::unknown;
+
 const char* const operation = "write";
 
 [[noreturn]] void failErrno(int error, const WholeFile& file) {
@@ -54,14 +60,37 @@ mode_t defaultMode() {
     return mode;
 }
 
-// Linking an unnamed file into a folder goes through its /proc descriptor
-// link: linkat with AT_EMPTY_PATH needs a privilege that users lack.
+// Where the kernel refuses direct links, an unnamed file is linked through
+// its /proc descriptor link, which needs /proc.
+bool procDescriptors() {
+    static const bool there = ::access("/proc/self/fd", X_OK) == 0;
+    return there;
+}
+
 bool unnamedTemporariesWork() {
-    static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
-    return procFds && !namedTemporariesOnly;
+    return !namedTemporariesOnly && (directLinks != DirectLinks::refused || procDescriptors());
 }
 
 std::string descriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Gives an unnamed file a name; false with errno set when that fails.
+bool linkUnnamed(int fd, int toFolder, const char* toName) {
+    if (directLinks != DirectLinks::refused) {
+        if (::linkat(fd, "", toFolder, toName, AT_EMPTY_PATH) == 0) {
+            directLinks = DirectLinks::work;
+            return true;
+        }
+        // A kernel that refuses says ENOENT, as a vanished folder would: the
+        // way through /proc then tells the two apart.
+        if (errno != ENOENT || directLinks == DirectLinks::work) return false;
+        directLinks = DirectLinks::refused;
+    }
+    if (!procDescriptors()) {
+        errno = ENOENT;
+        return false;
+    }
+    return ::linkat(AT_FDCWD, descriptorPath(fd).c_str(), toFolder, toName, AT_SYMLINK_FOLLOW) == 0;
+}
 
 void writeAll(int fd, std::string_view bytes, const WholeFile& file) {
     while (!bytes.empty()) {
@@ -129,24 +158,42 @@ void setOwnerAndMode(const Staged& s) {
         if (::fchmod(s.fd, wanted.st_mode & 07777) != 0) failErrno(errno, *s.file);
 }
 
+void nameNewFromNamed(Staged& s);
+
+void writeTemporary(Staged& s, Durability durability) {
+    openTemporary(s);
+    setOwnerAndMode(s);
+    writeAll(s.fd, s.file->bytes, *s.file);
+    if (durability == Durability::synced && ::fsync(s.fd) != 0) failErrno(errno, *s.file);
+}
+
 // Gives an unnamed temporary a name: the file's own when it is new, a hidden
-// one beside it when it replaces an old file (a link cannot replace).
-void nameTemporary(Staged& s) {
-    const std::string from = descriptorPath(s.fd);
+// one beside it when it replaces an old file (a link cannot replace). Where
+// unnamed files turn out to have no way to a name, the bytes go into a named
+// temporary instead.
+void nameTemporary(Staged& s, Durability durability) {
     if (!s.file->exists) {
         const HostAt to = hostAt(s.file->host);
-        if (::linkat(AT_FDCWD, from.c_str(), to.fd, to.name, AT_SYMLINK_FOLLOW) != 0) failErrno(errno, *s.file);
-        s.created = true;
-        return;
-    }
-    for (;;) {
-        std::string name = temporaryName(s.folder);
-        if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            s.temporary = name;
+        if (linkUnnamed(s.fd, to.fd, to.name)) {
+            s.created = true;
             return;
         }
-        if (errno != EEXIST) failErrno(errno, *s.file);
+    } else {
+        for (;;) {
+            std::string name = temporaryName(s.folder);
+            if (linkUnnamed(s.fd, AT_FDCWD, name.c_str())) {
+                s.temporary = name;
+                return;
+            }
+            if (errno != EEXIST) break;
+        }
     }
+    const int error = errno;
+    if (unnamedTemporariesWork()) failErrno(error, *s.file);
+    ::close(s.fd);
+    s.fd = -1;
+    writeTemporary(s, durability);
+    if (!s.file->exists) nameNewFromNamed(s);
 }
 
 // A named temporary of a new file takes the file's name, unless something
@@ -161,7 +208,10 @@ void nameNewFromNamed(Staged& s) {
 
 }  // namespace
 
-void useNamedTemporaries(bool named) { namedTemporariesOnly = named; }
+void useTemporaries(Temporaries way) {
+    namedTemporariesOnly = way == Temporaries::named;
+    directLinks = way == Temporaries::linkedThroughProc ? DirectLinks::refused : DirectLinks::unknown;
+}
 
 bool hostFileHolds(const std::string& host, std::string_view bytes) {
     struct stat st {};
@@ -200,15 +250,10 @@ void writeWholeFiles(const std::vector<WholeFile>& files, Durability durability)
         stage.items.push_back(s);
     }
     // Every file whole (and on the disk, when synced) before any is named.
-    for (Staged& s : stage.items) {
-        openTemporary(s);
-        setOwnerAndMode(s);
-        writeAll(s.fd, s.file->bytes, *s.file);
-        if (durability == Durability::synced && ::fsync(s.fd) != 0) failErrno(errno, *s.file);
-    }
+    for (Staged& s : stage.items) writeTemporary(s, durability);
     // Names next: the step that can still fail for want of room in a folder.
     for (Staged& s : stage.items) {
-        if (s.temporary.empty()) nameTemporary(s);
+        if (s.temporary.empty()) nameTemporary(s, durability);
         else if (!s.file->exists) nameNewFromNamed(s);
     }
     // Then the renames, which replace each old file in one step.

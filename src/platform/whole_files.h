@@ -33,6 +33,9 @@ bool hostFileHolds(const std::string& host, std::string_view bytes);
 // these bytes; the caller has checked that the sizes match.
 bool descriptorHolds(int fd, std::string_view bytes);
 
-// Named temporaries instead of unnamed ones, as on a file system without
-// O_TMPFILE; for tests of that way.
-void useNamedTemporaries(bool named);
+// How temporaries are made and named: unnamed ones linked directly by their
+// opener (the usual way), unnamed ones linked through /proc (as on kernels
+// that refuse the direct way), or named ones (as on a file system without
+// O_TMPFILE). For tests of each way; the program finds its own.
+enum class Temporaries { linkedDirectly, linkedThroughProc, named };
+void useTemporaries(Temporaries way);

@@ -82,6 +82,14 @@ TEST(Console, CellsReadBackAndAKeptScreenComesBack) {
     EXPECT_EQ(con.cell(2, 3), (Cell{'X', 0xCF})) << "a foreground of 16-31 blinks";
     con.putCell(26, 1, 'Z', 7);  // off the screen: ignored
     EXPECT_EQ(con.cell(26, 1), Cell{});
+    // A run of cells is cut at both edges of its row and moves no cursor.
+    con.putCells(3, 78, "abcde", 0x1E);
+    con.putCells(4, -1, "xyz", 0x1E);
+    con.putCells(26, 1, "lost", 0x1E);
+    EXPECT_EQ(rowText(con, 3).substr(77), "abc");
+    EXPECT_EQ(rowText(con, 4).substr(0, 2), "z ");
+    EXPECT_EQ(con.cell(3, 78), (Cell{'a', 0x1E}));
+    EXPECT_EQ(con.cursorCol(), 6);
     con.restoreScreen(kept);
     EXPECT_EQ(con.image(), kept);
     EXPECT_EQ(con.cell(2, 3).ch, 'H');

@@ -41,18 +41,25 @@ struct stat statOf(const fs::path& p) {
     return st;
 }
 
-// Runs a test body once with unnamed temporaries and once with named ones.
-class BothTemporaries : public ::testing::TestWithParam<bool> {
+// Runs a test body once with each way of making temporaries.
+class EachWayOfTemporaries : public ::testing::TestWithParam<Temporaries> {
 protected:
-    void SetUp() override { useNamedTemporaries(GetParam()); }
-    void TearDown() override { useNamedTemporaries(false); }
+    void SetUp() override { useTemporaries(GetParam()); }
+    void TearDown() override { useTemporaries(Temporaries::linkedDirectly); }
 };
 
-std::string temporaryKind(const ::testing::TestParamInfo<bool>& info) { return info.param ? "Named" : "Unnamed"; }
+std::string temporaryKind(const ::testing::TestParamInfo<Temporaries>& info) {
+    switch (info.param) {
+    case Temporaries::linkedDirectly: return "LinkedDirectly";
+    case Temporaries::linkedThroughProc: return "LinkedThroughProc";
+    case Temporaries::named: return "Named";
+    }
+    return "";
+}
 
 }  // namespace
 
-TEST_P(BothTemporaries, AFullDiskLeavesEveryOldFileAndNoNewOneOrTemporary) {
+TEST_P(EachWayOfTemporaries, AFullDiskLeavesEveryOldFileAndNoNewOneOrTemporary) {
     const std::string big(4000, 'n');
     struct Case {
         const char* name;
@@ -87,7 +94,7 @@ TEST_P(BothTemporaries, AFullDiskLeavesEveryOldFileAndNoNewOneOrTemporary) {
     }
 }
 
-TEST_P(BothTemporaries, APairIsReplacedWholeKeepingPermissionsAndNewFilesGetTheDefaultOnes) {
+TEST_P(EachWayOfTemporaries, APairIsReplacedWholeKeepingPermissionsAndNewFilesGetTheDefaultOnes) {
     TestMachine m;
     m.writeHostFile("Z-Z.BAT", "old batch");
     ::chmod((m.root() / "Z-Z.BAT").c_str(), 0640);
@@ -101,7 +108,10 @@ TEST_P(BothTemporaries, APairIsReplacedWholeKeepingPermissionsAndNewFilesGetTheD
     EXPECT_EQ(namesIn(m.root()), (std::set<std::string>{"Z-Z.ANS", "Z-Z.BAT"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Temporaries, BothTemporaries, ::testing::Bool(), temporaryKind);
+INSTANTIATE_TEST_SUITE_P(Temporaries, EachWayOfTemporaries,
+                         ::testing::Values(Temporaries::linkedDirectly, Temporaries::linkedThroughProc,
+                                           Temporaries::named),
+                         temporaryKind);
 
 TEST(DosWrites, AReadOnlyFileOfAPairRefusesThePairBeforeAnythingIsWritten) {
     // The owner's write bit decides, so a superuser is refused too.
