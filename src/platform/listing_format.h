@@ -30,11 +30,13 @@ struct ListingEntry {
 std::string volumeLines(char drive);
 // Lines 1 to 4 of a listing: the volume lines, " Directory of  C:\GAMES" and an empty line.
 std::string directoryHeader(char drive, const std::string& absoluteDir);
-// The local time of the last entry a listing showed: the entries of a folder
-// often share their times, and the conversion costs more than the line.
+// The local minute of the last entry a listing showed: the entries of a
+// folder often share their minutes, and the conversion costs more than the
+// line. Only the minute is shown, so any time in the same minute of a whole-
+// minute offset from UTC shows the same.
 struct ListingClock {
     bool known = false;
-    std::int64_t time = 0;
+    std::int64_t utcMinute = 0;
     int month = 0, day = 0, year = 0, hour = 0, minute = 0;
 };
 // "README   DOC      4711  1-03-27  11:40a", appended to a listing.
