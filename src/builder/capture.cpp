@@ -1,6 +1,7 @@
 #include "builder/capture.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "builder/batch_hook.h"
 #include "builder/capture_listing.h"
@@ -20,7 +21,7 @@ void captureDirectory(ProgramState& s) {
     while (!listing.atEnd()) lines.push_back(listing.readLine());
     hookBatchFiles(s, lines);
     s.menu.selectionCount = 0;
-    storeListingLines(s, lines);
+    storeListingLines(s, std::move(lines));
 }
 
 std::string parentDirName(const ProgramState& s, const std::string& label) {

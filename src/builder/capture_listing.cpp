@@ -30,12 +30,12 @@ std::string titleFromDirectoryLine(const std::string& line) {
     return " -=[" + path + "]=- ";
 }
 
-void storeListingLines(ProgramState& s, const std::vector<std::string>& lines) {
+void storeListingLines(ProgramState& s, std::vector<std::string> lines) {
     // Every kept line is stored, however big the folder: a cut listing lost
     // the sub-folders and files listed after the cut from the menu.
     s.menu.dirEntries.clear();
     int lineNumber = 0;
-    for (std::string line : lines) {
+    for (std::string& line : lines) {
         ++lineNumber;
         if (lineNumber > 3 && line.size() > cutLength) line.resize(cutLength);
         if (lineNumber == 3) s.menuTitle = titleFromDirectoryLine(line);

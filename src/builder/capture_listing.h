@@ -13,4 +13,4 @@ bool keepListingLine(const std::string& line);
 std::string titleFromDirectoryLine(const std::string& line);
 // Stores every kept line in dirEntries (with one free slot after the last,
 // for the sort) and sets menuTitle from the third line.
-void storeListingLines(ProgramState& s, const std::vector<std::string>& lines);
+void storeListingLines(ProgramState& s, std::vector<std::string> lines);

@@ -25,6 +25,7 @@ std::string commandOf(const MenuItem& item) {
 // it), so that showing a command never creates or extends a file. Pipes
 // stay, and a command without redirection is kept byte for byte.
 std::string withoutRedirection(const std::string& command) {
+    if (command.find_first_of("<>") == std::string::npos) return command;
     std::string shown;
     std::size_t i = 0;
     while (i < command.size()) {
@@ -87,18 +88,28 @@ std::string screenFileText(ProgramState& s, int lastRow) {
     std::string out;
     out.reserve(8192);
     int written = 0;  // the attribute written last, carried across rows
+    char row[screenCols];
     for (int r = 1; r <= lastRow; ++r) {
-        if (colour) out += "\x1b[" + std::to_string(r) + ";1H";
+        if (colour) {
+            out += "\x1b[";
+            out += std::to_string(r);
+            out += ";1H";
+        }
         const int last = lastWrittenColumn(con, r);
         const Cell* cells = rowCells(con, r);
+        // The row's bytes go out in runs of one attribute.
+        std::size_t run = 0;
         for (int c = 1; c <= last; ++c) {
             const Cell cell = cells[c - 1];
             if (colour && cell.attr != written) {
+                out.append(row, run);
+                run = 0;
                 out += s.ansiCodeTable[cell.attr & 0x7F];
                 written = cell.attr;
             }
-            out += cell.ch == shade ? ' ' : static_cast<char>(cell.ch);
+            row[run++] = cell.ch == shade ? ' ' : static_cast<char>(cell.ch);
         }
+        out.append(row, run);
         // An 80-column row has already moved the DOS cursor to the next row.
         if (last != screenCols && r != lastRow) out += crlf;
     }

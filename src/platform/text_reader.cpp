@@ -1,5 +1,7 @@
 #include "platform/text_reader.h"
 
+#include <cstring>
+
 #include "platform/dos_error.h"
 
 TextReader::TextReader(std::string bytes, std::string dosPath) : bytes_(std::move(bytes)), dosPath_(std::move(dosPath)) {
@@ -9,8 +11,14 @@ TextReader::TextReader(std::string bytes, std::string dosPath) : bytes_(std::mov
 
 std::string TextReader::readLine() {
     if (atEnd()) throw DosError{dosmsg::inputPastEnd, "read", dosPath_};
-    std::size_t end = pos_;
-    while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n') ++end;
+    // The line ends at the first CR or LF: a CR is looked for, then an LF
+    // before it.
+    const char* from = bytes_.data() + pos_;
+    const std::size_t left = bytes_.size() - pos_;
+    const void* cr = std::memchr(from, '\r', left);
+    const std::size_t upToCr = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : left;
+    const void* lf = std::memchr(from, '\n', upToCr);
+    const std::size_t end = pos_ + (lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : upToCr);
     std::string line = bytes_.substr(pos_, end - pos_);
     pos_ = end;
     if (pos_ < bytes_.size()) {
