@@ -109,12 +109,21 @@ PassFound detectPass(ProgramState& s) {
     DosDisk& disk = s.disk();
     const std::string file = progressFilePath(s);
     s.targetDir = ".";
-    const std::uint64_t length = disk.fileLength(file);
+    if (!disk.fileExists(file)) return PassFound::none;
+    // One open for the whole step: the length, the records read and record 1
+    // rewritten. A file too short to hold a pass is no pass, readable or not.
+    std::optional<OpenFile> opened;
+    try {
+        opened.emplace(disk.openFile(file));
+    } catch (const DosError&) {
+        if (disk.fileLength(file) <= progressRecordLength) return PassFound::none;
+        throw;
+    }
+    OpenFile& progress = *opened;
+    const std::uint64_t length = progress.length();
     if (length <= progressRecordLength) return PassFound::none;
 
     const std::uint64_t records = length / progressRecordLength;
-    // One open for the whole step: the records read and record 1 rewritten.
-    OpenFile progress = disk.openFile(file);
     const PassRecords r = readPassRecords(progress, records);
     const long n = r.n;
     if (auto reason = malformedReason(r, length, n)) {

@@ -1,5 +1,6 @@
 #include "builder/menu_files.h"
 
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -43,21 +44,32 @@ std::string withoutRedirection(const std::string& command) {
     return shown;
 }
 
+void appendNumber(std::string& out, int n) {
+    char digits[12];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    (void)ec;  // 12 places hold any int
+    out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
 // The dispatch lines for key codes 33 to lastCode. The FOR form puts twenty
 // numbers on a line; DOSBox's own shell has no FOR and gets one line each.
 std::string dispatchLines(DosShell shell, int lastCode) {
     std::string out;
     for (int code = 33; code <= lastCode; ++code) {
-        const std::string number = std::to_string(code);
         if (shell == DosShell::dosbox) {
-            out += "if errorlevel " + number + " set err=:" + number + crlf;
+            out += "if errorlevel ";
+            appendNumber(out, code);
+            out += " set err=:";
+            appendNumber(out, code);
+            out += crlf;
             continue;
         }
         if ((code - 33) % 20 == 0) {
             if (code != 33) out += dispatchEnd + crlf;
             out += "for %%a in (";
         }
-        out += " " + number;
+        out += ' ';
+        appendNumber(out, code);
     }
     if (shell == DosShell::command) out += dispatchEnd + crlf;
     return out;
@@ -150,13 +162,19 @@ std::string batchFileText(const ProgramState& s) {
     line("if errorlevel 32 set err=:32");
     out += dispatchLines(s.io->dosShell, n + 33);
     line("goto %err%");
+    auto label = [&out](int k) {
+        out += ':';
+        appendNumber(out, k);
+        out += crlf;
+    };
     for (int k = 1; k <= n; ++k) {
         const MenuItem& item = s.menu.menuItems[static_cast<std::size_t>(k)];
         const std::string command = commandOf(item);
         const std::string extra = trimBlanks(item.extraCommand);
-        line(":" + std::to_string(k + 32));
+        label(k + 32);
         if (!command.empty()) {
-            line("echo " + withoutRedirection(command));
+            out += "echo ";
+            line(withoutRedirection(command));
             line(command);
         }
         if (!extra.empty()) line(extra);
@@ -170,7 +188,7 @@ std::string batchFileText(const ProgramState& s) {
         // next selection's block.
         line("goto nomenu");
     }
-    line(":" + std::to_string(n + 33));
+    label(n + 33);
     line("goto :3");
     line(":nomenu");
     line("echo No menu here: Z-Z.BAT or Z-Z.ANS is missing.");

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "core/program_state.h"
@@ -34,18 +33,19 @@ int compareKeys(std::string_view a, std::string_view b) {
 
 struct CommandRows {
     CommandTable& rows;
-    std::string key(int i) const {
+    void appendKey(std::string& keys, int i) const {
         const CommandRow& r = rows.at(i);
-        return r.typeCode + r.extension + fieldEnd + r.fileName + fieldEnd + r.commandPart1 + fieldEnd;
+        keys.append(r.typeCode).append(r.extension).append(fieldEnd).append(r.fileName).append(fieldEnd);
+        keys.append(r.commandPart1).append(fieldEnd);
     }
     CommandRow& row(int i) { return rows.at(i); }
 };
 
 struct MenuItems {
     std::array<MenuItem, 102>& items;
-    std::string key(int i) const {
+    void appendKey(std::string& keys, int i) const {
         const MenuItem& m = items.at(i);
-        return m.typeCode + m.extension + fieldEnd + m.label + fieldEnd;
+        keys.append(m.typeCode).append(m.extension).append(fieldEnd).append(m.label).append(fieldEnd);
     }
     // colourClass is a member of the item, so it travels with the row.
     MenuItem& row(int i) { return items.at(i); }
@@ -55,7 +55,7 @@ struct Listing {
     std::vector<std::string>& lines;
     bool byExtension;
     // A view into the line: lines stay where they are while keys are used.
-    std::string_view key(int i) const {
+    std::string_view keyView(int i) const {
         const std::string& line = lines.at(i);
         if (!byExtension) return line;
         return line.size() < 10 ? std::string_view{} : std::string_view(line).substr(9);
@@ -88,10 +88,9 @@ private:
         bool operator<(const Prefix& o) const { return high != o.high ? high < o.high : low < o.low; }
     };
 
-    template <typename Key>
-    static Prefix prefixOf(const Key& key) {
+    static Prefix prefixOf(std::string_view key) {
         unsigned char bytes[16] = {};
-        std::memcpy(bytes, std::string_view(key).data(), std::min<std::size_t>(16, std::string_view(key).size()));
+        std::memcpy(bytes, key.data(), std::min<std::size_t>(16, key.size()));
         Prefix p;
         for (int i = 0; i < 8; ++i) p.high = p.high << 8 | bytes[i];
         for (int i = 8; i < 16; ++i) p.low = p.low << 8 | bytes[i];
@@ -99,18 +98,29 @@ private:
     }
 
     void place(SortStats& stats) {
-        // Rows stay where they are while they are placed, so each key is
-        // formed once.
-        using Key = decltype(table_.key(first_));
+        // Each key is formed once: a view into its row where the row holds
+        // it, otherwise all of them into one string.
         const std::size_t count = static_cast<std::size_t>(last_ - first_ + 1);
-        std::vector<Key> keys;
-        std::vector<Prefix> prefixes;
+        std::string text;
+        std::vector<std::string_view> keys;
         keys.reserve(count);
-        prefixes.reserve(count);
-        for (int i = first_; i <= last_; ++i) {
-            keys.push_back(table_.key(i));
-            prefixes.push_back(prefixOf(keys.back()));
+        if constexpr (requires { table_.keyView(first_); }) {
+            for (int i = first_; i <= last_; ++i) keys.push_back(table_.keyView(i));
+        } else {
+            std::vector<std::size_t> ends;
+            ends.reserve(count);
+            for (int i = first_; i <= last_; ++i) {
+                table_.appendKey(text, i);
+                ends.push_back(text.size());
+            }
+            for (std::size_t k = 0; k < count; ++k) {
+                const std::size_t begin = k == 0 ? 0 : ends[k - 1];
+                keys.emplace_back(text.data() + begin, ends[k] - begin);
+            }
         }
+        std::vector<Prefix> prefixes;
+        prefixes.reserve(count);
+        for (const std::string_view key : keys) prefixes.push_back(prefixOf(key));
         auto compare = [&](int a, int b) {
             const Prefix& pa = prefixes[static_cast<std::size_t>(a - first_)];
             const Prefix& pb = prefixes[static_cast<std::size_t>(b - first_)];
@@ -163,12 +173,27 @@ private:
     // same rows in the same places and a copy of the last in the exchange
     // row; they are moved once each instead.
     void walk() {
-        using Row = std::remove_reference_t<decltype(table_.row(first_))>;
-        std::vector<Row> sorted;
-        sorted.reserve(static_cast<std::size_t>(last_ - first_ + 1));
-        for (int c = successor(-1); c != -1; c = successor(c)) sorted.push_back(std::move(table_.row(c)));
-        int pos = first_;
-        for (Row& row : sorted) table_.row(pos++) = std::move(row);
+        // from[k]: the row that goes to place first + k. Each cycle of the
+        // arrangement is followed with one row held aside.
+        std::vector<int> from;
+        from.reserve(static_cast<std::size_t>(last_ - first_ + 1));
+        for (int c = successor(-1); c != -1; c = successor(c)) from.push_back(c);
+        std::vector<bool> placed(from.size(), false);
+        for (std::size_t k = 0; k < from.size(); ++k) {
+            if (placed[k] || from[k] == first_ + static_cast<int>(k)) continue;
+            auto held = std::move(table_.row(first_ + static_cast<int>(k)));
+            std::size_t to = k;
+            for (;;) {
+                placed[to] = true;
+                const std::size_t source = static_cast<std::size_t>(from[to] - first_);
+                if (source == k) {
+                    table_.row(first_ + static_cast<int>(to)) = std::move(held);
+                    break;
+                }
+                table_.row(first_ + static_cast<int>(to)) = std::move(table_.row(from[to]));
+                to = source;
+            }
+        }
         table_.row(last_ + 1) = table_.row(last_);
     }
 
