@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 
 #include "autocreate/auto_pass.h"
 #include "builder/style.h"
@@ -9,6 +10,7 @@
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
 #include "platform/dos_error.h"
+#include "platform/dos_folder_tables.h"
 #include "shell/error_report.h"
 #include "shell/exit_screen.h"
 #include "shell/main_menu.h"
@@ -108,6 +110,10 @@ int runProgram(Platform& io, const std::string& commandTail) {
     // Only the ways out that no step chooses (Ctrl-C, the end of the keys, a
     // DOS error) arrive as exceptions.
     Next next = Next::startUp;
+    // A pass takes up its next folder and makes that folder's menu in one
+    // disk step: no key is waited for between the two. The step ends with
+    // the menu, and before anything that waits.
+    std::optional<DiskStep> passFolderStep;
     for (;;) {
         try {
             switch (next) {
@@ -122,14 +128,18 @@ int runProgram(Platform& io, const std::string& commandTail) {
                 break;
             case Next::title:
                 next = showTitle(s);
+                if (!s.autoPass || next != Next::mainMenu) passFolderStep.reset();
                 break;
             case Next::mainMenu:
                 next = runMainMenu(s);
                 break;
             case Next::passStep:
+                passFolderStep.reset();
                 next = endOfPassStep(s);
+                if (next == Next::title) passFolderStep.emplace();
                 break;
             case Next::exitScreen:
+                passFolderStep.reset();
                 return showExitScreen(s);
             }
         } catch (const ProgramEnd& end) {
@@ -138,6 +148,7 @@ int runProgram(Platform& io, const std::string& commandTail) {
             std::cerr << "tvx: key input ended\n";
             return 3;
         } catch (const DosError& error) {
+            passFolderStep.reset();
             // A pass that ends here would be taken up by the next start, with
             // nobody watching it: it ends as Ctrl-C ends it.
             if (s.autoPass) dropProgressFile(s);
