@@ -1,5 +1,7 @@
 #include "autocreate/progress_file.h"
 
+#include <algorithm>
+
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 
@@ -37,7 +39,9 @@ std::string recordedStartFolder(const std::string& record3) {
     return full.substr(first, full.find(' ', first) - first);
 }
 
-bool holdsRedirection(const std::string& record) { return record.find_first_of("<>|") != std::string::npos; }
+bool holdsRedirection(const std::string& record) {
+    return std::any_of(record.begin(), record.end(), [](char c) { return c == '<' || c == '>' || c == '|'; });
+}
 
 PassSettings readSettings(const std::string& record) {
     std::string full = recordText(record);

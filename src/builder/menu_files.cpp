@@ -1,5 +1,6 @@
 #include "builder/menu_files.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -26,7 +27,7 @@ std::string commandOf(const MenuItem& item) {
 // it), so that showing a command never creates or extends a file. Pipes
 // stay, and a command without redirection is kept byte for byte.
 std::string withoutRedirection(const std::string& command) {
-    if (command.find_first_of("<>") == std::string::npos) return command;
+    if (std::none_of(command.begin(), command.end(), [](char c) { return c == '<' || c == '>'; })) return command;
     std::string shown;
     std::size_t i = 0;
     while (i < command.size()) {
