@@ -119,6 +119,9 @@ public:
         Progress p;
         const Memo::Entry* e = m.longestWithin(folderPart);
         if (e && e->folderPart == folderPart) {
+            // Room for the name that follows, so that adding it moves nothing.
+            p.r.hostNames.reserve(e->progress.r.hostNames.size() + 1);
+            p.r.dosNames.reserve(e->progress.r.dosNames.size() + 1);
             p = e->progress;
         } else {
             p = e ? walk(e->progress, folderPart.substr(e->folderPart.size()), false)
@@ -200,6 +203,8 @@ private:
     Progress start(std::string_view path) const {
         Progress p;
         Resolved& r = p.r;
+        r.hostNames.reserve(8);
+        r.dosNames.reserve(8);
         r.drive = drives_.currentDrive;
         if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
             r.drive = upperAsciiChar(path[0]);
