@@ -1,6 +1,7 @@
 #include "builder/matching.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "builder/tree_sort.h"
 #include "core/screen_kit.h"
@@ -14,6 +15,13 @@ namespace {
 std::string mid(const std::string& text, std::size_t position, std::size_t length = std::string::npos) {
     if (position < 1 || position > text.size()) return {};
     return text.substr(position - 1, length);
+}
+
+// Whether the text from a position counting from 1 begins with the prefix:
+// beginsWith(mid(text, position), prefix) without the copy.
+bool beginsWithAt(const std::string& text, std::size_t position, std::string_view prefix) {
+    if (position < 1 || position > text.size()) return prefix.empty();
+    return std::string_view(text).substr(position - 1).starts_with(prefix);
 }
 
 // The listing line up to its first blank, with or without that blank; the
@@ -51,7 +59,7 @@ bool takesPart(const CommandRow& row, MatchPass pass) {
 // A row that names a file is used for that file only: its name is the whole
 // name columns of the line ("GO" is not GOX, "AUTO" is not AUTOEXEC). A row
 // without a name matches on its extension alone.
-bool namesLine(const CommandRow& row, const std::string& line) {
+bool namesLine(const CommandRow& row, std::string_view line) {
     if (row.fileName.empty()) return !line.empty();
     std::string name = row.fileName.substr(0, 8);
     name.resize(8, ' ');
@@ -81,7 +89,7 @@ void offerFiles(ProgramState& s, int r, CommandType kind, MatchPass pass) {
     addSelection(s, kind, r, s.menu.dirEntries[hit.index].substr(0, 12));
     if (pass != MatchPass::extension) return;
     // The other lines with the same extension lie next to the one found.
-    auto sameExtension = [&](int k) { return beginsWith(mid(s.menu.dirEntries[k], 10), row.extension); };
+    auto sameExtension = [&](int k) { return beginsWithAt(s.menu.dirEntries[k], 10, row.extension); };
     for (int k = hit.index - 1; k >= 0 && sameExtension(k); --k) addSelection(s, kind, r, s.menu.dirEntries[k]);
     for (int k = hit.index + 1; k < s.menu.dirEntryCount && sameExtension(k); ++k)
         addSelection(s, kind, r, s.menu.dirEntries[k]);
@@ -144,11 +152,14 @@ FindResult findEntry(const ProgramState& s, const CommandRow& row, MatchPass pas
     int previousLo = lo;
     int previousHi = hi;
     int stalls = 0;
+    const std::string_view targetExtension = std::string_view(target).substr(9, 3);
     for (;;) {
         int probe = (lo + hi) / 2;
-        std::string w = s.menu.dirEntries[probe].substr(0, 12);
-        if (beginsWith(mid(w, 10), row.extension) && namesLine(row, w)) return {true, probe};
-        bool below = pass == MatchPass::fileName ? w < target : mid(w, 10, 3) < mid(target, 10, 3);
+        // The probed line's first 12 columns: name, blank, extension.
+        const std::string_view w = std::string_view(s.menu.dirEntries[probe]).substr(0, 12);
+        const std::string_view wExtension = w.size() >= 10 ? w.substr(9, 3) : std::string_view{};
+        if (wExtension.starts_with(row.extension) && namesLine(row, w)) return {true, probe};
+        bool below = pass == MatchPass::fileName ? w < target : wExtension < targetExtension;
         if (below)
             lo = probe;
         else
