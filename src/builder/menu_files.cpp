@@ -15,19 +15,22 @@ constexpr std::uint8_t shade = 176;
 const std::string crlf = "\r\n";
 const std::string dispatchEnd = ") do if errorlevel %%a set err=:%%a";
 
-// What selection n types at the DOS prompt.
-std::string commandOf(const MenuItem& item) {
-    std::string command = item.commandPart1;
+// What selection n types at the DOS prompt, into a string kept for reuse.
+void formCommand(std::string& command, const MenuItem& item) {
+    command = item.commandPart1;
     if (!command.empty()) command += ' ';
-    return command + item.commandTail;
+    command += item.commandTail;
 }
 
 // The command as its echo line shows it: without its redirections (an
 // operator "<", ">" or ">>", the blanks around it and the file name after
 // it), so that showing a command never creates or extends a file. Pipes
 // stay, and a command without redirection is kept byte for byte.
-std::string withoutRedirection(const std::string& command) {
-    if (std::none_of(command.begin(), command.end(), [](char c) { return c == '<' || c == '>'; })) return command;
+void appendWithoutRedirection(std::string& out, const std::string& command) {
+    if (std::none_of(command.begin(), command.end(), [](char c) { return c == '<' || c == '>'; })) {
+        out += command;
+        return;
+    }
     std::string shown;
     std::size_t i = 0;
     while (i < command.size()) {
@@ -42,7 +45,7 @@ std::string withoutRedirection(const std::string& command) {
                command[i] != '>')
             ++i;
     }
-    return shown;
+    out += shown;
 }
 
 void appendNumber(std::string& out, int n) {
@@ -77,9 +80,9 @@ std::string dispatchLines(DosShell shell, int lastCode) {
 }
 
 // The extra command without blanks (code 32 only) at either end.
-std::string trimBlanks(const std::string& text) {
+std::string_view trimBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
+    if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
@@ -168,14 +171,16 @@ std::string batchFileText(const ProgramState& s) {
         appendNumber(out, k);
         out += crlf;
     };
+    std::string command;
     for (int k = 1; k <= n; ++k) {
         const MenuItem& item = s.menu.menuItems[static_cast<std::size_t>(k)];
-        const std::string command = commandOf(item);
-        const std::string extra = trimBlanks(item.extraCommand);
+        formCommand(command, item);
+        const std::string_view extra = trimBlanks(item.extraCommand);
         label(k + 32);
         if (!command.empty()) {
             out += "echo ";
-            line(withoutRedirection(command));
+            appendWithoutRedirection(out, command);
+            out += crlf;
             line(command);
         }
         if (!extra.empty()) line(extra);

@@ -8,7 +8,10 @@ void clearPerMenuTables(ProgramState& s) {
     m.dirEntries.resize(dirEntryRoom);
     m.dirEntryCount = 0;
     m.rowProducedSelection.fill(false);
-    for (MenuItem& item : m.menuItems) item = MenuItem{};
+    // Most items are empty already: only a used one is made anew.
+    static const MenuItem empty{};
+    for (MenuItem& item : m.menuItems)
+        if (!(item == empty)) item = MenuItem{};
     m.selectionCount = 0;
     m.typeMarks.fill(false);
     s.menuStyle.boxColours.fill(0);

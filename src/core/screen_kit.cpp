@@ -1,5 +1,7 @@
 #include "core/screen_kit.h"
 
+#include <string_view>
+
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 
@@ -47,8 +49,8 @@ void showStatus(ProgramState& s, const std::string& text) {
     std::uint8_t attr = con.currentAttr();
     static const std::string blankRow(screenCols, ' ');
     con.putCells(screenRows, 1, blankRow, attr);
-    std::string line = text.substr(0, 80);
-    con.putCells(screenRows, centerColumn(line), line, attr);
+    const std::string_view line = std::string_view(text).substr(0, 80);
+    con.putCells(screenRows, centerColumn(line.size()), line, attr);
 }
 
 void drawFrame(ProgramState& s, int top, int left, int bottom, int right) {

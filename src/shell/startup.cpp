@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "autocreate/auto_pass.h"
 #include "builder/style.h"
@@ -46,11 +48,18 @@ std::string commandTextOf(const std::string& tail) {
 }  // namespace
 
 void drawBanner(Console& con) {
-    for (std::size_t i = 0; i < bannerPicture.size(); ++i) {
-        std::string line = bannerPicture[i];
-        for (char& c : line) c = static_cast<char>(c == '#' ? 219 : 176);
+    // Every title shows the same picture: its glyphs are worked out once.
+    static const std::vector<std::string> glyphs = [] {
+        std::vector<std::string> lines;
+        for (std::string line : bannerPicture) {
+            for (char& c : line) c = static_cast<char>(c == '#' ? 219 : 176);
+            lines.push_back(std::move(line));
+        }
+        return lines;
+    }();
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
         con.gotoRowCol(2 + static_cast<int>(i), 2);
-        con.print(line);
+        con.print(glyphs[i]);
         con.lineEnd();
     }
 }
