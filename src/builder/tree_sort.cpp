@@ -1,6 +1,7 @@
 #include "builder/tree_sort.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -88,13 +89,17 @@ private:
         bool operator<(const Prefix& o) const { return high != o.high ? high < o.high : low < o.low; }
     };
 
+    static std::uint64_t bigEndian(const unsigned char* bytes) {
+        std::uint64_t n;
+        std::memcpy(&n, bytes, sizeof n);
+        if constexpr (std::endian::native == std::endian::little) n = __builtin_bswap64(n);
+        return n;
+    }
+
     static Prefix prefixOf(std::string_view key) {
         unsigned char bytes[16] = {};
         std::memcpy(bytes, key.data(), std::min<std::size_t>(16, key.size()));
-        Prefix p;
-        for (int i = 0; i < 8; ++i) p.high = p.high << 8 | bytes[i];
-        for (int i = 8; i < 16; ++i) p.low = p.low << 8 | bytes[i];
-        return p;
+        return Prefix{bigEndian(bytes), bigEndian(bytes + 8)};
     }
 
     void place(SortStats& stats) {

@@ -32,9 +32,9 @@ std::string numberText(long value) {
     return value < 0 ? std::to_string(value) : " " + std::to_string(value);
 }
 
-bool beginsWith(const std::string& text, const std::string& prefix) {
+bool beginsWith(std::string_view text, std::string_view prefix) {
     if (text.empty()) return false;
-    return text.compare(0, prefix.size(), prefix) == 0 && text.size() >= prefix.size();
+    return text.starts_with(prefix);
 }
 
 long roundHalfEven(double value) { return std::lrint(value); }

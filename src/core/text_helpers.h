@@ -4,6 +4,7 @@
 // halves to even.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/ascii_case.h"  // upperAscii, with the rest of the text rules
 
@@ -16,6 +17,6 @@ long numericValue(const std::string& text);
 std::string numberText(long value);
 // Whether text begins with prefix; an empty prefix begins every non-empty
 // text and no empty one.
-bool beginsWith(const std::string& text, const std::string& prefix);
+bool beginsWith(std::string_view text, std::string_view prefix);
 // Real results that become integers round to the nearest, halves to even.
 long roundHalfEven(double value);

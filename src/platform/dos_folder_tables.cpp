@@ -275,8 +275,13 @@ bool applyEdit(FolderTable& table, const std::string& hostName, OwnEdit edit) {
         if (found != FolderTable::npos) return false;
         const std::string& dosName = hostName;  // it must be its own DOS name
         if (!standsAlone(table, hostName, dosName, FolderTable::npos)) return false;
-        std::size_t at = 0;
-        while (at < table.size() && table.dosName(at) < dosName) ++at;
+        // The place after every name that sorts before it, found by halves.
+        std::size_t at = 0, end = table.size();
+        while (at < end) {
+            const std::size_t mid = at + (end - at) / 2;
+            if (table.dosName(mid) < dosName) at = mid + 1;
+            else end = mid;
+        }
         table.insert(at, hostName, dosName, HostKind::file);
         return true;
     }
