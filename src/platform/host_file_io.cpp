@@ -68,13 +68,17 @@ void requireWritableFolder(const std::string& hostFolder, const char* operation,
 
 Resolved writableTarget(const DosDrives& drives, std::string_view path, const char* operation) {
     Resolved r = resolveDosPath(drives, path, operation);
+    requireWritableTarget(drives, r, path, operation);
+    return r;
+}
+
+void requireWritableTarget(const DosDrives& drives, const Resolved& r, std::string_view path, const char* operation) {
     if (r.exists && r.isDirectory) failDos(dosmsg::accessError, operation, path);
     requireOnDrives(drives, r, operation, path);
     noteOwnChange(r.parentHost());
     if (!r.exists) expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::add);
     if (r.exists) requireWritable(r.host(), operation, path);
     else requireWritableFolder(r.parentHost(), operation, path);
-    return r;
 }
 
 int createEmpty(const Resolved& r, const char* operation, std::string_view path) {
@@ -148,7 +152,7 @@ std::optional<WholeFile> wholeFileFor(const DosDrives& drives, std::string_view 
         expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::replace);
         return WholeFile{host, std::string(path), true, true, std::string(bytes)};
     }
-    r = writableTarget(drives, path, operation);
+    requireWritableTarget(drives, r, path, operation);
     WholeFile file{r.host(), std::string(path), r.exists, false, {}};
     if (r.exists) {
         if (hostFileHolds(file.host, bytes)) return std::nullopt;

@@ -34,6 +34,8 @@ void requireWritable(const std::string& host, const char* operation, std::string
 void requireWritableFolder(const std::string& hostFolder, const char* operation, std::string_view path);
 // The existing regular file to write, or an error when it is a folder.
 Resolved writableTarget(const DosDrives& drives, std::string_view path, const char* operation);
+// writableTarget's checks on a path already resolved.
+void requireWritableTarget(const DosDrives& drives, const Resolved& r, std::string_view path, const char* operation);
 // A new empty file, created only when nothing (not even a hidden entry or a
 // dangling link) holds the host name. Nothing can be half-written in it.
 // Returns its descriptor, open for writing.
