@@ -52,7 +52,7 @@ void hookBatchFiles(ProgramState& s) {
 void hookBatchFiles(ProgramState& s, const std::vector<std::string>& listingLines) {
     for (const std::string& line : listingLines)
         // Z-Z.BAT, the menu itself, and any other Z-Z name is left alone.
-        if (line.size() > 11 && line.substr(9, 3) == "BAT" && line.substr(0, 3) != "Z-Z") hookBatchFile(s, line);
+        if (line.size() > 11 && line.compare(9, 3, "BAT") == 0 && line.compare(0, 3, "Z-Z") != 0) hookBatchFile(s, line);
 }
 
 void hookBatchFile(ProgramState& s, const std::string& listingLine) {
