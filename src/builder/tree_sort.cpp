@@ -98,7 +98,7 @@ private:
 
     static Prefix prefixOf(std::string_view key) {
         unsigned char bytes[16] = {};
-        std::memcpy(bytes, key.data(), std::min<std::size_t>(16, key.size()));
+        if (!key.empty()) std::memcpy(bytes, key.data(), std::min<std::size_t>(16, key.size()));
         return Prefix{bigEndian(bytes), bigEndian(bytes + 8)};
     }
 
