@@ -5,7 +5,9 @@
 //     once with upper-case host names (D0, FILE0.EXE) and once with
 //     lower-case ones (d0, file0.exe): the walk and the first pass, then the
 //     walk and the pass again over the menus the first one made (a re-run);
-//   - choice 1 in a folder of 201 entries;
+//   - choice 1 in a folder of 201 entries, beside the baseline and beside the
+//     disk work that menu cannot do without, done with plain calls (its
+//     floor);
 //   - the start up to the main menu's first key wait, in a root of 2,000
 //     entries and in an empty one.
 //
@@ -93,7 +95,9 @@ struct ChildRun {
 fs::path self;
 fs::path scratch;
 
-ChildRun runChild(const fs::path& root, const std::string& keys) {
+// The program with these keys, or with mode "--floor" the floor of a single
+// menu (below), in root.
+ChildRun runChild(const fs::path& root, const std::string& keys, const char* mode = "--child") {
     const fs::path times = scratch / "times";
     const long long start = nowNs();
     const pid_t pid = fork();
@@ -106,7 +110,7 @@ ChildRun runChild(const fs::path& root, const std::string& keys) {
         setenv("TVX_DRIVE_C", root.c_str(), 1);
         unsetenv("TVX_PATH");
         unsetenv("TVX_SCREEN");
-        execl(self.c_str(), "tvx_bench", "--child", keys.c_str(), times.c_str(), static_cast<char*>(nullptr));
+        execl(self.c_str(), "tvx_bench", mode, keys.c_str(), times.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     ChildRun run;
@@ -200,6 +204,69 @@ double baseline(const std::vector<fs::path>& folders) {
     return seconds;
 }
 
+// The disk work the single menu cannot do without, in plain calls and
+// nothing else: the drive check's scratch file written, read and deleted; the
+// key reader and the command table read; the listing written into the
+// scratch file while every entry is looked at; every batch file read for the
+// menu call; the scratch file deleted; the two menu files written. It shows
+// how much of the menu's time that work takes and how much is the program's
+// own. It runs in a child process started like the program's, so that both
+// start cold; the files it writes are taken away afterwards, outside the
+// timing.
+int floorMain(const std::string& timesFile) {
+    const fs::path folder = fs::current_path();
+    const std::uintmax_t ans = sizeOr0(folder / "Z-Z.ANS"), bat = sizeOr0(folder / "Z-Z.BAT");
+    auto readAll = [](int dir, const char* name) {
+        const int fd = openat(dir, name, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        char buffer[65536];
+        while (read(fd, buffer, sizeof buffer) > 0) {
+        }
+        close(fd);
+    };
+    auto writeAll = [](int dir, const char* name, const std::string& bytes) {
+        const int fd = openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::exit(1);
+        close(fd);
+    };
+    const long long start = nowNs();
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) std::exit(1);
+    writeAll(dir, "FLOOR.TMP", "\r\n Volume in drive C has no label\r\n");
+    readAll(dir, "FLOOR.TMP");
+    unlinkat(dir, "FLOOR.TMP", 0);
+    readAll(dir, "Z-KEY.COM");
+    readAll(dir, "TVX.CNF");
+    const int listingFd = openat(dir, "FLOOR.TMP", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    DIR* entries = fdopendir(openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (listingFd < 0 || !entries) std::exit(1);
+    std::string listing;
+    std::vector<std::string> batchFiles;
+    while (dirent* e = readdir(entries)) {
+        struct stat st{};
+        if (e->d_name[0] == '.' || fstatat(dir, e->d_name, &st, 0) != 0) continue;
+        char line[64];
+        std::snprintf(line, sizeof line, "%-12.12s %9lld 12-24-26  3:17p\r\n", e->d_name,
+                      static_cast<long long>(st.st_size));
+        listing += line;
+        const std::string_view name = e->d_name;
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".BAT") batchFiles.emplace_back(name);
+    }
+    closedir(entries);
+    if (write(listingFd, listing.data(), listing.size()) != static_cast<ssize_t>(listing.size())) std::exit(1);
+    close(listingFd);
+    for (const std::string& name : batchFiles) readAll(dir, name.c_str());
+    unlinkat(dir, "FLOOR.TMP", 0);
+    writeAll(dir, "FLOOR1.TMP", std::string(ans, 'x'));
+    writeAll(dir, "FLOOR2.TMP", std::string(bat, 'x'));
+    close(dir);
+    const long long end = nowNs();
+    fs::remove(folder / "FLOOR1.TMP");
+    fs::remove(folder / "FLOOR2.TMP");
+    std::ofstream(timesFile) << start << '\n' << end << '\n';
+    return 0;
+}
+
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -263,6 +330,7 @@ void printTree(const char* name, const TreeFigures& t) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--child") return childMain(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--floor") return floorMain(argv[3]);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
     std::error_code ec;
@@ -289,7 +357,7 @@ int main(int argc, char** argv) {
     const fs::path big = scratch / "big";
     fs::create_directory(big);
     makeFiles(big, 200, false);
-    std::vector<double> menu, menuBase;
+    std::vector<double> menu, menuBase, menuFloor;
     long menuPeak = 0;
     int failures = upper.failures + lower.failures;
     for (int r = 0; r < 3 * runs; ++r) {
@@ -299,6 +367,9 @@ int main(int argc, char** argv) {
         if (run.status != 0 || run.waits.size() < 5) ++failures;
         menu.push_back(run.at(3) - run.at(2));
         menuBase.push_back(baseline({big}));
+        const ChildRun floorRun = runChild(big, ".", "--floor");
+        if (floorRun.status != 0 || floorRun.waits.size() < 2) ++failures;
+        menuFloor.push_back(floorRun.at(1) - floorRun.at(0));
         menuPeak = std::max(menuPeak, run.peakKilobytes);
     }
 
@@ -322,6 +393,8 @@ int main(int argc, char** argv) {
                 medianRatio(lower.rerun.pass, upper.rerun.pass));
     std::printf("201-entry menu %.3f ms  baseline %.3f ms  menu/base %.2f\n", 1000 * median(menu),
                 1000 * median(menuBase), medianRatio(menu, menuBase));
+    std::printf("201-entry floor %.3f ms  floor/base %.2f  menu/floor %.2f\n", 1000 * median(menuFloor),
+                medianRatio(menuFloor, menuBase), medianRatio(menu, menuFloor));
     std::printf("start to main menu: 2,000-entry root %.3f ms  empty root %.3f ms  ratio %.2f\n",
                 1000 * median(startCrowded), 1000 * median(startEmpty), medianRatio(startCrowded, startEmpty));
     std::printf("peak RSS %ld KiB (passes), %ld KiB (single menu)\n", std::max(upper.peakKilobytes, lower.peakKilobytes),
