@@ -366,3 +366,24 @@ TEST(WriteMenuFiles, AFullDiskOrAReadOnlyBatchFileLeavesTheOldPairWhole) {
             << "no temporary is left";
     }
 }
+
+TEST(WriteMenuFiles, TheKeyReaderCheckReadsBytesTheTwoFilesBeginWith) {
+    // The batch file has Z-KEY read the first byte of Z-Z.BAT, which must
+    // be "e" (101), then that of Z-Z.ANS, which must be something else.
+    for (const int choice : {1, 2}) {
+        TestMachine m;
+        setStyle(m, choice, 'A');
+        m.state.menuTitle = " -=[C:\\]=- ";
+        m.state.menu.menuItems[1] = selection("CD", "UTIL ");
+        m.state.menu.selectionCount = 1;
+        layoutMenu(m.state);
+        const std::string screen = screenFileText(m.state, m.io.console.cursorRow());
+        const std::string batch = batchFileText(m.state);
+        ASSERT_FALSE(screen.empty());
+        EXPECT_EQ(batch[0], 'e');
+        EXPECT_NE(screen[0], 'e') << "choice " << choice;
+        EXPECT_NE(batch.find("z-key < Z-Z.BAT\r\nif not errorlevel 101 goto nokey\r\nif errorlevel 102 goto nokey\r\n"
+                             "z-key < Z-Z.ans\r\nif errorlevel 101 if not errorlevel 102 goto nokey\r\n"),
+                  std::string::npos);
+    }
+}
