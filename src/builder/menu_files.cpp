@@ -1,13 +1,13 @@
 #include "builder/menu_files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <string>
 #include <string_view>
 
 #include "core/program_state.h"
 #include "core/screen_kit.h"
+#include "platform/ascii_case.h"
 #include "platform/platform.h"
 
 namespace {
@@ -49,12 +49,6 @@ std::string shownCommand(const std::string& command) {
     return shown;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // "Type FILE | more" as DOSBox's own shell pages it: that shell runs no
 // pipe (the file would scroll by unpaged), but it reads input from a file,
 // so "more < FILE" pages it with a MORE on the PATH. Any other command is
@@ -68,12 +62,12 @@ std::string dosboxCommand(const std::string& command) {
         rest.remove_prefix(end);
         return w;
     };
-    if (!equalsIgnoringCase(word(), "type")) return command;
+    if (upperAscii(std::string(word())) != "TYPE") return command;
     const std::string_view file = word();
     rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
     if (file.empty() || !rest.starts_with('|')) return command;
     rest.remove_prefix(1);
-    if (!equalsIgnoringCase(word(), "more") || rest.find_first_not_of(' ') != std::string_view::npos) return command;
+    if (upperAscii(std::string(word())) != "MORE" || rest.find_first_not_of(' ') != std::string_view::npos) return command;
     return "more < " + std::string(file);
 }
 
