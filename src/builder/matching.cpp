@@ -41,6 +41,22 @@ std::string directoryName(const std::string& line) {
     return extension.empty() ? name : name + "." + extension;
 }
 
+// A folder's label: its name, then the arrow that says the selection enters
+// it. A name with an extension shows it (GAME.1, GAME.2), so that no two
+// folders of a menu look alike; the arrow keeps what of it fits the 12
+// places ("SIMCITY.2K->").
+std::string folderLabel(const std::string& line) {
+    if (beginsWith(line, "..")) return line.substr(0, 8) + " <-{";
+    if (nameOf(mid(line, 10, 3), false).empty()) return line.substr(0, 8) + " }->";
+    std::string name = directoryName(line);
+    if (name.size() <= 8) {
+        name.resize(8, ' ');
+        return name + " }->";
+    }
+    const std::string arrow = "}->";
+    return name + arrow.substr(std::min(name.size() - 9, arrow.size()));
+}
+
 // DOS takes the name on a listing line in a command: "VER1.2   3" has a
 // second full stop, "A,B" a character DOS refuses, "100%" one that the batch
 // file would expand.
@@ -185,7 +201,7 @@ void addSelection(ProgramState& s, CommandType kind, int r, const std::string& l
         item.commandTail = row.commandPart2;
         break;
     case CommandType::move:
-        item.label = line.substr(0, 8) + " " + (beginsWith(line, "..") ? "<-{" : "}->");
+        item.label = folderLabel(line);
         item.commandTail = directoryName(line) + " " + row.commandPart2;
         break;
     case CommandType::use1:

@@ -7,6 +7,7 @@
 
 #include "core/program_state.h"
 #include "core/screen_kit.h"
+#include "platform/ascii_case.h"
 #include "platform/platform.h"
 
 namespace {
@@ -22,30 +23,52 @@ void formCommand(std::string& command, const MenuItem& item) {
     command += item.commandTail;
 }
 
-// The command as its echo line shows it: without its redirections (an
-// operator "<", ">" or ">>", the blanks around it and the file name after
-// it), so that showing a command never creates or extends a file. Pipes
-// stay, and a command without redirection is kept byte for byte.
-void appendWithoutRedirection(std::string& out, const std::string& command) {
-    if (std::none_of(command.begin(), command.end(), [](char c) { return c == '<' || c == '>'; })) {
-        out += command;
-        return;
-    }
+// The command as its echo line shows it: the first command alone, without
+// a pipe and what it pipes into, and without its redirections (an operator
+// "<", ">" or ">>", the blanks around it and the file name after it), so
+// that showing a command never creates or extends a file nor runs another
+// program. A command with neither is kept byte for byte.
+std::string shownCommand(const std::string& command) {
+    const std::size_t pipe = command.find('|');
+    const std::string_view first = std::string_view(command).substr(0, pipe);
+    if (pipe == std::string::npos && first.find_first_of("<>") == std::string_view::npos) return command;
     std::string shown;
     std::size_t i = 0;
-    while (i < command.size()) {
-        if (command[i] != '<' && command[i] != '>') {
-            shown += command[i++];
+    while (i < first.size()) {
+        if (first[i] != '<' && first[i] != '>') {
+            shown += first[i++];
             continue;
         }
         while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-        while (i < command.size() && (command[i] == '<' || command[i] == '>')) ++i;
-        while (i < command.size() && command[i] == ' ') ++i;
-        while (i < command.size() && command[i] != ' ' && command[i] != '|' && command[i] != '<' &&
-               command[i] != '>')
-            ++i;
+        while (i < first.size() && (first[i] == '<' || first[i] == '>')) ++i;
+        while (i < first.size() && first[i] == ' ') ++i;
+        while (i < first.size() && first[i] != ' ' && first[i] != '<' && first[i] != '>') ++i;
     }
-    out += shown;
+    if (pipe != std::string::npos)
+        while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    return shown;
+}
+
+// "Type FILE | more" as DOSBox's own shell pages it: that shell runs no
+// pipe (the file would scroll by unpaged), but it reads input from a file,
+// so "more < FILE" pages it with a MORE on the PATH. Any other command is
+// written as it stands.
+std::string dosboxCommand(const std::string& command) {
+    std::string_view rest = command;
+    auto word = [&rest]() {
+        rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+        const std::size_t end = std::min(rest.find_first_of(" |<>"), rest.size());
+        const std::string_view w = rest.substr(0, end);
+        rest.remove_prefix(end);
+        return w;
+    };
+    if (upperAscii(std::string(word())) != "TYPE") return command;
+    const std::string_view file = word();
+    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+    if (file.empty() || !rest.starts_with('|')) return command;
+    rest.remove_prefix(1);
+    if (upperAscii(std::string(word())) != "MORE" || rest.find_first_not_of(' ') != std::string_view::npos) return command;
+    return "more < " + std::string(file);
 }
 
 void appendNumber(std::string& out, int n) {
@@ -77,6 +100,38 @@ std::string dispatchLines(DosShell shell, int lastCode) {
     }
     if (shell == DosShell::command) out += dispatchEnd + crlf;
     return out;
+}
+
+// Whether the key reader runs at all, before the menu waits on it: a
+// Z-KEY that cannot be run leaves ERRORLEVEL as it was, and the key loop
+// would go round for ever on that old value. Z-KEY reads its key from
+// standard input, so given a file it ends with the file's first byte: "e"
+// (101) of this batch file's "echo off", then the screen file's first byte,
+// which is not "e" (ESC for a colour screen, a blank for a plain one, "Z"
+// for the DOS-side stand-in's). No old ERRORLEVEL passes both tests,
+// wherever Z-KEY is looked for (this folder, the PATH) and whichever shell
+// runs the menu; only a screen file of one's own that begins with "e" would
+// be taken for a missing key reader.
+void keyReaderCheck(std::string& out) {
+    for (const char* text : {"z-key < Z-Z.BAT", "if not errorlevel 101 goto nokey", "if errorlevel 102 goto nokey",
+                             "z-key < Z-Z.ans", "if errorlevel 101 if not errorlevel 102 goto nokey"}) {
+        out += text;
+        out += crlf;
+    }
+}
+
+// DOSBox keeps its own list of a folder's names and the ~N numbers it gave
+// them; a menu remade on the host while DOSBox runs may number them anew.
+// Before a selection runs, RESCAN has DOSBox read the drive again, so the
+// names in the batch file mean what the menu maker meant. RESCAN ends with
+// ERRORLEVEL 0, so it runs only for a selection's key: the keys that wait
+// again still need their code at ":3". Its message (or, where RESCAN is
+// missing, the shell's) goes to NUL.
+void driveRescan(std::string& out, int selections) {
+    out += "if errorlevel 33 if not errorlevel ";
+    appendNumber(out, selections + 33);
+    out += " rescan >nul";
+    out += crlf;
 }
 
 // The extra command without blanks (code 32 only) at either end.
@@ -154,6 +209,7 @@ std::string batchFileText(const ProgramState& s) {
     line("TVX 9");
     line("z-z");
     line(":1");
+    keyReaderCheck(out);
     line("type Z-Z.ans");
     line("goto 4");
     line(":3");
@@ -165,6 +221,7 @@ std::string batchFileText(const ProgramState& s) {
     line("if errorlevel 27 set err=:27");
     line("if errorlevel 32 set err=:32");
     out += dispatchLines(s.io->dosShell, n + 33);
+    if (s.io->dosShell == DosShell::dosbox && n > 0) driveRescan(out, n);
     line("goto %err%");
     auto label = [&out](int k) {
         out += ':';
@@ -178,10 +235,11 @@ std::string batchFileText(const ProgramState& s) {
         const std::string_view extra = trimBlanks(item.extraCommand);
         label(k + 32);
         if (!command.empty()) {
-            out += "echo ";
-            appendWithoutRedirection(out, command);
-            out += crlf;
-            line(command);
+            // A command that is nothing but a redirection shows nothing: a
+            // bare "echo" would answer "ECHO is off".
+            const std::string shown = shownCommand(command);
+            if (shown.find_first_not_of(' ') != std::string::npos) line("echo " + shown);
+            line(s.io->dosShell == DosShell::dosbox ? dosboxCommand(command) : command);
         }
         if (!extra.empty()) line(extra);
         if (command.empty() && extra.empty()) {
@@ -196,6 +254,9 @@ std::string batchFileText(const ProgramState& s) {
     }
     label(n + 33);
     line("goto :3");
+    line(":nokey");
+    line("echo No key reader: Z-KEY.COM is not in this folder or on the PATH.");
+    line("goto 27");
     line(":nomenu");
     line("echo No menu here: Z-Z.BAT or Z-Z.ANS is missing.");
     line(":27");

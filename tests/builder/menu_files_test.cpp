@@ -21,19 +21,30 @@ std::string lines(std::initializer_list<std::string> texts) {
     return out;
 }
 
-// The written table of the batch file plus three kinds of added line: the
-// remake line's check that a screen now exists, "goto nomenu" after every
-// selection's z-z, and the ":nomenu" block with its message before ":27".
-// Each ends the batch file where the table would loop or run the next
-// selection's block.
+// The written table of the batch file plus the added lines that end it
+// where the table would loop or run the next selection's block: the remake
+// line's check that a screen now exists, "goto nomenu" after every
+// selection's z-z and the ":nomenu" block with its message before ":27";
+// and, before the menu waits for a key, the check that Z-KEY runs at all
+// (it reads the first byte of Z-Z.BAT, then of Z-Z.ANS) with its ":nokey"
+// block.
 const std::string remakeCheck = "if not exist Z-Z.ans goto nomenu";
 const std::string noMenuMessage = "echo No menu here: Z-Z.BAT or Z-Z.ANS is missing.";
+const std::string keyCheck = "z-key < Z-Z.BAT\r\n"
+                             "if not errorlevel 101 goto nokey\r\n"
+                             "if errorlevel 102 goto nokey\r\n"
+                             "z-key < Z-Z.ans\r\n"
+                             "if errorlevel 101 if not errorlevel 102 goto nokey\r\n";
+const std::string noKeyBlock = ":nokey\r\n"
+                               "echo No key reader: Z-KEY.COM is not in this folder or on the PATH.\r\n"
+                               "goto 27\r\n";
 
-const std::string batchHead = lines({
-    "echo off", "cls", "if not exist Z-Z.ans goto 2", "goto 1", ":2", "TVX 1 A N", remakeCheck, "z-z", ":32", "TVX 9", "z-z",
-    ":1", "type Z-Z.ans", "goto 4", ":3", "if errorlevel 1 goto 4", "Z-key", ":4", "z-key", "set err=:3",
-    "if errorlevel 27 set err=:27", "if errorlevel 32 set err=:32",
-});
+const std::string batchHead =
+    lines({"echo off", "cls", "if not exist Z-Z.ans goto 2", "goto 1", ":2", "TVX 1 A N", remakeCheck, "z-z", ":32",
+           "TVX 9", "z-z", ":1"}) +
+    keyCheck +
+    lines({"type Z-Z.ans", "goto 4", ":3", "if errorlevel 1 goto 4", "Z-key", ":4", "z-key", "set err=:3",
+           "if errorlevel 27 set err=:27", "if errorlevel 32 set err=:32"});
 
 MenuItem selection(const std::string& part1, const std::string& tail, const std::string& extra = "") {
     MenuItem item;
@@ -62,7 +73,8 @@ TEST(BatchFile, NoSelectionsGiveOneDispatchNumberAndNoBlock) {
     setStyle(m, 1, 'A');
     EXPECT_EQ(batchFileText(m.state),
               batchHead + lines({"for %%a in ( 33) do if errorlevel %%a set err=:%%a", "goto %err%", ":33",
-                                 "goto :3", ":nomenu", noMenuMessage, ":27", "echo off", "echo QUIT!\x07"}));
+                                 "goto :3"}) +
+                  noKeyBlock + lines({":nomenu", noMenuMessage, ":27", "echo off", "echo QUIT!\x07"}));
 }
 
 TEST(BatchFile, BlocksOfEachKindAndTheRemakeLine) {
@@ -79,7 +91,9 @@ TEST(BatchFile, BlocksOfEachKindAndTheRemakeLine) {
     m.state.menu.selectionCount = 5;
     const std::string expected =
         lines({"echo off", "cls", "if not exist Z-Z.ans goto 2", "goto 1", ":2", "TVX 2 C N", remakeCheck, "z-z", ":32", "TVX 9",
-               "z-z", ":1", "type Z-Z.ans", "goto 4", ":3", "if errorlevel 1 goto 4", "Z-key", ":4", "z-key",
+               "z-z", ":1"}) +
+        keyCheck +
+        lines({"type Z-Z.ans", "goto 4", ":3", "if errorlevel 1 goto 4", "Z-key", ":4", "z-key",
                "set err=:3", "if errorlevel 27 set err=:27", "if errorlevel 32 set err=:32",
                "for %%a in ( 33 34 35 36 37 38) do if errorlevel %%a set err=:%%a", "goto %err%",
                ":33", "echo Dir /p", "Dir /p", "Z-key", "z-z", "goto nomenu",
@@ -87,7 +101,8 @@ TEST(BatchFile, BlocksOfEachKindAndTheRemakeLine) {
                ":35", "Cls", "z-z", "goto nomenu",
                ":36", "goto :3",
                ":37", "echo CD UTIL ", "CD UTIL ", "z-z", "goto nomenu",
-               ":38", "goto :3", ":nomenu", noMenuMessage, ":27", "echo off", "echo QUIT!\x07"});
+               ":38", "goto :3"}) +
+        noKeyBlock + lines({":nomenu", noMenuMessage, ":27", "echo off", "echo QUIT!\x07"});
     EXPECT_EQ(batchFileText(m.state), expected);
 }
 
@@ -111,8 +126,8 @@ TEST(BatchFile, DispatchNumbersGoTwentyToALine) {
             blocks += lines({":" + std::to_string(k + 32), "echo " + c, c, "z-z", "goto nomenu"});
         }
         const std::string expected = batchHead + dispatch + lines({"goto %err%"}) + blocks +
-                                     lines({":" + std::to_string(n + 33), "goto :3", ":nomenu", noMenuMessage, ":27",
-                                            "echo off", "echo QUIT!\x07"});
+                                     lines({":" + std::to_string(n + 33), "goto :3"}) + noKeyBlock +
+                                     lines({":nomenu", noMenuMessage, ":27", "echo off", "echo QUIT!\x07"});
         EXPECT_EQ(batchFileText(m.state), expected) << n << " selections";
     }
     // Ninety selections: five lines of 20, 20, 20, 20 and 11 numbers.
@@ -124,7 +139,7 @@ TEST(BatchFile, DispatchNumbersGoTwentyToALine) {
     EXPECT_NE(text.find("for %%a in ( 93 "), std::string::npos);
 }
 
-TEST(BatchFile, DosBoxShellGetsOneErrorlevelLineForEachNumber) {
+TEST(BatchFile, DosBoxShellGetsOneErrorlevelLineForEachNumberAndARescan) {
     for (int n : {0, 5, 90}) {
         TestMachine m;
         setStyle(m, 1, 'A');
@@ -137,6 +152,9 @@ TEST(BatchFile, DosBoxShellGetsOneErrorlevelLineForEachNumber) {
         std::string perNumber;
         for (int code = 33; code <= n + 33; ++code)
             perNumber += "if errorlevel " + std::to_string(code) + " set err=:" + std::to_string(code) + "\r\n";
+        // A selection's key, and only that, has DOSBox read the drive
+        // again before the command runs; with no selection there is none.
+        if (n > 0) perNumber += "if errorlevel 33 if not errorlevel " + std::to_string(n + 33) + " rescan >nul\r\n";
         // Everything but the dispatch lines is the same in both forms.
         const std::size_t start = batchHead.size();
         const std::size_t forEnd = forForm.find("goto %err%");
@@ -147,18 +165,27 @@ TEST(BatchFile, DosBoxShellGetsOneErrorlevelLineForEachNumber) {
     }
 }
 
-TEST(BatchFile, EchoLinesShowCommandsWithoutRedirection) {
+TEST(BatchFile, EchoLinesShowTheCommandAloneAndNothingForARedirection) {
     struct Case {
-        std::string part1, tail, echoed;
+        std::string part1, tail, echoLine;  // an empty echoLine: the block has none
     };
     const Case cases[] = {
         {"Dir", ">> LOG.TXT", "echo Dir"},
         {"Dir", "> LOG.TXT /w", "echo Dir /w"},
         {"", "Dir>LOG.TXT", "echo Dir"},
-        {"Sort", "< IN.TXT | more", "echo Sort | more"},
-        {"Type", "X.DOC | more > OUT", "echo Type X.DOC | more"},
-        {"Type", "X.DOC | more", "echo Type X.DOC | more"},  // pipes stay
-        {"CD", "UTIL ", "echo CD UTIL "},                     // no redirection: byte for byte
+        // A pipe goes with what it pipes into: under a shell with pipes the
+        // echo line would run MORE too.
+        {"Sort", "< IN.TXT | more", "echo Sort"},
+        {"Type", "X.DOC | more > OUT", "echo Type X.DOC"},
+        {"Type", "X.DOC | more", "echo Type X.DOC"},
+        {"", "Type X.DOC|More", "echo Type X.DOC"},
+        {"CD", "UTIL ", "echo CD UTIL "},  // no redirection: byte for byte
+        {"A:", "", "echo A: "},
+        // Nothing to show: a bare "echo" would print "ECHO is off".
+        {"", ">NUL", ""},
+        {"", "  > NUL ", ""},
+        {"", "| more", ""},
+        {"", " ", ""},
     };
     for (const Case& c : cases) {
         TestMachine m;
@@ -166,8 +193,41 @@ TEST(BatchFile, EchoLinesShowCommandsWithoutRedirection) {
         m.state.menu.menuItems[1] = selection(c.part1, c.tail);
         m.state.menu.selectionCount = 1;
         const std::string command = c.part1 + (c.part1.empty() ? "" : " ") + c.tail;
-        const std::string block = lines({":33", c.echoed, command, "z-z", "goto nomenu"});
+        const std::string block = c.echoLine.empty() ? lines({":33", command, "z-z", "goto nomenu"})
+                                                     : lines({":33", c.echoLine, command, "z-z", "goto nomenu"});
         EXPECT_NE(batchFileText(m.state).find(block), std::string::npos) << command;
+        EXPECT_EQ(batchFileText(m.state).find("echo \r\n"), std::string::npos) << command;
+    }
+}
+
+TEST(BatchFile, DosBoxShellPagesATypedFileThroughMoreFromAFile) {
+    struct Case {
+        std::string part1, tail, echoLine, dosboxCommand;
+    };
+    const Case cases[] = {
+        {"Type", "README.TXT | more", "echo Type README.TXT", "more < README.TXT"},
+        {"Type", "X.LOG | More", "echo Type X.LOG", "more < X.LOG"},
+        {"", "type  A.ME|MORE ", "echo type  A.ME", "more < A.ME"},
+        // Anything else is written as it stands.
+        {"Type", "X.ANS", "echo Type X.ANS", "Type X.ANS"},
+        {"Sort", "< IN.TXT | more", "echo Sort", "Sort < IN.TXT | more"},
+        {"Type", "A.TXT B.TXT | more", "echo Type A.TXT B.TXT", "Type A.TXT B.TXT | more"},
+        {"Type", "X.DOC | more > OUT", "echo Type X.DOC", "Type X.DOC | more > OUT"},
+        {"Type", "| more", "echo Type", "Type | more"},
+    };
+    for (const Case& c : cases) {
+        TestMachine m;
+        setStyle(m, 1, 'A');
+        m.state.menu.menuItems[1] = selection(c.part1, c.tail, "Z-key");
+        m.state.menu.selectionCount = 1;
+        const std::string command = c.part1 + (c.part1.empty() ? "" : " ") + c.tail;
+        // The FOR form keeps the command; the echo line is the same in both.
+        EXPECT_NE(batchFileText(m.state).find(lines({":33", c.echoLine, command, "Z-key", "z-z"})), std::string::npos)
+            << command;
+        m.io.dosShell = DosShell::dosbox;
+        EXPECT_NE(batchFileText(m.state).find(lines({":33", c.echoLine, c.dosboxCommand, "Z-key", "z-z"})),
+                  std::string::npos)
+            << command;
     }
 }
 
@@ -304,5 +364,26 @@ TEST(WriteMenuFiles, AFullDiskOrAReadOnlyBatchFileLeavesTheOldPairWhole) {
         EXPECT_EQ(m.readHostFile("Z-Z.BAT"), "old batch");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m.root()), std::filesystem::directory_iterator()), 2)
             << "no temporary is left";
+    }
+}
+
+TEST(WriteMenuFiles, TheKeyReaderCheckReadsBytesTheTwoFilesBeginWith) {
+    // The batch file has Z-KEY read the first byte of Z-Z.BAT, which must
+    // be "e" (101), then that of Z-Z.ANS, which must be something else.
+    for (const int choice : {1, 2}) {
+        TestMachine m;
+        setStyle(m, choice, 'A');
+        m.state.menuTitle = " -=[C:\\]=- ";
+        m.state.menu.menuItems[1] = selection("CD", "UTIL ");
+        m.state.menu.selectionCount = 1;
+        layoutMenu(m.state);
+        const std::string screen = screenFileText(m.state, m.io.console.cursorRow());
+        const std::string batch = batchFileText(m.state);
+        ASSERT_FALSE(screen.empty());
+        EXPECT_EQ(batch[0], 'e');
+        EXPECT_NE(screen[0], 'e') << "choice " << choice;
+        EXPECT_NE(batch.find("z-key < Z-Z.BAT\r\nif not errorlevel 101 goto nokey\r\nif errorlevel 102 goto nokey\r\n"
+                             "z-key < Z-Z.ans\r\nif errorlevel 101 if not errorlevel 102 goto nokey\r\n"),
+                  std::string::npos);
     }
 }

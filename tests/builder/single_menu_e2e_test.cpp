@@ -74,12 +74,14 @@ std::string lines(std::initializer_list<std::string> texts) {
 
 // Z-Z.BAT of the folder holding "..", UTIL and GO.BAT with the built-in
 // commands: the written table plus the lines that end the batch file where
-// no menu is found (the remake check, "goto nomenu", the ":nomenu" block).
+// no menu is found (the remake check, "goto nomenu", the ":nomenu" block)
+// or where Z-KEY cannot be run (the check after ":1", the ":nokey" block).
 std::string exampleBatchFile(const std::string& remakeLine) {
     return lines({
         "echo off", "cls", "if not exist Z-Z.ans goto 2", "goto 1", ":2", remakeLine,
         "if not exist Z-Z.ans goto nomenu", "z-z", ":32", "TVX 9", "z-z",
-        ":1", "type Z-Z.ans", "goto 4", ":3", "if errorlevel 1 goto 4", "Z-key", ":4", "z-key", "set err=:3",
+        ":1", "z-key < Z-Z.BAT", "if not errorlevel 101 goto nokey", "if errorlevel 102 goto nokey",
+        "z-key < Z-Z.ans", "if errorlevel 101 if not errorlevel 102 goto nokey", "type Z-Z.ans", "goto 4", ":3", "if errorlevel 1 goto 4", "Z-key", ":4", "z-key", "set err=:3",
         "if errorlevel 27 set err=:27", "if errorlevel 32 set err=:32",
         "for %%a in ( 33 34 35 36 37 38 39 40 41 42 43) do if errorlevel %%a set err=:%%a", "goto %err%",
         ":33", "echo A: ", "A: ", "z-z", "goto nomenu",
@@ -92,7 +94,8 @@ std::string exampleBatchFile(const std::string& remakeLine) {
         ":40", "echo CD UTIL ", "CD UTIL ", "z-z", "goto nomenu",
         ":41", "goto :3",
         ":42", "echo GO ", "GO ", "z-z", "goto nomenu",
-        ":43", "goto :3", ":nomenu", "echo No menu here: Z-Z.BAT or Z-Z.ANS is missing.",
+        ":43", "goto :3", ":nokey", "echo No key reader: Z-KEY.COM is not in this folder or on the PATH.", "goto 27",
+        ":nomenu", "echo No menu here: Z-Z.BAT or Z-Z.ANS is missing.",
         ":27", "echo off", "echo QUIT!\x07",
     });
 }
@@ -278,7 +281,7 @@ TEST(SingleMenu, ABigFolderKeepsEveryEntry) {
     };
     const Case cases[] = {
         {"files no command matches", "DAT",
-         {":33", "echo CD .. ", "echo CD SUB ", "echo Type R.TXT | more", "echo Z "}, {}},
+         {":33", "echo CD .. ", "echo CD SUB ", "echo Type R.TXT", "echo Z "}, {}},
         // 250 text files make more than 90 selections: the MENU and MOVE
         // selections still come first, the cap drops text files.
         {"more selections than a menu holds", "TXT",

@@ -88,6 +88,36 @@ std::vector<Selection> selectionsToCheck(const std::string& batch, const std::ve
     return out;
 }
 
+// What DOSBox did for each key, C:\LOG.TXT line by line, against what each
+// selection's label names.
+void expectEachSelectionRan(const std::vector<Selection>& selections, const fs::path& root,
+                            const std::string& driverOut) {
+    const std::vector<std::string> logged = crlfLines(readBytes(root / "C" / "LOG.TXT"));
+    ASSERT_EQ(logged.size(), selections.size()) << driverOut;
+    std::ostringstream table;
+    bool allRight = true;
+    for (std::size_t i = 0; i < selections.size(); ++i) {
+        const Selection& sel = selections[i];
+        const bool right = logged[i] == sel.expected;
+        allRight = allRight && right;
+        table << (right ? "  " : "X ") << sel.key << "  " << sel.command << "  wanted " << sel.expected << ", DOSBox "
+              << logged[i] << "\n";
+    }
+    EXPECT_TRUE(allRight) << "key, command, what its label names and what DOSBox did:\n" << table.str();
+}
+
+std::string keysOf(const std::vector<Selection>& selections) {
+    std::string keys;
+    for (const Selection& sel : selections) keys += std::string(1, sel.key) + "\n";
+    return keys;
+}
+
+std::string driverCommand(const fs::path& root) {
+    const std::string driver = std::string(TVX_SOURCE_DIR) + "/tests/dosbox/drive_menu.bash";
+    return "bash '" + driver + "' '" + tvxBinary() + "' '" + root.string() + "' >'" + (root / "driver.out").string() +
+           "' 2>&1";
+}
+
 struct Scratch {
     Scratch() {
         static int counter = 0;
@@ -133,28 +163,68 @@ TEST(DosBoxAwkwardNames, EveryCdAndProgramSelectionRunsWhatItsLabelNames) {
     const TvxRun autoexec = runTvx({top, {"--dosbox-autoexec"}, env, "", 60});
     ASSERT_EQ(autoexec.exitStatus, 0) << autoexec.err;
     writeBytes(s.root / "autoexec.txt", autoexec.out + "call z-z\necho done>C:\\DONE.TXT\n");
-    std::string keys;
-    for (const Selection& sel : selections) keys += std::string(1, sel.key) + "\n";
-    writeBytes(s.root / "keys.txt", keys);
+    writeBytes(s.root / "keys.txt", keysOf(selections));
 
-    const std::string driver = std::string(TVX_SOURCE_DIR) + "/tests/dosbox/drive_menu.bash";
-    const std::string command = "bash '" + driver + "' '" + tvxBinary() + "' '" + s.root.string() + "' >'" +
-                                (s.root / "driver.out").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
+    const int status = std::system(driverCommand(s.root).c_str());
     const std::string driverOut = readBytes(s.root / "driver.out");
     if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << driverOut;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << driverOut;
 
-    const std::vector<std::string> logged = crlfLines(readBytes(s.root / "C" / "LOG.TXT"));
-    ASSERT_EQ(logged.size(), selections.size()) << driverOut;
-    std::ostringstream table;
-    bool allRight = true;
-    for (std::size_t i = 0; i < selections.size(); ++i) {
-        const Selection& sel = selections[i];
-        const bool right = logged[i] == sel.expected;
-        allRight = allRight && right;
-        table << (right ? "  " : "X ") << sel.key << "  " << sel.command << "  wanted " << sel.expected << ", DOSBox "
-              << logged[i] << "\n";
+    expectEachSelectionRan(selections, s.root, driverOut);
+}
+
+// DOSBox keeps the names it gave a folder's entries, ~N numbers and all. A
+// menu remade on the host after installer.bat came numbers the install
+// programs anew; without the batch file's RESCAN, the key labelled INSTAL~1
+// ran the program DOSBox had called INSTAL~1 before, and so on down the list.
+TEST(DosBoxRemadeMenu, EachKeyRunsWhatItsLabelNamesWhenTheMenuIsRemadeWhileDosBoxRuns) {
+    Scratch s;
+    const fs::path top = s.root / "C" / "TOP";
+    fs::create_directories(top);
+    auto program = [&top](const std::string& name) {
+        writeBytes(top / name, "echo file:" + name + ">>C:\\LOG.TXT\r\n");
+    };
+    for (const char* p : {"installdisk.bat", "installgame.bat", "installsound.bat", "installvideo.bat"}) program(p);
+    const std::map<std::string, std::string> env = {{"TVX_DRIVE_C", (s.root / "C").string()},
+                                                    {"TVX_DOS_SHELL", "dosbox"}};
+    const TvxRun first = runTvx({top, {"2", "A", "N"}, env, "", 60});
+    ASSERT_EQ(first.exitStatus, 0) << first.err;
+    const TvxRun autoexec = runTvx({top, {"--dosbox-autoexec"}, env, "", 60});
+    ASSERT_EQ(autoexec.exitStatus, 0) << autoexec.err;
+    // DOSBox lists the folder (and so keeps its names), then waits while
+    // the host adds a program and makes the menu again.
+    writeBytes(s.root / "autoexec.txt",
+               autoexec.out + "dir >nul\necho ready>C:\\READY.TXT\npause\ncall z-z\necho done>C:\\DONE.TXT\n");
+    const fs::path statusFile = s.root / "driver.status";
+    const fs::path statusTemp = s.root / "status.tmp";
+    const std::string background = "(" + driverCommand(s.root) + "; echo $? >'" + statusTemp.string() + "'; mv '" +
+                                   statusTemp.string() + "' '" + statusFile.string() + "') &";
+    ASSERT_EQ(std::system(background.c_str()), 0);
+    auto driverStatus = [&]() { return fs::exists(statusFile) ? std::stoi(readBytes(statusFile)) : -1; };
+    auto waitFor = [&](const fs::path& file, int seconds) {
+        for (int i = 0; i < seconds * 10 && !fs::exists(file) && driverStatus() < 0; ++i) ::usleep(100000);
+        return fs::exists(file);
+    };
+    const bool ready = waitFor(s.root / "C" / "READY.TXT", 60);
+    if (driverStatus() == 77) GTEST_SKIP() << readBytes(s.root / "driver.out");
+    if (!ready) {
+        // The driver gives up on its own; keys.txt lets it end now.
+        writeBytes(s.root / "keys.txt", "");
+        waitFor(statusFile, 60);
+        FAIL() << "DOSBox did not get to its pause\n" << readBytes(s.root / "driver.out");
     }
-    EXPECT_TRUE(allRight) << "key, command, what its label names and what DOSBox did:\n" << table.str();
+
+    program("installer.bat");
+    const TvxRun again = runTvx({top, {"2", "A", "N"}, env, "", 60});
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    const std::string batch = readBytes(top / "Z-Z.BAT");
+    const std::vector<Selection> selections = selectionsToCheck(batch, listDosEntries(top.string()));
+    ASSERT_EQ(selections.size(), 5u) << batch;
+    writeBytes(s.root / "keys.tmp", keysOf(selections));
+    fs::rename(s.root / "keys.tmp", s.root / "keys.txt");
+
+    waitFor(statusFile, 150);
+    const std::string driverOut = readBytes(s.root / "driver.out");
+    ASSERT_EQ(driverStatus(), 0) << driverOut;
+    expectEachSelectionRan(selections, s.root, driverOut);
 }

@@ -5,6 +5,9 @@
 # WORKDIR/keys.txt one per line, and after each waits until C:\LOG.TXT has
 # one more line (writing "nothing" there for a key that ran nothing within
 # 3 s); then Escape, which must end the menu (C:\DONE.TXT).
+# A test that changes the folder while DOSBox runs has the autoexec write
+# C:\READY.TXT and PAUSE, and writes keys.txt only when it is done: the
+# pause then ends with a space bar.
 # usage: drive_menu.bash path/to/tvx WORKDIR   exit 0, 1 failed, 77 skipped
 set -u
 source "$(dirname "$0")/lib.bash"
@@ -14,6 +17,15 @@ lines() { [[ -e "$log" ]] && grep -c '' "$log" || echo 0; }
 
 mapfile -t autoexec <"$dir/autoexec.txt"
 start_dosbox "${autoexec[@]}"
+if [[ ! -e "$dir/keys.txt" ]]; then
+    wait_file "$dir/C/READY.TXT" "the autoexec did not get to its pause"
+    for _ in $(seq 600); do
+        [[ -e "$dir/keys.txt" ]] && break
+        sleep 0.1
+    done
+    [[ -e "$dir/keys.txt" ]] || fail "the test wrote no keys.txt within 60 s"
+    press space
+fi
 screen_shows "Press a Choice:"
 count=0
 while IFS= read -r key; do
