@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "builder/menu_pages.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "platform/platform.h"
@@ -134,6 +135,9 @@ std::string screenFileText(ProgramState& s, int lastRow) {
 
 std::string batchFileText(const ProgramState& s) {
     const int n = s.menu.selectionCount;
+    // This page's own names: Z-Z.ans and z-z on the first page.
+    const std::string screen = pageFileName(s.menu.pageNumber) + ".ans";
+    const std::string call = pageCall(s.menu.pageNumber);
     std::string out;
     out.reserve(4096);
     auto line = [&out](std::string_view text) {
@@ -142,10 +146,12 @@ std::string batchFileText(const ProgramState& s) {
     };
     line("echo off");
     line("cls");
-    line("if not exist Z-Z.ans goto 2");
+    line("if not exist " + screen + " goto 2");
     line("goto 1");
     line(":2");
     line("TVX " + std::to_string(s.menuChoice) + " " + s.menuStyle.styleLetter + " " + s.menuStyle.boxAnswer);
+    // The remade menu may have fewer pages: then its first page is shown.
+    if (s.menu.pageNumber > 1) line("if exist " + screen + " " + call);
     // Without a TVX that remakes the screen, the next z-z would come back
     // here for ever.
     line("if not exist Z-Z.ans goto nomenu");
@@ -154,7 +160,7 @@ std::string batchFileText(const ProgramState& s) {
     line("TVX 9");
     line("z-z");
     line(":1");
-    line("type Z-Z.ans");
+    line("type " + screen);
     line("goto 4");
     line(":3");
     line("if errorlevel 1 goto 4");
@@ -174,6 +180,12 @@ std::string batchFileText(const ProgramState& s) {
     std::string command;
     for (int k = 1; k <= n; ++k) {
         const MenuItem& item = s.menu.menuItems[static_cast<std::size_t>(k)];
+        if (item.showsPage != 0) {
+            label(k + 32);
+            line(pageCall(item.showsPage));
+            line("goto nomenu");
+            continue;
+        }
         formCommand(command, item);
         const std::string_view extra = trimBlanks(item.extraCommand);
         label(k + 32);
@@ -188,7 +200,7 @@ std::string batchFileText(const ProgramState& s) {
             line("goto :3");
             continue;
         }
-        line("z-z");
+        line(returnsToThisPage(item) ? call : "z-z");
         // Reached only when the folder moved into has no menu (a CD into a
         // folder without one, another drive): end instead of running the
         // next selection's block.
@@ -205,12 +217,12 @@ std::string batchFileText(const ProgramState& s) {
 }
 
 void writeMenuFiles(ProgramState& s) {
-    const std::string screenPath = s.targetDir + "\\Z-Z.ANS";
+    const std::string screenPath = s.targetDir + "\\" + pageFileName(s.menu.pageNumber) + ".ANS";
     const int lastRow = s.console().cursorRow();
     showStatus(s, "-=[Saving " + screenPath + "]=-");
     std::string screen = screenFileText(s, lastRow);
 
-    const std::string batchPath = s.targetDir + "\\Z-Z.BAT";
+    const std::string batchPath = s.targetDir + "\\" + pageFileName(s.menu.pageNumber) + ".BAT";
     showStatus(s, "-=[Saving " + batchPath + "]=-");
     // The keys the screen file shows are the batch file's: the two replace
     // the old pair together, or neither does.
