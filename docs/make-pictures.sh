@@ -26,6 +26,13 @@ drive="$work/c"
 mkdir -p "$drive"/{DOS,UTIL,GAMES/{DOOM,KEEN,PRINCE},WORD}
 touch "$drive"/GAMES/{SETUP.EXE,CATALOG.TXT,PLAY.BAT,HISCORE.DAT,LAUNCH.COM}
 printf 'mark' >"$drive/UTIL/TVX.EXE"
+# A collection of 180 games side by side: a menu of three pages.
+for game in ALIEN ARCHON BARD BOULDER CASTLE COMMANDO DIGGER DUNE ELITE EMPIRE FROGGER GALAXY \
+  GOLF HERO INVADE JETPACK JUMPMAN KARATE LEMMING LODE MANIAC MOONBUG NINJA ORBIT PACMAN \
+  PIPE PINBALL PIRATES QUEST RAIDER ROGUE SHOGUN SKYFOX SOKOBAN TETRIS THEXDER ULTIMA VETTE \
+  WARLORD WIZARD XENON YAHTZEE ZAXXON ZORK TANK; do
+  for part in 1 2 3 4; do mkdir -p "$drive/COLLECT/$game$part"; done
+done
 
 # Runs tvx in a folder of the drive with keys on standard input; the frames
 # go to $work/NAME.frames. The run ends when the keys do.
@@ -88,6 +95,13 @@ render style-sample "$work/styles.frames" 2 screen
 # A colour menu for GAMES in style K, no box colours asked, as Z-Z shows it.
 frames menu GAMES '' 1 K N
 render colour-menu "$work/menu.frames" 0 as-file
+# The second page of the collection's menu, with its page back ("!") and its
+# next page ("z"): Z-Z2.ANS as an ANSI console shows it. No screen of the
+# program holds it (the first page is drawn last), so ansilove reads the file.
+frames collection COLLECT '' 1 K N
+[ -s "$drive/COLLECT/Z-Z2.ANS" ] || { echo "make-pictures: no Z-Z2.ANS for the collection" >&2; exit 1; }
+ansilove -q -c 80 -b 9 -o "$out/paged-menu.png" "$drive/COLLECT/Z-Z2.ANS" >/dev/null
+echo "$out/paged-menu.png"
 # Choice 5: the teaching editor's list of commands, moved down a few rows.
 frames teach . '5\0P\0P\0P'
 render teaching-editor "$work/teach.frames" 0 screen

@@ -97,6 +97,9 @@ Outcome runToTheEnd(Platform& io, const std::string& tail, ScreenDump* dump) {
         outcome = {1, std::string("tvx: ") + e.what()};
     }
     if (dump) dump->writeFrame(io.console);
+    std::string notices;
+    for (const std::string& notice : io.notices) notices += (notices.empty() ? "" : "\n") + notice;
+    if (!notices.empty()) outcome.message = notices + (outcome.message.empty() ? "" : "\n") + outcome.message;
     return outcome;
 }
 

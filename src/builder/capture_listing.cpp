@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "builder/menu_pages.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 
@@ -39,6 +40,7 @@ void storeListingLines(ProgramState& s, std::vector<std::string> lines) {
         ++lineNumber;
         if (lineNumber > 3 && line.size() > cutLength) line.resize(cutLength);
         if (lineNumber == 3) s.menuTitle = titleFromDirectoryLine(line);
+        if (lineNumber > 3) s.menu.listedPageCount = std::max(s.menu.listedPageCount, menuPageOfListingLine(line));
         if (keepListingLine(line)) s.menu.dirEntries.push_back(std::move(line));
     }
     s.menu.dirEntryCount = static_cast<int>(s.menu.dirEntries.size());

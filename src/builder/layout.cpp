@@ -88,8 +88,11 @@ MenuGrid chooseGrid(int selections) {
 }
 
 void layoutMenu(ProgramState& s) {
-    Console& con = s.console();
-    const MenuStyle& m = s.menuStyle;
+    arrangeSelections(s);
+    drawMenu(s);
+}
+
+void arrangeSelections(ProgramState& s) {
     showStatus(s, "-=[Sorting Menu Items]=-");
     s.disk().deleteIfPresent("TVX.TMP");
 
@@ -99,7 +102,11 @@ void layoutMenu(ProgramState& s) {
         // The line after the last group has nothing below it.
         if (s.menu.menuItems[static_cast<std::size_t>(s.menu.selectionCount)].label.empty()) --s.menu.selectionCount;
     }
+}
 
+void drawMenu(ProgramState& s) {
+    Console& con = s.console();
+    const MenuStyle& m = s.menuStyle;
     con.setColour(7, 0);
     con.gotoRowCol(1, 1);
     con.print(std::string(24 * screenCols, static_cast<char>(176)));

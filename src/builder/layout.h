@@ -10,3 +10,7 @@ struct MenuGrid {
 
 MenuGrid chooseGrid(int selections);
 void layoutMenu(ProgramState& s);
+// The two halves of layoutMenu: the separators, the order and the numbering
+// of the selections; then the menu drawn from them.
+void arrangeSelections(ProgramState& s);
+void drawMenu(ProgramState& s);

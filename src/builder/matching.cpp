@@ -188,13 +188,22 @@ FindResult findEntry(const ProgramState& s, const CommandRow& row, MatchPass pas
 }
 
 void addSelection(ProgramState& s, CommandType kind, int r, const std::string& line) {
-    if (s.menu.selectionCount >= maxSelections) return;
     // A name that DOS cannot take in a command ("A,B", "VER1.2.3"), or that
     // holds "%", which the batch file would expand, is not offered.
     if (!line.empty() && !dosTakesName(line)) return;
+    // Every match is kept for the pages; the first 90 are the menu's own.
+    s.menu.matches.push_back({r, kind, line});
+    if (s.menu.selectionCount >= maxSelections) return;
+    s.menu.menuItems[++s.menu.selectionCount] = selectionOf(s, s.menu.matches.back());
+    s.menu.rowProducedSelection[r] = true;
+}
+
+MenuItem selectionOf(const ProgramState& s, const MatchedSelection& match) {
+    const std::string& line = match.line;
+    const int r = match.row;
     const CommandRow& row = s.commandTable[r];
     MenuItem item;
-    switch (kind) {
+    switch (match.kind) {
     case CommandType::menu:
     case CommandType::swap:
         item.label = row.commandPart1 + " " + row.commandPart2 + std::string(12, ' ');
@@ -221,6 +230,5 @@ void addSelection(ProgramState& s, CommandType kind, int r, const std::string& l
     item.extension = row.extension;
     item.typeCode = row.typeCode;
     item.colourClass = (r - 1) % 5 + 1;
-    s.menu.menuItems[++s.menu.selectionCount] = std::move(item);
-    s.menu.rowProducedSelection[r] = true;
+    return item;
 }

@@ -14,4 +14,8 @@ struct FindResult {
 
 void matchCommands(ProgramState& s);
 FindResult findEntry(const ProgramState& s, const CommandRow& row, MatchPass pass);
+// Keeps the match in s.menu.matches and, while the menu has room, appends
+// its selection.
 void addSelection(ProgramState& s, CommandType kind, int row, const std::string& line);
+// The selection that a kept match makes.
+MenuItem selectionOf(const ProgramState& s, const MatchedSelection& match);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "builder/menu_pages.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "platform/ascii_case.h"
@@ -112,9 +113,10 @@ std::string dispatchLines(DosShell shell, int lastCode) {
 // wherever Z-KEY is looked for (this folder, the PATH) and whichever shell
 // runs the menu; only a screen file of one's own that begins with "e" would
 // be taken for a missing key reader.
-void keyReaderCheck(std::string& out) {
-    for (const char* text : {"z-key < Z-Z.BAT", "if not errorlevel 101 goto nokey", "if errorlevel 102 goto nokey",
-                             "z-key < Z-Z.ans", "if errorlevel 101 if not errorlevel 102 goto nokey"}) {
+void keyReaderCheck(std::string& out, const std::string& batch, const std::string& screen) {
+    for (const std::string& text : {"z-key < " + batch, std::string("if not errorlevel 101 goto nokey"),
+                                    std::string("if errorlevel 102 goto nokey"), "z-key < " + screen,
+                                    std::string("if errorlevel 101 if not errorlevel 102 goto nokey")}) {
         out += text;
         out += crlf;
     }
@@ -189,6 +191,9 @@ std::string screenFileText(ProgramState& s, int lastRow) {
 
 std::string batchFileText(const ProgramState& s) {
     const int n = s.menu.selectionCount;
+    // This page's own names: Z-Z.ans and z-z on the first page.
+    const std::string screen = pageFileName(s.menu.pageNumber) + ".ans";
+    const std::string call = pageCall(s.menu.pageNumber);
     std::string out;
     out.reserve(4096);
     auto line = [&out](std::string_view text) {
@@ -197,10 +202,12 @@ std::string batchFileText(const ProgramState& s) {
     };
     line("echo off");
     line("cls");
-    line("if not exist Z-Z.ans goto 2");
+    line("if not exist " + screen + " goto 2");
     line("goto 1");
     line(":2");
     line("TVX " + std::to_string(s.menuChoice) + " " + s.menuStyle.styleLetter + " " + s.menuStyle.boxAnswer);
+    // The remade menu may have fewer pages: then its first page is shown.
+    if (s.menu.pageNumber > 1) line("if exist " + screen + " " + call);
     // Without a TVX that remakes the screen, the next z-z would come back
     // here for ever.
     line("if not exist Z-Z.ans goto nomenu");
@@ -209,8 +216,10 @@ std::string batchFileText(const ProgramState& s) {
     line("TVX 9");
     line("z-z");
     line(":1");
-    keyReaderCheck(out);
-    line("type Z-Z.ans");
+    // Each page reads its own two files: a page's check must not depend on
+    // another page's screen being there.
+    keyReaderCheck(out, pageFileName(s.menu.pageNumber) + ".BAT", screen);
+    line("type " + screen);
     line("goto 4");
     line(":3");
     line("if errorlevel 1 goto 4");
@@ -231,6 +240,12 @@ std::string batchFileText(const ProgramState& s) {
     std::string command;
     for (int k = 1; k <= n; ++k) {
         const MenuItem& item = s.menu.menuItems[static_cast<std::size_t>(k)];
+        if (item.showsPage != 0) {
+            label(k + 32);
+            line(pageCall(item.showsPage));
+            line("goto nomenu");
+            continue;
+        }
         formCommand(command, item);
         const std::string_view extra = trimBlanks(item.extraCommand);
         label(k + 32);
@@ -246,7 +261,7 @@ std::string batchFileText(const ProgramState& s) {
             line("goto :3");
             continue;
         }
-        line("z-z");
+        line(returnsToThisPage(item) ? call : "z-z");
         // Reached only when the folder moved into has no menu (a CD into a
         // folder without one, another drive): end instead of running the
         // next selection's block.
@@ -266,12 +281,12 @@ std::string batchFileText(const ProgramState& s) {
 }
 
 void writeMenuFiles(ProgramState& s) {
-    const std::string screenPath = s.targetDir + "\\Z-Z.ANS";
+    const std::string screenPath = s.targetDir + "\\" + pageFileName(s.menu.pageNumber) + ".ANS";
     const int lastRow = s.console().cursorRow();
     showStatus(s, "-=[Saving " + screenPath + "]=-");
     std::string screen = screenFileText(s, lastRow);
 
-    const std::string batchPath = s.targetDir + "\\Z-Z.BAT";
+    const std::string batchPath = s.targetDir + "\\" + pageFileName(s.menu.pageNumber) + ".BAT";
     showStatus(s, "-=[Saving " + batchPath + "]=-");
     // The keys the screen file shows are the batch file's: the two replace
     // the old pair together, or neither does.

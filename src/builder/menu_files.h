@@ -1,5 +1,6 @@
 #pragma once
-// Z-Z.ANS read back from the drawn screen, and Z-Z.BAT.
+// Z-Z.ANS read back from the drawn screen, and Z-Z.BAT: of the page
+// s.menu.pageNumber (Z-Z2.ANS and Z-Z2.BAT for the second, menu_pages.h).
 #include <string>
 
 struct ProgramState;

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "core/command_row.h"
+
 // One selection or group separator of a menu.
 struct MenuItem {
     std::string label;
@@ -12,10 +14,25 @@ struct MenuItem {
     std::string extension;
     std::string typeCode;
     int colourClass = 0;  // 1-5, kept beside the row; moves with it in a sort
+    // A selection that shows another page of the menu: that page's number
+    // (1 for Z-Z.BAT); 0 for every other selection.
+    int showsPage = 0;
     bool operator==(const MenuItem&) const = default;
 };
 
 inline constexpr int maxSelections = 90;
+// The pages one folder's menu may have: Z-Z.BAT, Z-Z2.BAT ... Z-Z999.BAT.
+inline constexpr int maxMenuPages = 999;
+
+// One match of a command row with the listing, kept so that a folder with
+// more matches than one page holds can be laid out page by page: the row,
+// the kind of selection and the listing line it was made from (empty for
+// MENU and SWAP rows).
+struct MatchedSelection {
+    int row = 0;
+    CommandType kind = CommandType::menu;
+    std::string line;
+};
 // The listing's first room, lines 0-201; a bigger folder makes it grow.
 inline constexpr int dirEntryRoom = 202;
 

@@ -14,6 +14,10 @@ void clearPerMenuTables(ProgramState& s) {
         if (!(item == empty)) item = MenuItem{};
     m.selectionCount = 0;
     m.typeMarks.fill(false);
+    m.matches.clear();
+    m.pageNumber = 1;
+    m.pageCount = 1;
+    m.listedPageCount = 1;
     s.menuStyle.boxColours.fill(0);
 }
 

@@ -21,6 +21,15 @@ struct MenuTables {
     std::array<MenuItem, 102> menuItems{};
     int selectionCount = 0;
     std::array<bool, 5> typeMarks{};
+    // Every match in the order it was made, the first 90 of which are
+    // menuItems until the menu is laid out on pages.
+    std::vector<MatchedSelection> matches;
+    // The page of the menu being laid out and written, and how many it has.
+    int pageNumber = 1;
+    int pageCount = 1;
+    // The highest page number of the menu files that the listing showed
+    // (Z-Z3.BAT: 3), for the pages that a smaller menu no longer has.
+    int listedPageCount = 1;
 };
 
 struct ProgramState {

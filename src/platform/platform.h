@@ -5,6 +5,7 @@
 // keys; the program builds one from the host environment.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/dos_disk.h"
@@ -33,6 +34,10 @@ struct Platform {
     // to show what was drawn since the last key wait (the walk's lines, a
     // pass's progress), which no key wait would bring up in time.
     std::function<void()> beforeCommand;
+
+    // Lines for standard error once the program ends and the terminal is
+    // given back (what a menu could not show).
+    std::vector<std::string> notices;
 
     // Runs one command line through the command interpreter and waits for it;
     // the text it wrote (into its redirection file, when it has one).

@@ -7,9 +7,8 @@
 #include "autocreate/auto_pass.h"
 #include "autocreate/tree_walk.h"
 #include "builder/capture.h"
-#include "builder/layout.h"
 #include "builder/matching.h"
-#include "builder/menu_files.h"
+#include "builder/menu_pages.h"
 #include "builder/style.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"
@@ -56,8 +55,7 @@ Next buildMenu(ProgramState& s) {
     DiskStep step;
     captureDirectory(s);
     matchCommands(s);
-    layoutMenu(s);
-    writeMenuFiles(s);
+    writeMenuPages(s);
     return s.autoPass ? Next::passStep : Next::exitScreen;
 }
 

@@ -12,7 +12,8 @@ c="$work/C"
 mkdir -p "$c/UTIL" "$c/MENU/EMPTY"
 printf 'echo ran>>C:\\LOG.TXT\r\n' >"$c/MENU/RUNME.BAT"
 mkdir -p "$c/BIG"
-for i in $(seq -w 1 45); do
+# 84 files, the five MENU rows and the parent: 90 selections, one full page.
+for i in $(seq -w 1 42); do
     printf 'x\r\n' >"$c/BIG/F$i.BAT"
     printf 'x\r\n' >"$c/BIG/README$i.TXT"
 done
