@@ -32,8 +32,9 @@ constexpr const char* helpText =
     "       tvx --install-dos-tvx DOSFOLDER | --dosbox-autoexec\n"
     "\n"
     "Makes DOS menus (Z-Z.BAT and Z-Z.ANS) for the current directory and its\n"
-    "sub-directories, on a console of 80 x 25. Any other command line is the\n"
-    "DOS command text that the generated batch files pass (\"TVX 9\", ...).\n"
+    "sub-directories, on a console of 80 x 25 (a terminal of 24 rows shows the\n"
+    "24 that matter). Any other command line is the DOS command text that the\n"
+    "generated batch files pass (\"TVX 9\", ...).\n"
     "\n"
     "Options:\n"
     "  --view [FILE | FOLDER]       show a menu screen file (Z-Z.ANS, or the one\n"
@@ -58,7 +59,8 @@ constexpr const char* helpText =
     "Without a terminal on standard input and output, keys are the bytes of\n"
     "standard input and the screen is kept in memory only.\n"
     "\n"
-    "Exit status: 0 normal end, 1 run-time error, 2 unusable host environment,\n"
+    "Exit status: 0 normal end, 1 run-time error, 2 unusable host environment\n"
+    "(or Esc or q behind the notice of a terminal smaller than 80 x 24),\n"
     "3 key input ended, 130 Ctrl-C.\n"
     "See tvx(1) and TVX.DOC for more.\n";
 
@@ -187,6 +189,8 @@ int main(int argc, char** argv) {
     view.show(io.console);  // the last screen; no wait for room now
     view.close();
     const int status = finish(outcome);
+    if (keys.quitWhileTooSmall())
+        std::fprintf(stderr, "tvx: quit: the terminal was smaller than 80 x %d\n", fewestTerminalRows);
     if (!implicitDriveC.empty())
         std::fprintf(stderr, "tvx: drive C was %s, the folder tvx started in; set TVX_DRIVE_C to choose another\n",
                      implicitDriveC.c_str());

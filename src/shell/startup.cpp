@@ -152,6 +152,10 @@ int runProgram(Platform& io, const std::string& commandTail) {
                 return showExitScreen(s);
             }
         } catch (const ProgramEnd& end) {
+            // Ctrl-C, a signal or a quit behind the too-small notice ends a
+            // pass with the program: nobody would watch a later start take
+            // it up.
+            if (s.autoPass) dropProgressFile(s);
             return end.status;
         } catch (const KeyInputEnded&) {
             std::cerr << "tvx: key input ended\n";
