@@ -232,6 +232,7 @@ int main(int argc, char** argv) {
     const Outcome outcome = runToTheEnd(io, runLine, dump.get());
     view.show(io.console);  // the last screen; no wait for room now
     view.close();
+    for (const std::string& line : io.heldForStderr) std::fprintf(stderr, "%s\n", line.c_str());
     const int status = finish(outcome);
     if (keys.quitWhileTooSmall())
         std::fprintf(stderr, "tvx: quit: the terminal was smaller than 80 x %d\n", fewestTerminalRows);

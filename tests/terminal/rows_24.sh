@@ -53,8 +53,8 @@ tmux_type Enter
 tmux_wait_for 'DONE-0'
 tmux_expect_terminal_restored
 
-# The run-time error report scrolls up from row 25 and is shown whole: here
-# the editor's table cannot be read.
+# The run-time error report scrolls up from row 25 and is shown whole, and
+# again on stderr after the run: here the editor's table cannot be read.
 tmux_type clear Enter
 rm "$DRIVE/TVX.CNF"
 mkdir "$DRIVE/TVX.CNF"
@@ -65,6 +65,11 @@ tmux_wait_for 'Hit any key to return to system'
 tmux_screen | grep -qF 'TVX.CNF' || fail "the report's location line is not shown"
 tmux_type Enter
 tmux_wait_for 'DONE-1'
+# The report is repeated on stderr once the terminal is the shell's again:
+# its three lines right above the exit status.
+report=$(tmux_screen | grep -B3 -x 'DONE-1')
+grep -qxF 'while trying to open for appending \TVX.CNF' <<<"$report" || fail "the report's location is not on stderr"
+[ "$(sed -n 3p <<<"$report")" = 'Hit any key to return to system' ] || fail "the report is not on stderr: $report"
 rmdir "$DRIVE/TVX.CNF"
 
 # One row fewer, or one column: the notice, with the way out.
