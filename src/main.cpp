@@ -25,17 +25,23 @@
 
 namespace {
 
+constexpr const char* usageLine = "Usage: tvx [--yes] [DOS command text]  (tvx --help tells more)\n";
+
 constexpr const char* helpText =
-    "Usage: tvx [DOS command text]\n"
+    "Usage: tvx [--yes] [DOS command text]\n"
     "       tvx --view [--color] [FILE | FOLDER]\n"
-    "       tvx --help | --version\n"
+    "       tvx --help | -h | --version\n"
     "       tvx --install-dos-tvx DOSFOLDER | --dosbox-autoexec\n"
     "\n"
     "Makes DOS menus (Z-Z.BAT and Z-Z.ANS) for the current directory and its\n"
-    "sub-directories, on a console of 80 x 25. Any other command line is the\n"
-    "DOS command text that the generated batch files pass (\"TVX 9\", ...).\n"
+    "sub-directories, on a console of 80 x 25 (a terminal of 24 rows shows the\n"
+    "24 that matter). Any other command line is the DOS command text that the\n"
+    "generated batch files pass (\"TVX 9\", ...).\n"
     "\n"
     "Options:\n"
+    "  --yes                        answer Y to the pass's \"Proceed (Y/n)\"\n"
+    "                               question: tvx --yes 3 A N makes the menus\n"
+    "                               of the whole tree without a key\n"
     "  --view [FILE | FOLDER]       show a menu screen file (Z-Z.ANS, or the one\n"
     "                               in FOLDER; default: the working directory's)\n"
     "                               as DOS shows it, until a key is pressed; to a\n"
@@ -43,7 +49,7 @@ constexpr const char* helpText =
     "  --color                      with --view: colour sequences in that text\n"
     "  --install-dos-tvx DOSFOLDER  write the DOS-side TVX.EXE into that folder\n"
     "  --dosbox-autoexec            print DOSBox [autoexec] lines for these drives\n"
-    "  --help, --version            print this text or the version, and exit\n"
+    "  --help, -h, --version        print this text or the version, and exit\n"
     "\n"
     "Environment:\n"
     "  TVX_DRIVE_A ... TVX_DRIVE_Z  host folder that is the root of that drive;\n"
@@ -58,17 +64,44 @@ constexpr const char* helpText =
     "Without a terminal on standard input and output, keys are the bytes of\n"
     "standard input and the screen is kept in memory only.\n"
     "\n"
-    "Exit status: 0 normal end, 1 run-time error, 2 unusable host environment,\n"
+    "Exit status: 0 normal end, 1 run-time error, 2 unusable host environment\n"
+    "(or Esc or q behind the notice of a terminal smaller than 80 x 24),\n"
     "3 key input ended, 130 Ctrl-C.\n"
     "See tvx(1) and TVX.DOC for more.\n";
 
-std::string commandTailOf(int argc, char** argv) {
+std::string commandTailOf(int argc, char** argv, int first = 1) {
     std::string tail;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) tail += ' ';
+    for (int i = first; i < argc; ++i) {
+        if (i > first) tail += ' ';
         tail += argv[i];
     }
     return tail;
+}
+
+// A DOS run's command line: --yes first, then the DOS command text. A word
+// that starts with "--" in front of the text is an option tvx does not
+// have (or one out of its place): the reason, for a usage error.
+struct DosRunLine {
+    RunOptions options;
+    std::string tail;
+    std::string whyNot;
+};
+
+DosRunLine dosRunLineOf(int argc, char** argv) {
+    DosRunLine line;
+    int first = 1;
+    if (argc > first && std::string(argv[first]) == "--yes") {
+        line.options.answerYes = true;
+        ++first;
+    }
+    if (argc > first && std::string(argv[first]).starts_with("--")) {
+        const std::string word = argv[first];
+        const bool known = word == "--yes" || word == "--help" || word == "--version" || word == "--view" ||
+                           word == "--install-dos-tvx" || word == "--dosbox-autoexec";
+        line.whyNot = known ? word + " does not go with other words here" : "unknown option " + word;
+    }
+    line.tail = commandTailOf(argc, argv, first);
+    return line;
 }
 
 std::string environmentValue(const char* name) {
@@ -83,10 +116,10 @@ struct Outcome {
 
 // Runs the program and turns every way out of it into an exit status. The
 // final screen dump frame is written on each of them.
-Outcome runToTheEnd(Platform& io, const std::string& tail, ScreenDump* dump) {
+Outcome runToTheEnd(Platform& io, const DosRunLine& line, ScreenDump* dump) {
     Outcome outcome;
     try {
-        outcome.status = runProgram(io, tail);
+        outcome.status = runProgram(io, line.tail, line.options);
     } catch (const ProgramEnd& end) {
         outcome.status = end.status;
     } catch (const KeyInputEnded&) {
@@ -115,11 +148,16 @@ int finish(const Outcome& outcome) {
     return outcome.status;
 }
 
+void sayImplicitDriveC(const std::string& folder) {
+    std::fprintf(stderr, "tvx: drive C was %s, the folder tvx started in; set TVX_DRIVE_C to choose another\n",
+                 folder.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string tail = commandTailOf(argc, argv);
-    if (argc == 2 && tail == "--help") {
+    if (argc == 2 && (tail == "--help" || tail == "-h")) {
         std::fputs(helpText, stdout);
         return 0;
     }
@@ -138,6 +176,13 @@ int main(int argc, char** argv) {
     }
     if (const std::optional<int> status = runHostOption(argc, argv, *dosShell)) return *status;
 
+    // Every option is dispatched above: what is left is a DOS run.
+    const DosRunLine runLine = dosRunLineOf(argc, argv);
+    if (!runLine.whyNot.empty()) {
+        std::fprintf(stderr, "tvx: %s\n%s", runLine.whyNot.c_str(), usageLine);
+        return 2;
+    }
+
     std::optional<DosDrives> drives = drivesFromEnvironment(whyNot);
     if (!drives) {
         std::fprintf(stderr, "tvx: %s\n", whyNot.c_str());
@@ -146,7 +191,7 @@ int main(int argc, char** argv) {
 
     // Without any drive variable the starting folder silently became drive C,
     // with its own TVX.CNF; a terminal user is told so once the terminal is
-    // theirs again.
+    // theirs again, a script at once.
     const std::string implicitDriveC = anyDriveVariableSet() ? "" : drives->roots['C' - 'A'];
 
     Platform io;
@@ -162,11 +207,12 @@ int main(int argc, char** argv) {
         dump = std::make_unique<ScreenDump>(path);
 
     if (io.headless) {
+        if (!implicitDriveC.empty()) sayImplicitDriveC(implicitDriveC);
         io.keyboard.setSource(std::make_unique<StdinKeys>(std::make_unique<FdBytes>(STDIN_FILENO)));
         io.keyboard.setBeforeWait([&] {
             if (dump) dump->writeFrame(io.console);
         });
-        return finish(runToTheEnd(io, tail, dump.get()));
+        return finish(runToTheEnd(io, runLine, dump.get()));
     }
 
     // The view's destructor gives the terminal back on every way out of
@@ -186,12 +232,13 @@ int main(int argc, char** argv) {
     io.beforeCommand = [&] {
         if (view.paintDue()) showWhenRoom(view, keys, io.console);
     };
-    const Outcome outcome = runToTheEnd(io, tail, dump.get());
+    const Outcome outcome = runToTheEnd(io, runLine, dump.get());
     view.show(io.console);  // the last screen; no wait for room now
     view.close();
+    for (const std::string& line : io.heldForStderr) std::fprintf(stderr, "%s\n", line.c_str());
     const int status = finish(outcome);
-    if (!implicitDriveC.empty())
-        std::fprintf(stderr, "tvx: drive C was %s, the folder tvx started in; set TVX_DRIVE_C to choose another\n",
-                     implicitDriveC.c_str());
+    if (keys.quitWhileTooSmall())
+        std::fprintf(stderr, "tvx: quit: the terminal was smaller than 80 x %d\n", fewestTerminalRows);
+    if (!implicitDriveC.empty()) sayImplicitDriveC(implicitDriveC);
     return status;
 }

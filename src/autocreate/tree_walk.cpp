@@ -219,7 +219,14 @@ bool walkDirectoryTree(ProgramState& s) {
 
         s.keyboard().discardKeys();
         con.print("? ");
-        const std::string answer = readEchoedLine(s);
+        std::string answer = "Y";
+        if (s.answerYes) {
+            // --yes answers for a script, shown as if it had been typed.
+            con.print(answer);
+            con.lineEnd();
+        } else {
+            answer = readEchoedLine(s);
+        }
         if (answerProceeds(answer)) {
             // Only an agreed pass names its folder; see startFolderRecord.
             disk.writeRecord(file, 3, startFolderRecord(startFolder), progressRecordLength);

@@ -24,7 +24,9 @@ void clearPerMenuTables(ProgramState& s) {
 void resetProgramState(ProgramState& s) {
     Platform* io = s.io;
     std::string launch = s.launchCommandText;
+    const bool answerYes = s.answerYes;
     s = ProgramState{};
     s.io = io;
     s.launchCommandText = launch;
+    s.answerYes = answerYes;
 }

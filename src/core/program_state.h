@@ -57,6 +57,9 @@ struct ProgramState {
 
     // The command line the process was given, kept for restarts.
     std::string launchCommandText;
+    // --yes: the pass's "Proceed (Y/n)" question is answered Y without a
+    // key, for scripts; kept for restarts like the command line.
+    bool answerYes = false;
 
     CommandTable commandTable{};
     int commandCount = 0;

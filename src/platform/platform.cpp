@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <ctime>
+#include <iostream>
 #include <random>
 
 #include "platform/interpreter.h"
@@ -8,6 +9,13 @@
 std::string Platform::runCommandLine(const std::string& commandLine) {
     if (beforeCommand) beforeCommand();
     return ::runCommandLine(disk, commandLine);
+}
+
+void Platform::sayOnStderr(const std::string& line) {
+    if (headless)
+        std::cerr << line << '\n';
+    else
+        heldForStderr.push_back(line);
 }
 
 long hostSecondsOfDay() {

@@ -44,6 +44,13 @@ struct Platform {
     std::string runCommandLine(const std::string& commandLine);
     // Sounds the bell (counted by the console).
     void beep() { console.beep(); }
+
+    // A line for standard error, such as a line of the run-time error
+    // report. Headless it is written at once; under the terminal view it is
+    // kept in heldForStderr, for the host to write once the terminal is
+    // given back, where it stays after the screen has gone.
+    void sayOnStderr(const std::string& line);
+    std::vector<std::string> heldForStderr;
 };
 
 // Default clock and random source from the host.

@@ -158,6 +158,15 @@ void TerminalKeys::awaitResize() {
         const int got = get_wch(&ch);
         if (got == KEY_CODE_YES && ch == KEY_RESIZE) return;
         if (got == OK && ch == static_cast<wint_t>(key::ctrlC)) throw ProgramEnd{130};
+        // An arrow's sequence that the decoding did not know starts with
+        // Escape too: only a plain Escape quits.
+        const bool quits = got == OK && (ch == 'q' || ch == 'Q' ||
+                                         (ch == static_cast<wint_t>(key::escape) && afterEscape().is(key::escape)));
+        timeout(terminalKeyPoll_ms);
+        if (quits) {
+            quitWhileTooSmall_ = true;
+            throw ProgramEnd{2};
+        }
     }
 }
 

@@ -31,15 +31,19 @@ public:
     void setOnResize(std::function<void()> hook) { onResize_ = std::move(hook); }
     // Called before a look at the keyboard without waiting.
     void setBeforeLook(std::function<void()> hook) { beforeLook_ = std::move(hook); }
-    // Reads and drops keys until the terminal changes size (Ctrl-C and a
-    // noted signal end the program); for a wait behind the too-small notice.
+    // Reads and drops keys until the terminal changes size; for a wait behind
+    // the too-small notice. Escape or q there ends the program with status 2
+    // (the terminal cannot show it), Ctrl-C and a noted signal as anywhere.
     void awaitResize();
+    // Whether the user quit behind the too-small notice.
+    bool quitWhileTooSmall() const { return quitWhileTooSmall_; }
 
 private:
     // One get_wch: the key, or no key (the time passed, a resize, a key DOS
     // does not have).
     Key readOnce(int timeout_ms);
     bool open_;
+    bool quitWhileTooSmall_ = false;
     std::function<void()> onResize_;
     std::function<void()> beforeLook_;
 };

@@ -17,8 +17,17 @@
 
 namespace {
 
+constexpr const char* noticeText = "tvx needs a terminal of 80 x 24 or more (Esc or q quits)";
 
-constexpr const char* noticeText = "tvx needs a terminal of 80 x 25 or more";
+// Whether a console row shows any glyph: blanks, and the blank glyphs 0 and
+// 255, show nothing whatever their colour.
+bool rowShowsText(const Console& console, int row) {
+    for (int col = 1; col <= screenCols; ++col) {
+        const std::uint8_t ch = console.cell(row, col).ch;
+        if (ch != ' ' && ch != 0 && ch != 255) return true;
+    }
+    return false;
+}
 
 int channelDistance(Rgb a, Rgb b) {
     return (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b);
@@ -61,6 +70,13 @@ MonochromeLook monochromeLook(std::uint8_t attr) {
     look.bold = look.blink;
     look.hidden = foreground == background;
     return look;
+}
+
+int firstShownRow(const Console& console, int terminalRows) {
+    if (terminalRows >= screenRows) return 1;
+    if (console.cursorRow() == 1) return 1;
+    if (console.cursorRow() == screenRows) return 2;
+    return !rowShowsText(console, screenRows) && rowShowsText(console, 1) ? 1 : 2;
 }
 
 bool TerminalView::open(std::string& whyNot) {
@@ -173,10 +189,10 @@ void TerminalView::drawCell(int row, int col, Cell cell) {
     setcchar(&cc, glyph, attrs, pairOf(cell.attr), nullptr);
     // The bottom right cell of an exactly 80 x 25 terminal cannot take the
     // cursor past it; ncurses still draws it and reports ERR, which is fine.
-    mvwadd_wch(stdscr, row - 1, col - 1, &cc);
+    mvwadd_wch(stdscr, row - firstShown_, col - 1, &cc);
 }
 
-bool TerminalView::hasRoom() const { return LINES >= screenRows && COLS >= screenCols; }
+bool TerminalView::hasRoom() const { return LINES >= fewestTerminalRows && COLS >= screenCols; }
 
 void TerminalView::showNotice() {
     erase();
@@ -191,9 +207,15 @@ bool TerminalView::show(const Console& console) {
         showNotice();
         return false;
     }
+    // On 24 rows the view moves by a row as the screen needs: then every
+    // terminal row shows another console row.
+    const int first = firstShownRow(console, LINES);
+    if (first != firstShown_) shownValid_ = false;
+    firstShown_ = first;
+    const int last = first + (LINES >= screenRows ? screenRows : fewestTerminalRows) - 1;
     if (!shownValid_) clearok(stdscr, TRUE);
     const ScreenImage& image = console.image();
-    for (int r = 1; r <= screenRows; ++r)
+    for (int r = first; r <= last; ++r)
         for (int c = 1; c <= screenCols; ++c) {
             const std::size_t i = static_cast<std::size_t>((r - 1) * screenCols + c - 1);
             if (shownValid_ && shown_[i] == image[i]) continue;
@@ -203,7 +225,7 @@ bool TerminalView::show(const Console& console) {
     shownValid_ = true;
     lastPaint_ = std::chrono::steady_clock::now();
     const int col = console.cursorCol() > screenCols ? screenCols : console.cursorCol();
-    move(console.cursorRow() - 1, col - 1);
+    move(console.cursorRow() - first, col - 1);
     const int beeps = console.beepCount();
     if (beeps > beepsRung_) beep();  // bells in one refresh would sound as one anyway
     beepsRung_ = beeps;

@@ -1,8 +1,9 @@
 #pragma once
 // The console model drawn on the real terminal with ncursesw: the 80 x 25
-// cells at the top left, CP437 glyphs as Unicode, the CGA colours, blink as
-// blink, the cursor, and beeps as the bell. A copy of what is shown is kept,
-// so that only changed cells are sent.
+// cells at the top left (24 of the rows on a terminal of 24, see
+// firstShownRow), CP437 glyphs as Unicode, the CGA colours, blink as blink,
+// the cursor, and beeps as the bell. A copy of what is shown is kept, so that
+// only changed cells are sent.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -49,6 +50,18 @@ struct MonochromeLook {
 };
 MonochromeLook monochromeLook(std::uint8_t attr);
 
+// The fewest terminal rows the program runs in. Most terminal emulators open
+// with 24 rows, one fewer than the DOS screen.
+inline constexpr int fewestTerminalRows = screenRows - 1;
+
+// The console row shown on the terminal's first row when the terminal has
+// that many rows: 1 when it has room for all 25. A terminal of 24 rows drops
+// the one row that matters least: row 1 (the DOS screens keep their status
+// line, prompts and questions on row 25), unless the cursor is on row 1, or
+// row 1 holds text and row 25 none (a report printed from the top). The
+// cursor's row is always shown.
+int firstShownRow(const Console& console, int terminalRows);
+
 class TerminalView {
 public:
     TerminalView() = default;
@@ -65,8 +78,9 @@ public:
     bool isOpen() const { return screen_ != nullptr; }
 
     // Brings the terminal up to date with the console: changed cells, the
-    // cursor, one bell per new beep. When the terminal is smaller than 80 x 25
-    // a one-line notice is shown instead, and false returned. The view only
+    // cursor, one bell per new beep. When the terminal is smaller than 80 x 24
+    // a one-line notice is shown instead (it says how to quit), and false
+    // returned. The view only
     // draws: waiting for the terminal to grow is the key source's
     // (showWhenRoom).
     bool show(const Console& console);
@@ -91,6 +105,7 @@ private:
     ColourMode mode_ = ColourMode::none;
     ScreenImage shown_{};
     bool shownValid_ = false;  // false: the terminal shows something else
+    int firstShown_ = 1;       // the console row on the terminal's first row
     int beepsRung_ = 0;
     std::chrono::steady_clock::time_point lastPaint_{};
 };

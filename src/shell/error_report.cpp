@@ -1,6 +1,6 @@
 #include "shell/error_report.h"
 
-#include <iostream>
+#include <string_view>
 #include <vector>
 
 #include "core/program_state.h"
@@ -41,11 +41,18 @@ int showErrorReport(ProgramState& s, const DosError& error) {
     con.setColour(7, 0);
     if (con.cursorCol() > 1) con.lineEnd();
     for (const auto& line : lines) {
-        con.print(line);
-        con.lineEnd();
+        // Each row is blanked before its part of the line is written: the
+        // report lands on whatever the screen held there (a status line,
+        // say), and none of that may run on after its text.
+        for (std::size_t from = 0; from == 0 || from < line.size(); from += screenCols) {
+            for (int col = 1; col <= screenCols; ++col) con.putCell(con.cursorRow(), col, ' ', con.currentAttr());
+            con.print(std::string_view(line).substr(from, screenCols));
+            con.lineEnd();
+        }
     }
-    if (s.io->headless)
-        for (const auto& line : lines) std::cerr << line << '\n';
+    // On standard error too: on a terminal, once it is given back, so that
+    // the report outlives the screen.
+    for (const auto& line : lines) s.io->sayOnStderr(line);
     try {
         s.keyboard().readKey();
     } catch (const KeyInputEnded&) {

@@ -72,7 +72,9 @@ void startUp(ProgramState& s, bool feedCommandKey) {
     s.commandText = s.launchCommandText;
     s.pendingKey = feedCommandKey ? s.commandText : std::string{};
     long first = numericValue(std::string(1, charAt(s.commandText, 1)));
-    if (first > 2) s.pendingKey.clear();
+    // With --yes a script may start a pass too (3 or 4): nothing is asked.
+    const bool scriptedPass = s.answerYes && (first == 3 || first == 4);
+    if (first > 2 && !scriptedPass) s.pendingKey.clear();
     s.highlightRow = 0;
 }
 
@@ -110,10 +112,11 @@ Next showTitle(ProgramState& s) {
     return Next::mainMenu;
 }
 
-int runProgram(Platform& io, const std::string& commandTail) {
+int runProgram(Platform& io, const std::string& commandTail, RunOptions options) {
     ProgramState s;
     s.io = &io;
     s.launchCommandText = commandTextOf(commandTail);
+    s.answerYes = options.answerYes;
     // The whole path of the program: each step returns where to go next, so
     // a pass over any number of directories runs in constant stack depth.
     // Only the ways out that no step chooses (Ctrl-C, the end of the keys, a
@@ -152,6 +155,10 @@ int runProgram(Platform& io, const std::string& commandTail) {
                 return showExitScreen(s);
             }
         } catch (const ProgramEnd& end) {
+            // Ctrl-C, a signal or a quit behind the too-small notice ends a
+            // pass with the program: nobody would watch a later start take
+            // it up.
+            if (s.autoPass) dropProgressFile(s);
             return end.status;
         } catch (const KeyInputEnded&) {
             std::cerr << "tvx: key input ended\n";

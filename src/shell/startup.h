@@ -9,9 +9,14 @@ struct ProgramState;
 class Console;
 struct Platform;
 
+// What a run is told beside its DOS command tail.
+struct RunOptions {
+    bool answerYes = false;  // --yes: the pass's question is answered Y
+};
+
 // Runs the whole program over a platform with the given DOS command tail;
 // returns the exit status. Every step returns to its loop where to go next.
-int runProgram(Platform& io, const std::string& commandTail);
+int runProgram(Platform& io, const std::string& commandTail, RunOptions options = {});
 
 // Clears the screen and takes the command text; the first start also feeds
 // it to the main menu as typed keys, a restart does not.

@@ -39,6 +39,14 @@ void drawPage(ProgramState& s, int offset) {
     printCentered(s, "Press [ENTER] When The Arrow Is By The Line You Want To Change.");
 }
 
+// The table row where a new command is taught: the first blank row, which
+// Down reaches and never passes; the last row of a full table.
+int firstBlankRow(const ProgramState& s) {
+    for (int r = 1; r <= commandRowsInTable; ++r)
+        if (s.commandTable[r].typeCode.empty()) return r;
+    return commandRowsInTable;
+}
+
 void drawPointer(ProgramState& s, int oldLine, int newLine) {
     Console& con = s.console();
     con.setColour(14, 1);
@@ -73,6 +81,20 @@ void runCommandEditor(ProgramState& s) {
             wanted = line + 1;
         } else if (k == key::up) {
             wanted = line - 1;
+        } else if (k == key::extended(key::scanEnd)) {
+            // Straight to the first blank row, a page or many Downs away.
+            const int target = firstBlankRow(s);
+            const int targetOffset = (target - 1) / rowsPerPage * rowsPerPage;
+            const int targetLine = firstLine + (target - 1) % rowsPerPage;
+            if (targetOffset != offset) {
+                offset = targetOffset;
+                drawPage(s, offset);
+                drawPointer(s, 0, targetLine);
+            } else {
+                drawPointer(s, line, targetLine);
+            }
+            line = targetLine;
+            continue;
         } else if (k.is('?')) {
             if (showHelpPage(s, listHelpPage()) == HelpExit::leftEditor) return;
             continue;

@@ -79,9 +79,10 @@ std::optional<int> askType(ProgramState& s, const CommandRow& row) {
     }
 }
 
-// Which text questions a kind asks. A field that is not asked keeps its
-// value: Enter through every question changes nothing, and a kind changed
-// back later finds its fields again.
+// Which text questions a kind asks. The file name and the extension are
+// asked by every kind that uses them; the second command part is used by
+// every kind (after the command, the folder name or the file name) but
+// asked only by USE1 and USE2.
 struct KindPlan {
     bool asksFileName;
     bool asksExtension;
@@ -97,8 +98,18 @@ KindPlan planOf(int kind) {
     }
 }
 
+// A chosen kind keeps the fields it uses, asked or not (Enter through every
+// question changes nothing), and empties the ones it has no use for: a USE1
+// row made a MENU must not keep its extension, which would sort it before
+// the other MENU rows, nor a MOVE one, which it never matches.
+void emptyFieldsUnusedBy(CommandRow& row, const KindPlan& plan) {
+    if (!plan.asksFileName) row.fileName.clear();
+    if (!plan.asksExtension) row.extension.clear();
+}
+
 StepResult askTextQuestions(ProgramState& s, CommandRow& row, int kind) {
     const KindPlan plan = planOf(kind);
+    emptyFieldsUnusedBy(row, plan);
     std::vector<TextQuestion> questions;
     if (plan.asksFileName) questions.push_back(TextQuestion::fileName);
     if (plan.asksExtension) questions.push_back(TextQuestion::extension);

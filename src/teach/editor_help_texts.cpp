@@ -14,6 +14,7 @@ const HelpPage& listHelpPage() {
             "This teaching screen lets you customise the way TVX builds its menus.",
             "Commands are edited, deleted and added by pointing with the",
             upArrow + " and " + downArrow + " arrow keys to a line and pressing [ENTER].",
+            "[END] goes straight to the first blank line, where a new command is taught.",
             "TVX then guides you through its questions, one screen at a time.",
             "",
             "[ESC] quits at any time, and [?] at any time explains the current question.",

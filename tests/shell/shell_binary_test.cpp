@@ -72,3 +72,27 @@ TEST(ShellBinary, HelpThenRestartThenQuit) {
     EXPECT_TRUE(frames.back().contains("Thank You For Using Kalvorin To Make Menus!"));
     EXPECT_EQ(frames.back().beeps, 0);
 }
+
+TEST(ShellBinary, TheErrorReportBlanksEachRowItWrites) {
+    Scratch s;
+    // A folder in the place of the listing's scratch file: the capture of a
+    // single menu fails, and the report scrolls up over the style questions
+    // and the status line that the search for TVX.EXE left on row 25.
+    fs::create_directories(s.drive / "TVX.TMP");
+    const TvxRun run = s.run("1ANx");
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    const auto frames = s.frames();
+    ASSERT_FALSE(frames.empty());
+    const ScreenFrame& report = frames.back();
+    const std::string lines[] = {"Path/File access error", "while trying to open for writing TVX.TMP",
+                                 "Hit any key to return to system"};
+    int row = 1;
+    while (row <= 25 && report.row(row).rfind(lines[0], 0) != 0) ++row;
+    ASSERT_LE(row + 2, 25) << report.text();
+    for (const std::string& line : lines) {
+        EXPECT_EQ(report.row(row), line + std::string(80 - line.size(), ' ')) << "row " << row;
+        for (int col = 1; col <= 80; ++col) ASSERT_EQ(report.attrAt(row, col), 0x07) << "row " << row << " col " << col;
+        ++row;
+    }
+    EXPECT_EQ(run.err, lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
+}

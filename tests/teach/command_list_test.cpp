@@ -134,7 +134,7 @@ TEST(CommandList, RefusedKeysBeepAndMoveNothing) {
     TestMachine m;
     useTable(m, defaultTable());
     const std::string refused[] = {key::up.bytes(), key::extended(key::scanPgDn).bytes(), key::extended(key::scanPgUp).bytes(),
-                                   key::extended(key::scanHome).bytes(), key::extended(key::scanEnd).bytes(), "a", " "};
+                                   key::extended(key::scanHome).bytes(), "a", " "};
     std::string keys;
     for (const auto& k : refused) keys += k;
     EditorRun run = runEditor(m, keys + esc);
@@ -203,4 +203,39 @@ TEST(CommandList, EscapeInTheDialogueLeavesTheEditor) {
     EXPECT_TRUE(run.leftEditor);
     EXPECT_EQ(run.keysUsed(), 2);
     EXPECT_EQ(m.state.commandTable, defaultTable());
+}
+
+TEST(CommandList, EndGoesStraightToTheFirstBlankRow) {
+    struct Case {
+        int commands;  // rows 1 .. commands taught, the rest blank
+        int pointerRow;
+        std::string firstShown;  // command part 1 on screen row 3
+        const char* what;
+    } cases[] = {
+        {5, 8, "Cmd1", "on the first page: the pointer moves, the page stays"},
+        {20, 3, "", "table row 21: the next page, its first line"},
+        {57, 20, "Cmd41", "table row 58, three pages on"},
+        {0, 3, "", "an empty table: row 1 is the blank row"},
+        {commandRowsInTable, 22, "Cmd221", "a full table: its last row"},
+    };
+    for (const Case& c : cases) {
+        TestMachine m;
+        CommandTable table{};
+        for (int r = 1; r <= c.commands; ++r) table[r] = {"", "Cmd" + std::to_string(r), "", "", "", "0"};
+        useTable(m, table);
+        EditorRun run = runEditor(m, key::down.bytes() + key::extended(key::scanEnd).bytes() + key::down.bytes() + esc);
+        ASSERT_TRUE(run.leftEditor) << c.what;
+        const Snapshot& atEnd = run.waits[2];
+        EXPECT_EQ(pointerRow(atEnd), c.pointerRow) << c.what;
+        EXPECT_EQ(trimmed(atEnd.text(3, 12, 16)), c.firstShown) << c.what;
+        // Down from there is refused, as it is on the blank row.
+        EXPECT_EQ(run.waits[3].beeps - atEnd.beeps, 1) << c.what;
+        EXPECT_EQ(pointerRow(run.waits[3]), c.pointerRow) << c.what;
+    }
+    // Enter there teaches the new command on that row.
+    TestMachine m;
+    useTable(m, defaultTable());
+    EditorRun run = runEditor(m, key::extended(key::scanEnd).bytes() + enter + esc);
+    EXPECT_EQ(run.last().text(3, 12, 16), std::string(16, ' '));
+    EXPECT_EQ(trimmed(run.last().rowText(9)), "-=[COMMAND TYPE SELECTION]=-");
 }

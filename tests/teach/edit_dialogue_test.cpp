@@ -54,8 +54,8 @@ TEST(EditDialogue, EachKindAsksItsQuestionsAndKeepsTheRest) {
     const Case cases[] = {
         // The default Dir row keeps its "/p", which the MENU questions never ask.
         {5, "0", {part1Title, extraTitle, confirmTitle}, {"", "Dir", "/p", "Z-key", "", "0"}},
-        // The MOVE row keeps its "<DI" extension.
-        {6, "1", {fileNameTitle, part1Title, extraTitle, confirmTitle}, {"", "CD", "", "", "<DI", "1"}},
+        // The MOVE row loses its "<DI" extension, which no MOVE uses.
+        {6, "1", {fileNameTitle, part1Title, extraTitle, confirmTitle}, {"", "CD", "", "", "", "1"}},
         {6, "2", {fileNameTitle, extensionTitle, part1Title, extraTitle, confirmTitle},
          {"", "CD", "", "", "<DI", "2"}},
         {17, "3", {fileNameTitle, extensionTitle, part1Title, part2Title, extraTitle, confirmTitle},
@@ -106,33 +106,58 @@ TEST(EditDialogue, EnterEverywhereOnABlankRowTeachesAnEmptyMenuRow) {
     EXPECT_EQ(m.state.commandCount, 21);
 }
 
-TEST(EditDialogue, FieldsTheKindDoesNotAskKeepTheirValues) {
+TEST(EditDialogue, AChosenKindEmptiesTheFieldsItDoesNotUseAndKeepsTheOthers) {
     CommandTable table{};
     table[1] = {"README", "Type", "/x", "", "DOC", "2"};
-    const std::string namePart = "|README  .DOC|";
     {
-        SCOPED_TRACE("MENU: name, extension and second part are kept");
+        SCOPED_TRACE("MENU: name and extension emptied at once, the second part kept");
         TestMachine m;
         useTable(m, table);
         EditorRun run = runEditor(m, enter + "0" + enter + enter + enter);
-        EXPECT_EQ(run.waits[1].text(3, 28, 14), namePart);
-        EXPECT_EQ(run.waits[2].text(3, 28, 14), namePart);  // before the first part is asked
+        EXPECT_EQ(run.waits[1].text(3, 28, 14), "|README  .DOC|");  // the type question
+        EXPECT_EQ(run.waits[2].text(3, 28, 14), "|        .   |");  // before the first part is asked
         EXPECT_EQ(run.waits[2].text(3, 42, 2), "/x");
         EXPECT_EQ(run.waits[3].text(3, 42, 2), "/x");
-        EXPECT_EQ(rowsEqualTo(m, {"README", "Type", "/x", "", "DOC", "0"}), 1);
+        EXPECT_EQ(rowsEqualTo(m, {"", "Type", "/x", "", "", "0"}), 1);
     }
     {
-        SCOPED_TRACE("MOVE: the extension is kept after the file name");
+        SCOPED_TRACE("MOVE: the extension emptied, the name asked, the second part kept");
         TestMachine m;
         useTable(m, table);
         EditorRun run = runEditor(m, enter + "1" + enter + esc);
         ASSERT_TRUE(run.leftEditor);
-        EXPECT_EQ(run.waits[2].text(3, 28, 14), namePart);
-        EXPECT_EQ(run.waits[3].text(3, 28, 14), namePart);
+        EXPECT_EQ(run.waits[2].text(3, 28, 14), "|README  .   |");  // the file-name question
+        EXPECT_EQ(run.waits[3].text(3, 28, 14), "|README  .   |");
         EXPECT_EQ(run.waits[3].text(3, 42, 2), "/x");
-        // Escape leaves the editor and puts the row back.
+        // Escape leaves the editor and puts the row back, emptied fields too.
         EXPECT_EQ(m.state.commandTable, table);
     }
+    {
+        SCOPED_TRACE("SWAP, USE1 and USE2 use every field: none is emptied");
+        for (const char* kind : {"2", "3", "4"}) {
+            TestMachine m;
+            useTable(m, table);
+            runEditor(m, enter + kind + times(6, enter));
+            EXPECT_EQ(rowsEqualTo(m, {"README", "Type", "/x", "", "DOC", kind}), 1) << kind;
+        }
+    }
+}
+
+TEST(EditDialogue, AUse1RowMadeAMenuSortsAmongTheMenuRows) {
+    // The built-in "Basic .BAS" USE1 row turned into a MENU: without its
+    // extension it sorts by its first part among the other MENU rows, after
+    // "A:" and "B:", instead of before them all (taking the menu key "!").
+    TestMachine m;
+    useTable(m, defaultTable());
+    ASSERT_EQ(m.state.commandTable[7], (CommandRow{"", "Basic", "", "", "BAS", "3"}));
+    EditorRun run = runEditor(m, pointTo(7) + enter + "0" + enter + enter + enter + esc);
+    ASSERT_TRUE(run.leftEditor);
+    const char* menuOrder[] = {"A:", "B:", "Basic", "C:", "Del Z-Z.Ans", "Dir"};
+    for (int r = 1; r <= 6; ++r) {
+        EXPECT_EQ(m.state.commandTable[r].commandPart1, menuOrder[r - 1]) << "row " << r;
+        EXPECT_EQ(m.state.commandTable[r].typeCode, "0") << "row " << r;
+    }
+    EXPECT_EQ(m.state.commandTable[3], (CommandRow{"", "Basic", "", "", "", "0"}));
 }
 
 TEST(EditDialogue, BlanksAloneEmptyAFieldAndEnterKeepsIt) {

@@ -79,8 +79,10 @@ TEST_F(TeachFiles, TeachingAUse2CommandOnTheBlankRowSavesTheSortedTable) {
 TEST_F(TeachFiles, EnterThroughEveryQuestionSavesEveryRowUnchanged) {
     // Each built-in row, its kind kept and every question answered with
     // Enter, then confirmed: the saved table is the one loaded (the "Dir /p"
-    // MENU row keeps the second part that no MENU question asks).
+    // MENU row keeps the second part that no MENU question asks, but MENU
+    // uses), except the MOVE row's "<DI", an extension no MOVE uses.
     // The built-in "ME" is left out: the extension question pads it to "ME ".
+    CommandTable expected = defaultTable();
     for (int row = 1; row <= 20; ++row) {
         const CommandRow original = defaultTable()[row];
         const int kind = static_cast<int>(numericValue(original.typeCode));
@@ -89,10 +91,12 @@ TEST_F(TeachFiles, EnterThroughEveryQuestionSavesEveryRowUnchanged) {
         const int asked = kind == 0 ? 2 : kind == 1 ? 3 : kind == 2 ? 4 : 5;
         EditorRun run = runEditor(m, times(row - 1, key::down.bytes()) + enter + enter + times(asked, enter) + enter + esc);
         ASSERT_TRUE(run.leftEditor);
-        EXPECT_EQ(m.readHostFile("TVX.CNF"), fileText(defaultTable()));
+        if (kind == 1) expected[row].extension.clear();
+        EXPECT_EQ(m.readHostFile("TVX.CNF"), fileText(expected));
         reload();
-        EXPECT_EQ(m.state.commandTable, defaultTable());
+        EXPECT_EQ(m.state.commandTable, expected);
     }
+    EXPECT_EQ(m.state.commandTable[6], (CommandRow{"", "CD", "", "", "", "1"}));
     EXPECT_EQ(m.state.commandTable[5], (CommandRow{"", "Dir", "/p", "Z-key", "", "0"}));
 }
 

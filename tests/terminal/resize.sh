@@ -1,11 +1,11 @@
-# A terminal smaller than 80 x 25 shows a one-line notice; the program waits
+# A terminal smaller than 80 x 24 shows a one-line notice; the program waits
 # with its state intact and goes on once the terminal is large enough.
 source "$(dirname "$0")/lib/tmux_lib.bash" || exit 1
 tmux_setup "$1"
 tmux_start 70 20
 tmux_run_tvx
 
-tmux_wait_for 'tvx needs a terminal of 80 x 25 or more'
+tmux_wait_for 'tvx needs a terminal of 80 x 24 or more'
 [ "$(tmux_screen | grep -c .)" -le 2 ] || fail "more than the notice (and the command line) is shown"
 tmux_type 2  # dropped while the notice is up: it must not choose item 2
 sleep 0.3
@@ -16,7 +16,7 @@ tmux_wait_row 16 '48;5;124m.*\[0\]'
 tmux_type Down Down
 tmux_wait_row 18 '48;5;124m.*\[2\]'
 tm resize-window -x 60 -y 25
-tmux_wait_for 'tvx needs a terminal of 80 x 25'
+tmux_wait_for 'tvx needs a terminal of 80 x 24'
 tmux_wait_gone 'Describe what TVX is'
 tm resize-window -x 100 -y 30
 tmux_wait_for 'Describe what TVX is and how to use it'

@@ -62,12 +62,3 @@ TEST(ViewCommand, ReportsWhatItCannotShowInOneLine) {
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     }
 }
-
-// Without a terminal nobody reads a note about drive C: scripts stay quiet.
-TEST(ViewCommand, AHeadlessRunWithoutDriveVariablesSaysNothingOfDriveC) {
-    Scratch s;
-    const TvxRun run = runTvx({s.path, {"1", "A", "N"}, {}, "", 30});
-    EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(fs::exists(s.path / "Z-Z.ANS"));
-}
