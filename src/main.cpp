@@ -19,6 +19,7 @@
 #include "platform/stdin_keys.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_view.h"
+#include "shell/run_summary.h"
 #include "shell/startup.h"
 #include "version.h"
 #include "viewer/view_command.h"
@@ -107,7 +108,10 @@ bool anyDriveVariableSet() {
     return false;
 }
 
-int finish(const Outcome& outcome) {
+// Written once the terminal is given back, on every way out: what the run
+// left on the disk, then how it ended.
+int finish(const Outcome& outcome, const DosDisk& disk) {
+    std::fputs(runSummary(disk.filesWritten()).c_str(), stderr);
     if (!outcome.message.empty()) std::fprintf(stderr, "%s\n", outcome.message.c_str());
     return outcome.status;
 }
@@ -163,7 +167,7 @@ int main(int argc, char** argv) {
         io.keyboard.setBeforeWait([&] {
             if (dump) dump->writeFrame(io.console);
         });
-        return finish(runToTheEnd(io, tail, dump.get()));
+        return finish(runToTheEnd(io, tail, dump.get()), io.disk);
     }
 
     // The view's destructor gives the terminal back on every way out of
@@ -186,7 +190,7 @@ int main(int argc, char** argv) {
     const Outcome outcome = runToTheEnd(io, tail, dump.get());
     view.show(io.console);  // the last screen; no wait for room now
     view.close();
-    const int status = finish(outcome);
+    const int status = finish(outcome, io.disk);
     if (!implicitDriveC.empty())
         std::fprintf(stderr, "tvx: drive C was %s, the folder tvx started in; set TVX_DRIVE_C to choose another\n",
                      implicitDriveC.c_str());

@@ -203,6 +203,9 @@ std::string DosDisk::readAt(std::string_view dosPath, std::uint64_t offset, std:
 
 void DosDisk::deleteFile(std::string_view dosPath) {
     const char* operation = "delete";
+    // Its name in the list of files written, before anything is looked at
+    // for the deletion itself.
+    const std::string absolute = absoluteDosPath(dosPath);
     Resolved r = resolveDosPath(drives_, dosPath, operation);
     if (!r.exists) failDos(dosmsg::fileNotFound, operation, dosPath);
     if (r.isDirectory) failDos(dosmsg::accessError, operation, dosPath);
@@ -213,7 +216,6 @@ void DosDisk::deleteFile(std::string_view dosPath) {
     std::string host = r.host();
     requireWritable(host, operation, dosPath);  // DOS refuses to delete a read-only file
     requireWritableFolder(r.parentHost(), operation, dosPath);
-    const std::string absolute = absoluteDosPath(dosPath);
     const HostAt at = hostAt(host);
     if (::unlinkat(at.fd, at.name, 0) != 0) failDosErrno(errno, operation, dosPath, true);
     changes.made();
