@@ -22,6 +22,8 @@
 #include "shell/run_summary.h"
 #include "shell/startup.h"
 #include "version.h"
+#include "undo/menu_list.h"
+#include "undo/undo_command.h"
 #include "viewer/view_command.h"
 
 namespace {
@@ -29,6 +31,7 @@ namespace {
 constexpr const char* helpText =
     "Usage: tvx [DOS command text]\n"
     "       tvx --view [--color] [FILE | FOLDER]\n"
+    "       tvx --list [FOLDER] | --undo [FOLDER]\n"
     "       tvx --help | --version\n"
     "       tvx --install-dos-tvx DOSFOLDER | --dosbox-autoexec\n"
     "\n"
@@ -42,6 +45,13 @@ constexpr const char* helpText =
     "                               as DOS shows it, until a key is pressed; to a\n"
     "                               pipe or file it is written as UTF-8 text\n"
     "  --color                      with --view: colour sequences in that text\n"
+    "  --list [FOLDER]              list every menu in FOLDER (default: the\n"
+    "                               working directory) and below: its keys, what\n"
+    "                               each runs, and whether the folder changed since\n"
+    "  --undo [FOLDER]              take FOLDER and every folder below it back to\n"
+    "                               what they held before tvx: menus removed,\n"
+    "                               hooked and replaced files given their bytes\n"
+    "                               back from the undo record Z-Z.UND\n"
     "  --install-dos-tvx DOSFOLDER  write the DOS-side TVX.EXE into that folder\n"
     "  --dosbox-autoexec            print DOSBox [autoexec] lines for these drives\n"
     "  --help, --version            print this text or the version, and exit\n"
@@ -130,6 +140,10 @@ int main(int argc, char** argv) {
     }
     if (argc >= 2 && std::string(argv[1]) == "--view")
         return runViewCommand(std::vector<std::string>(argv + 2, argv + argc));
+    if (argc >= 2 && std::string(argv[1]) == "--undo")
+        return runUndoCommand(std::vector<std::string>(argv + 2, argv + argc));
+    if (argc >= 2 && std::string(argv[1]) == "--list")
+        return runListCommand(std::vector<std::string>(argv + 2, argv + argc));
 
     std::string whyNot;
     const std::optional<DosShellSetting> dosShell = dosShellFromEnvironment(whyNot);

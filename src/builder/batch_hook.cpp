@@ -15,9 +15,6 @@
 namespace {
 
 constexpr char endOfFileMark = 26;
-// An empty line, then the call; when the file's last line has no line end,
-// the first CR LF completes that line instead.
-const std::string hookLines = "\r\nIF EXIST Z-Z.BAT Z-Z\r\n";
 
 bool mentionsMenu(const std::string& bytes) {
     // Only what lies before an end-of-file mark is ever run, so a call behind
@@ -34,8 +31,8 @@ bool mentionsMenu(const std::string& bytes) {
 // front of the first one.
 std::string hookedBytes(const std::string& bytes) {
     const std::size_t mark = bytes.find(endOfFileMark);
-    if (mark == std::string::npos) return bytes + hookLines;
-    return bytes.substr(0, mark) + hookLines + bytes.substr(mark);
+    if (mark == std::string::npos) return bytes + std::string(hookLines);
+    return bytes.substr(0, mark) + std::string(hookLines) + bytes.substr(mark);
 }
 
 void addHook(ProgramState& s, OpenFile& file, const std::string& path, const std::string& bytes,

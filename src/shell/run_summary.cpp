@@ -108,9 +108,8 @@ std::string runSummary(const DosDisk::WrittenFiles& written) {
         out += whichOf(others, otherFolders) + "\n";
     }
     if (records > 0)
-        out += "tvx:   " + plural(records, "undo record", "undo records") +
-               " (Z-Z.UND beside the menu) keeping what those files held before\n";
+        out += "tvx:   " + plural(records, "undo record", "undo records") + " (Z-Z.UND), keeping what those files held before\n";
     if (!menuFolders.empty() || records > 0)
-        out += "tvx: see the menus with tvx --list [FOLDER] or tvx --view FOLDER; tvx --undo [FOLDER] takes them back\n";
+        out += "tvx: look with tvx --list or tvx --view FOLDER; take back with tvx --undo\n";
     return out;
 }

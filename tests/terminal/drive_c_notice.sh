@@ -14,7 +14,7 @@ tmux_wait_for 'DONE-0'
 notice="tvx: drive C was $(cd "$DRIVE/GAMES" && pwd -P), the folder tvx started in; set TVX_DRIVE_C to choose another"
 screen=$(tmux_screen -J)
 grep -qxF -- "$notice" <<<"$screen" || fail "no notice naming drive C"
-[ "$(grep -c '^tvx: ' <<<"$screen")" = 1 ] || fail "more than one line from tvx"
+[ "$(grep -c '^tvx: drive C' <<<"$screen")" = 1 ] || fail "more than one notice of drive C"
 # The notice follows the restored terminal: it is on the shell's screen,
 # right above the exit status.
 [ "$(grep -A1 -xF -- "$notice" <<<"$screen" | tail -1)" = DONE-0 ] || fail "the notice is not the last line of the run"

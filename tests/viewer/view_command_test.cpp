@@ -68,6 +68,6 @@ TEST(ViewCommand, AHeadlessRunWithoutDriveVariablesSaysNothingOfDriveC) {
     Scratch s;
     const TvxRun run = runTvx({s.path, {"1", "A", "N"}, {}, "", 30});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err.find("drive C"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::exists(s.path / "Z-Z.ANS"));
 }
