@@ -101,7 +101,8 @@ std::string runSummary(const DosDisk::WrittenFiles& written) {
     }
     if (!hooked.empty())
         out += "tvx:   " + plural(hooked.size(), "batch file", "batch files") +
-               " given the line \"IF EXIST Z-Z.BAT Z-Z\": " + whichOf(hooked, hookedFolders) + "\n";
+               " given the line \"IF EXIST Z-Z.BAT Z-Z\"" +
+               (hooked.size() <= namedAtMost ? ": " : " ") + whichOf(hooked, hookedFolders) + "\n";
     if (!others.empty()) {
         out += "tvx:   ";
         if (others.size() > namedAtMost) out += plural(others.size(), "other file", "other files") + " ";

@@ -53,7 +53,7 @@ std::string undoFolder(DosDisk& disk, const std::string& dosFolder, int& problem
     const std::string recordPath = undoRecordPath(dosFolder);
     if (!disk.fileExists(recordPath)) {
         if (disk.fileExists(pathIn(dosFolder, "Z-Z.BAT")) || disk.fileExists(pathIn(dosFolder, "Z-Z.ANS")))
-            return where + "a menu without an undo record (made by an earlier tvx), left as it is";
+            return where + "a menu without an undo record (one tvx did not make, or whose record is gone), left as it is";
         return "";
     }
     std::optional<UndoRecord> record = parseUndoRecord(disk.readFile(recordPath));
@@ -93,15 +93,15 @@ int runUndoCommand(const std::vector<std::string>& words) {
     int status = 0;
     std::optional<DosDisk> disk = diskAtFolder(words, "--undo", status);
     if (!disk) return status;
-    int folders = 0;
+    int records = 0;
     int problems = 0;
     forEachFolder(*disk, ".", [&](const std::string& dosFolder, const std::vector<DosEntry>&) {
+        records += disk->fileExists(undoRecordPath(dosFolder)) ? 1 : 0;
         const std::string line = undoFolder(*disk, dosFolder, problems);
-        if (line.empty()) return;
-        ++folders;
-        std::printf("%s\n", line.c_str());
+        if (!line.empty()) std::printf("%s\n", line.c_str());
     });
-    if (folders == 0) std::printf("tvx: no menu in %s or below, nothing to take back\n", disk->absoluteDosPath(".").c_str());
+    if (records == 0)
+        std::printf("tvx: no undo record in %s or below, nothing to take back\n", disk->absoluteDosPath(".").c_str());
     std::fflush(stdout);
     return problems > 0 ? 1 : 0;
 }
