@@ -181,13 +181,16 @@ bool isTvxOwnFile(std::string_view dosName) {
 }
 
 std::string folderEntriesDigest(const DosDisk& disk, std::string_view dosFolder) {
+    // The names alone, from the folder's table: no entry needs a look of its
+    // own, however big the folder.
     std::string names;
-    for (const DosEntry& e : listDosEntries(disk.hostPath(dosFolder), [](std::string_view dosName, HostKind) {
-             return !isTvxOwnFile(dosName);
-         })) {
-        names += e.dosName;
-        names += e.isDirectory ? '\\' : '\n';
-    }
+    listDosEntries(disk.hostPath(dosFolder), [&names](std::string_view dosName, HostKind) {
+        if (!isTvxOwnFile(dosName)) {
+            names += dosName;
+            names += '\n';
+        }
+        return false;
+    });
     return bytesDigest(names);
 }
 
