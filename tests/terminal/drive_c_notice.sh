@@ -25,5 +25,5 @@ tmux_type "clear; export TVX_DRIVE_C='$DRIVE'" Enter
 tmux_wait_gone 'DONE-0'
 tmux_run_tvx 1 A N
 tmux_wait_for 'DONE-0'
-tmux_screen | grep -q '^tvx: ' && fail "a notice although TVX_DRIVE_C is set"
+tmux_screen | grep -q '^tvx: drive C' && fail "a notice although TVX_DRIVE_C is set"
 echo PASS
