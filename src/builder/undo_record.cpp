@@ -206,5 +206,8 @@ void keepBeforeChanging(DosDisk& disk, std::string_view dosFolder, std::string_v
                         std::string_view next) {
     UndoRecord record = readUndoRecord(disk, dosFolder);
     keepBefore(record, upperName(name), present, next);
-    disk.writeFile(undoRecordPath(dosFolder), undoRecordText(record));
+    // Whole before the file changes, though not forced onto the disk: a
+    // pass hooks a batch file in every folder of a tree, and a wait for the
+    // disk each time would cost more than all the menus.
+    disk.writeFilesTogether({{undoRecordPath(dosFolder), undoRecordText(record)}});
 }

@@ -68,7 +68,6 @@ bool isTvxOwnFile(std::string_view dosName);
 DosDisk::FileBytes undoRecordBeforeWriting(const DosDisk& disk, std::string_view dosFolder,
                                            const std::vector<DosDisk::FileBytes>& files);
 // The same for one file changed in place (a batch file given the hook
-// line): the record is written at once, so that it is on the disk before the
-// file changes.
+// line): the record is written whole at once, before the file changes.
 void keepBeforeChanging(DosDisk& disk, std::string_view dosFolder, std::string_view name, const std::string& present,
                         std::string_view next);
