@@ -15,6 +15,8 @@ notice="tvx: drive C was $(cd "$DRIVE/GAMES" && pwd -P), the folder tvx started 
 screen=$(tmux_screen -J)
 grep -qxF -- "$notice" <<<"$screen" || fail "no notice naming drive C"
 [ "$(grep -c '^tvx: drive C' <<<"$screen")" = 1 ] || fail "more than one notice of drive C"
+# What the run wrote is said on the shell's screen too, before the notice.
+grep -qxF 'tvx: wrote 5 files' <<<"$screen" || fail "no summary of the files written"
 # The notice follows the restored terminal: it is on the shell's screen,
 # right above the exit status.
 [ "$(grep -A1 -xF -- "$notice" <<<"$screen" | tail -1)" = DONE-0 ] || fail "the notice is not the last line of the run"
