@@ -76,14 +76,19 @@ std::vector<ListedSelection> selectionsOf(std::string_view batchBytes) {
 std::string whyOutOfDate(const DosDisk& disk, const std::string& dosFolder, const std::vector<DosEntry>& entries) {
     const DosEntry* menu = entryNamed(entries, "Z-Z.BAT");
     if (!menu) return "";
+    // A menu is made from the names in its folder, which its record keeps
+    // a digest of. Times would mislead there: a menu made again with the
+    // same bytes keeps the time of its first making.
     try {
         const UndoRecord record = readUndoRecord(disk, dosFolder);
-        if (!record.folderDigest.empty() && record.folderDigest != folderEntriesDigest(disk, dosFolder))
-            return "entries came or went since it was made";
+        if (!record.folderDigest.empty())
+            return record.folderDigest == folderEntriesDigest(disk, dosFolder) ? ""
+                                                                             : "entries came or went since it was made";
     } catch (const DosError&) {
         // A damaged record says nothing about the folder; the times still do.
     }
-    // A folder's own time moves with what is inside it, not with this menu.
+    // Without a record, a file newer than the menu. A folder's own time
+    // moves with what is inside it, not with this menu.
     for (const DosEntry& e : entries)
         if (!e.isDirectory && !isTvxOwnFile(e.dosName) && e.modifiedTime > menu->modifiedTime)
             return e.dosName + " is newer than it";

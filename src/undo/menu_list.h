@@ -21,7 +21,8 @@ std::vector<ListedSelection> selectionsOf(std::string_view batchBytes);
 
 // Why the menu of a folder is older than what the folder holds now, or ""
 // when it is not: entries came or went since it was made (its undo record
-// says what they were then), or a file is newer than its Z-Z.BAT.
+// says what they were then), or, for a menu without a record, a file is
+// newer than its Z-Z.BAT.
 std::string whyOutOfDate(const DosDisk& disk, const std::string& dosFolder, const std::vector<DosEntry>& entries);
 
 // The listing of one folder's menu: a heading line, then a line for each

@@ -158,8 +158,8 @@ TEST(UndoBinary, ADamagedRecordStopsTheMenuAndTheUndo) {
 }
 
 // Every menu of the tree with its keys and commands; a folder that gained an
-// entry, and one holding a file newer than its menu, are older than their
-// contents.
+// entry is older than its contents, and so is a menu without a record (made
+// before records were kept) beside a file newer than it.
 TEST(MenuListBinary, ListsEveryMenuFreshAndStale) {
     Tree t;
     t.write("GO.BAT", "echo go\r\n");
@@ -201,6 +201,8 @@ TEST(MenuListBinary, ListsEveryMenuFreshAndStale) {
     t.write("SUB/DEEP/README.TXT", "new");
     fs::last_write_time(t.c() / "SUB" / "DEEP" / "README.TXT", fs::file_time_type::clock::now() - std::chrono::hours(24));
     fs::last_write_time(t.c() / "GO.BAT", fs::file_time_type::clock::now() + std::chrono::hours(1));
+    fs::last_write_time(t.c() / "SUB" / "A.EXE", fs::file_time_type::clock::now() + std::chrono::hours(1));
+    fs::remove(t.c() / "Z-Z.UND");
     const TvxRun stale = t.tvx({"--list", "."});
     std::string expected = fresh + withState("older than the folder's contents (entries came or went since it was made)") +
                            "tvx: 3 menus in C:\\ and below, 2 older than their folder's contents\n";
