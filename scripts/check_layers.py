@@ -20,8 +20,9 @@ ALLOWED = {
     "dosside": {"platform", "workfiles"},
     "autocreate": {"platform", "core", "builder", "workfiles"},
     "shell": {"platform", "core", "builder", "help", "workfiles", "teach", "autocreate"},
+    "undo": {"platform", "builder"},
     "": {"platform", "core", "builder", "help", "viewer", "workfiles", "teach", "dosside",
-         "autocreate", "shell"},
+         "autocreate", "shell", "undo"},
 }
 OPEN_TO_ALL = {"version.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -19,8 +19,11 @@
 #include "platform/stdin_keys.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_view.h"
+#include "shell/run_summary.h"
 #include "shell/startup.h"
 #include "version.h"
+#include "undo/menu_list.h"
+#include "undo/undo_command.h"
 #include "viewer/view_command.h"
 
 namespace {
@@ -30,6 +33,7 @@ constexpr const char* usageLine = "Usage: tvx [--yes] [DOS command text]  (tvx -
 constexpr const char* helpText =
     "Usage: tvx [--yes] [DOS command text]\n"
     "       tvx --view [--color] [FILE | FOLDER]\n"
+    "       tvx --list [FOLDER] | --undo [FOLDER]\n"
     "       tvx --help | -h | --version\n"
     "       tvx --install-dos-tvx DOSFOLDER | --dosbox-autoexec\n"
     "\n"
@@ -47,6 +51,13 @@ constexpr const char* helpText =
     "                               as DOS shows it, until a key is pressed; to a\n"
     "                               pipe or file it is written as UTF-8 text\n"
     "  --color                      with --view: colour sequences in that text\n"
+    "  --list [FOLDER]              list every menu in FOLDER (default: the\n"
+    "                               working directory) and below: its keys, what\n"
+    "                               each runs, and whether the folder changed since\n"
+    "  --undo [FOLDER]              take FOLDER and every folder below it back to\n"
+    "                               what they held before tvx: menus removed,\n"
+    "                               hooked and replaced files given their bytes\n"
+    "                               back from the undo record Z-Z.UND\n"
     "  --install-dos-tvx DOSFOLDER  write the DOS-side TVX.EXE into that folder\n"
     "  --dosbox-autoexec            print DOSBox [autoexec] lines for these drives\n"
     "  --help, -h, --version        print this text or the version, and exit\n"
@@ -143,7 +154,10 @@ bool anyDriveVariableSet() {
     return false;
 }
 
-int finish(const Outcome& outcome) {
+// Written once the terminal is given back, on every way out: what the run
+// left on the disk, then how it ended.
+int finish(const Outcome& outcome, const DosDisk& disk) {
+    std::fputs(runSummary(disk.filesWritten()).c_str(), stderr);
     if (!outcome.message.empty()) std::fprintf(stderr, "%s\n", outcome.message.c_str());
     return outcome.status;
 }
@@ -167,6 +181,10 @@ int main(int argc, char** argv) {
     }
     if (argc >= 2 && std::string(argv[1]) == "--view")
         return runViewCommand(std::vector<std::string>(argv + 2, argv + argc));
+    if (argc >= 2 && std::string(argv[1]) == "--undo")
+        return runUndoCommand(std::vector<std::string>(argv + 2, argv + argc));
+    if (argc >= 2 && std::string(argv[1]) == "--list")
+        return runListCommand(std::vector<std::string>(argv + 2, argv + argc));
 
     std::string whyNot;
     const std::optional<DosShellSetting> dosShell = dosShellFromEnvironment(whyNot);
@@ -212,7 +230,7 @@ int main(int argc, char** argv) {
         io.keyboard.setBeforeWait([&] {
             if (dump) dump->writeFrame(io.console);
         });
-        return finish(runToTheEnd(io, runLine, dump.get()));
+        return finish(runToTheEnd(io, runLine, dump.get()), io.disk);
     }
 
     // The view's destructor gives the terminal back on every way out of
@@ -236,7 +254,7 @@ int main(int argc, char** argv) {
     view.show(io.console);  // the last screen; no wait for room now
     view.close();
     for (const std::string& line : io.heldForStderr) std::fprintf(stderr, "%s\n", line.c_str());
-    const int status = finish(outcome);
+    const int status = finish(outcome, io.disk);
     if (keys.quitWhileTooSmall())
         std::fprintf(stderr, "tvx: quit: the terminal was smaller than 80 x %d\n", fewestTerminalRows);
     if (!implicitDriveC.empty()) sayImplicitDriveC(implicitDriveC);

@@ -1,5 +1,6 @@
 #include "builder/batch_hook.h"
 
+#include "builder/undo_record.h"
 #include <algorithm>
 #include <optional>
 
@@ -14,9 +15,6 @@
 namespace {
 
 constexpr char endOfFileMark = 26;
-// An empty line, then the call; when the file's last line has no line end,
-// the first CR LF completes that line instead.
-const std::string hookLines = "\r\nIF EXIST Z-Z.BAT Z-Z\r\n";
 
 bool mentionsMenu(const std::string& bytes) {
     // Only what lies before an end-of-file mark is ever run, so a call behind
@@ -29,15 +27,21 @@ bool mentionsMenu(const std::string& bytes) {
     return false;
 }
 
-void addHook(ProgramState& s, OpenFile& file, const std::string& path, const std::string& bytes) {
-    // Both writes refuse a read-only file before anything is written. DOS
-    // stops reading a batch file at an end-of-file mark, so the lines go in
-    // front of the first one.
-    std::size_t mark = bytes.find(endOfFileMark);
-    if (mark == std::string::npos)
+// DOS stops reading a batch file at an end-of-file mark, so the lines go in
+// front of the first one.
+std::string hookedBytes(const std::string& bytes) {
+    const std::size_t mark = bytes.find(endOfFileMark);
+    if (mark == std::string::npos) return bytes + std::string(hookLines);
+    return bytes.substr(0, mark) + std::string(hookLines) + bytes.substr(mark);
+}
+
+void addHook(ProgramState& s, OpenFile& file, const std::string& path, const std::string& bytes,
+             const std::string& hooked) {
+    // Both writes refuse a read-only file before anything is written.
+    if (hooked.size() == bytes.size() + hookLines.size() && hooked.compare(0, bytes.size(), bytes) == 0)
         file.append(hookLines);
     else
-        s.io->disk.writeFile(path, bytes.substr(0, mark) + hookLines + bytes.substr(mark));
+        s.io->disk.writeFile(path, hooked);
 }
 
 }  // namespace
@@ -75,7 +79,10 @@ void hookBatchFile(ProgramState& s, const std::string& listingLine) {
     }
     if (mentionsMenu(bytes)) return;
     try {
-        addHook(s, *file, path, bytes);
+        // What the file held goes into the folder's undo record first.
+        const std::string hooked = hookedBytes(bytes);
+        keepBeforeChanging(s.disk(), s.targetDir, path.substr(path.rfind('\\') + 1), bytes, hooked);
+        addHook(s, *file, path, bytes, hooked);
     } catch (const DosError&) {
         // Whatever the cause, the menu is still made.
         showStatus(s, "-=[" + path + " File Write Protected, Z-Z Not Added]=-");

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "builder/menu_pages.h"
+#include "builder/undo_record.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "platform/ascii_case.h"
@@ -289,6 +290,9 @@ void writeMenuFiles(ProgramState& s) {
     const std::string batchPath = s.targetDir + "\\" + pageFileName(s.menu.pageNumber) + ".BAT";
     showStatus(s, "-=[Saving " + batchPath + "]=-");
     // The keys the screen file shows are the batch file's: the two replace
-    // the old pair together, or neither does.
-    s.disk().writeFilesTogether({{screenPath, std::move(screen)}, {batchPath, batchFileText(s)}});
+    // the old pair together, or neither does, and the folder's undo record
+    // (what the pair replaces) goes in with them, first.
+    std::vector<DosDisk::FileBytes> files{{screenPath, std::move(screen)}, {batchPath, batchFileText(s)}};
+    files.insert(files.begin(), undoRecordBeforeWriting(s.disk(), s.targetDir, files));
+    s.disk().writeFilesTogether(files);
 }

@@ -99,6 +99,8 @@ std::string DosDisk::readFile(std::string_view dosPath) const {
     return readWhole(in.fd, "read", dosPath);
 }
 
+void DosDisk::noteWritten(std::string_view dosPath) { written_->insert(absoluteDosPath(dosPath)); }
+
 void DosDisk::writeFile(std::string_view dosPath, std::string_view bytes) {
     const char* operation = "open for writing";
     OwnChanges changes;
@@ -106,6 +108,7 @@ void DosDisk::writeFile(std::string_view dosPath, std::string_view bytes) {
     else if (auto file = wholeFileFor(drives_, dosPath, bytes, operation))
         writeWholeFiles({std::move(*file)}, Durability::synced);
     changes.made();
+    noteWritten(dosPath);
 }
 
 void DosDisk::writeFilesTogether(const std::vector<FileBytes>& files) {
@@ -118,6 +121,7 @@ void DosDisk::writeFilesTogether(const std::vector<FileBytes>& files) {
         if (auto file = wholeFileFor(drives_, f.dosPath, f.bytes, operation)) changed.push_back(std::move(*file));
     writeWholeFiles(changed, Durability::cached);
     changes.made();
+    for (const FileBytes& f : files) noteWritten(f.dosPath);
 }
 
 void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) {
@@ -128,6 +132,7 @@ void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) {
         if (bytes.empty()) Fd{createEmpty(r, operation, dosPath)};
         else writeNewFile(r, dosPath, std::string(bytes));
         changes.made();
+        noteWritten(dosPath);
         return;
     }
     const std::string host = r.host();
@@ -143,6 +148,7 @@ void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) {
         if (::ftruncate(out.fd, st.st_size) != 0) { /* the error being reported matters more */ }
         throw;
     }
+    if (!bytes.empty()) noteWritten(dosPath);
 }
 
 void DosDisk::openForAppend(std::string_view dosPath) { appendFile(dosPath, ""); }
@@ -169,6 +175,7 @@ OpenFile DosDisk::openForOutput(std::string_view dosPath, bool keepWhatIsThere) 
     OpenFile file(fd, nullptr, std::string(dosPath), r.parentHost());
     file.length_ = r.exists && keepWhatIsThere ? file.hostLength() : 0;
     changes.made();
+    noteWritten(dosPath);
     return file;
 }
 
@@ -180,11 +187,13 @@ void DosDisk::writeAt(std::string_view dosPath, std::uint64_t offset, std::strin
         // A first write that fails leaves no file, not an empty or short one.
         writeNewFile(r, dosPath, std::string(offset, '\0') + std::string(bytes));
         changes.made();
+        noteWritten(dosPath);
         return;
     }
     Fd out{::open(r.host().c_str(), O_WRONLY | O_CLOEXEC)};
     if (out.fd < 0) failDosErrno(errno, operation, dosPath, false);
     writeAllAt(out.fd, bytes, offset, "write", dosPath);
+    noteWritten(dosPath);
 }
 
 std::string DosDisk::readAt(std::string_view dosPath, std::uint64_t offset, std::size_t length) const {
@@ -194,6 +203,9 @@ std::string DosDisk::readAt(std::string_view dosPath, std::uint64_t offset, std:
 
 void DosDisk::deleteFile(std::string_view dosPath) {
     const char* operation = "delete";
+    // Its name in the list of files written, before anything is looked at
+    // for the deletion itself.
+    const std::string absolute = absoluteDosPath(dosPath);
     Resolved r = resolveDosPath(drives_, dosPath, operation);
     if (!r.exists) failDos(dosmsg::fileNotFound, operation, dosPath);
     if (r.isDirectory) failDos(dosmsg::accessError, operation, dosPath);
@@ -207,6 +219,7 @@ void DosDisk::deleteFile(std::string_view dosPath) {
     const HostAt at = hostAt(host);
     if (::unlinkat(at.fd, at.name, 0) != 0) failDosErrno(errno, operation, dosPath, true);
     changes.made();
+    written_->erase(absolute);
 }
 
 void DosDisk::deleteIfPresent(std::string_view dosPath) {
@@ -253,6 +266,8 @@ OpenFile DosDisk::openFile(std::string_view dosPath) {
     if (fd < 0) fd = ::openat(at.fd, at.name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) failDosErrno(errno, operation, dosPath, true);
     OpenFile file(fd, refusal, std::string(dosPath), r.parentHost());
+    file.written_ = written_;
+    file.absoluteDos_ = absoluteDosPath(dosPath);
     struct stat st {};
     if (::fstat(fd, &st) != 0) failDosErrno(errno, operation, dosPath, true);
     if (!(st.st_mode & S_IWUSR) && refusal != dosmsg::accessDenied) file.writeRefusal_ = dosmsg::permissionDenied;
@@ -268,13 +283,16 @@ OpenFile::OpenFile(OpenFile&& other) noexcept
       length_(other.length_),
       writeRefusal_(other.writeRefusal_),
       dosPath_(std::move(other.dosPath_)),
-      hostFolder_(std::move(other.hostFolder_)) {
+      hostFolder_(std::move(other.hostFolder_)),
+      written_(std::move(other.written_)),
+      absoluteDos_(std::move(other.absoluteDos_)) {
     other.fd_ = -1;
 }
 
-void OpenFile::beforeWrite(const char* operation) const {
+void OpenFile::beforeWrite(const char* operation) {
     if (writeRefusal_) failDos(writeRefusal_, operation, dosPath_);
     noteOwnChange(hostFolder_);
+    if (written_) written_->insert(absoluteDos_);
 }
 
 OpenFile::~OpenFile() {

@@ -3,6 +3,8 @@
 // ".\Z-Z.BAT", "\TVX.CNF", "C:\UTIL\TVX.CNF"), resolves it case-blind through
 // the DOS names of the host entries, and throws DosError on failure.
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,8 +93,17 @@ public:
     // hook reads and then appends to).
     class OpenFile openFile(std::string_view dosPath);
 
+    // Every file the program wrote through this disk (created, replaced,
+    // appended to, even with the bytes it already held) and has not deleted
+    // since, by its absolute DOS path: what the run leaves behind, kept here
+    // so that no writer has to count its own.
+    using WrittenFiles = std::set<std::string>;
+    const WrittenFiles& filesWritten() const { return *written_; }
+
 private:
+    void noteWritten(std::string_view dosPath);
     DosDrives drives_;
+    std::shared_ptr<WrittenFiles> written_ = std::make_shared<WrittenFiles>();
 };
 
 // A DOS file held open: its path resolved and checked once. Writes to a file
@@ -117,11 +128,14 @@ public:
 private:
     friend class DosDisk;
     OpenFile(int fd, const char* writeRefusal, std::string dosPath, std::string hostFolder);
-    void beforeWrite(const char* operation) const;
+    void beforeWrite(const char* operation);
     std::uint64_t hostLength() const;
     int fd_ = -1;
     std::uint64_t length_ = 0;
     const char* writeRefusal_ = nullptr;  // the DOS message a write would meet
     std::string dosPath_;
     std::string hostFolder_;  // the folder holding the file
+    // Where a first write through it is noted (DosDisk::filesWritten).
+    std::shared_ptr<DosDisk::WrittenFiles> written_;
+    std::string absoluteDos_;
 };

@@ -147,7 +147,7 @@ TEST(SingleMenu, FolderWithParentUtilAndGoGivesTheTenSelectionMenu) {
     EXPECT_EQ(screen.substr(screen.size() - end.size()), end);
 
     const auto after = snapshot(m.root() / "WORK");
-    EXPECT_EQ(changedFiles(before, after), (std::vector<std::string>{"GO.BAT", "Z-Z.ANS", "Z-Z.BAT"}));
+    EXPECT_EQ(changedFiles(before, after), (std::vector<std::string>{"GO.BAT", "Z-Z.ANS", "Z-Z.BAT", "Z-Z.UND"}));
     EXPECT_EQ(after.at("GO.BAT"), "echo go\r\n\r\nIF EXIST Z-Z.BAT Z-Z\r\n");
 }
 
@@ -219,7 +219,7 @@ TEST(SingleMenu, AwkwardFoldersStillGiveACorrectMenuAndTouchNothingElse) {
 
         const auto after = snapshot(m.root());
         for (const std::string& name : changedFiles(before, after)) {
-            const bool menuFile = name == "Z-Z.ANS" || name == "Z-Z.BAT";
+            const bool menuFile = name == "Z-Z.ANS" || name == "Z-Z.BAT" || name == "Z-Z.UND";
             const bool hooked = name.size() > 4 && (name.substr(name.size() - 4) == ".bat" ||
                                                     name.substr(name.size() - 4) == ".BAT");
             // A hidden host file is a DOS file too (DOSBox shows it), and is hooked like one.

@@ -125,9 +125,11 @@ TEST(CommandLine, AHeadlessRunWithoutDrivesSaysWhichFolderIsDriveC) {
     Scratch s;
     const TvxRun run = runTvx({s.drive, {"1", "A", "N"}, {}, "", 60});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.err, "tvx: drive C was " + fs::canonical(s.drive).string() +
-                           ", the folder tvx started in; set TVX_DRIVE_C to choose another\n");
+    // The notice comes first, before the summary of what was written.
+    const std::string notice = "tvx: drive C was " + fs::canonical(s.drive).string() +
+                               ", the folder tvx started in; set TVX_DRIVE_C to choose another\n";
+    EXPECT_EQ(run.err.substr(0, notice.size()), notice);
     EXPECT_TRUE(fs::exists(s.drive / "Z-Z.BAT"));
-    // A drive variable set: not a word.
-    EXPECT_EQ(s.run({"1", "A", "N"}).err, "");
+    // A drive variable set: not a word of drive C.
+    EXPECT_EQ(s.run({"1", "A", "N"}).err.find("drive C"), std::string::npos);
 }

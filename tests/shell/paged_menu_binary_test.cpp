@@ -70,8 +70,10 @@ TEST(PagedMenuBinary, FourHundredFoldersAreEachReachableThroughThePages) {
     makeFolders(games, "G", 400);
     const TvxRun run = d.run(games, {"1", "A", "N"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    // Nothing was left out, so nothing is said.
-    EXPECT_EQ(run.err, "");
+    // Nothing was left out, so no count of shown entries; the summary
+    // counts the later pages.
+    EXPECT_EQ(run.err.find(" shown"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("tvx:   4 further pages of menus too big for one"), std::string::npos) << run.err;
     // 5 MENU rows, the parent and 400 folders: 82, 86, 86, 86 and the rest.
     expectEveryFolderOnThePages(games, "G", 400, 5);
     EXPECT_FALSE(fs::exists(games / "Z-Z6.BAT"));

@@ -42,7 +42,9 @@ TEST(ShellBinary, AFileThatCannotBeOpenedEndsInTheErrorReport) {
     std::vector<std::string> lines;
     for (std::size_t from = 0, at; (at = run.err.find('\n', from)) != std::string::npos; from = at + 1)
         lines.push_back(run.err.substr(from, at - from));
-    ASSERT_EQ(lines.size(), 3u) << run.err;
+    // After them, the summary of what the run wrote before the error.
+    ASSERT_GE(lines.size(), 3u) << run.err;
+    for (std::size_t i = 3; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("tvx: ", 0), 0u) << lines[i];
     EXPECT_FALSE(lines[0].empty());
     EXPECT_NE(lines[1].find("TVX.CNF"), std::string::npos) << lines[1];
     EXPECT_EQ(lines[2], "Hit any key to return to system");

@@ -14,7 +14,9 @@ tmux_wait_for 'DONE-0'
 notice="tvx: drive C was $(cd "$DRIVE/GAMES" && pwd -P), the folder tvx started in; set TVX_DRIVE_C to choose another"
 screen=$(tmux_screen -J)
 grep -qxF -- "$notice" <<<"$screen" || fail "no notice naming drive C"
-[ "$(grep -c '^tvx: ' <<<"$screen")" = 1 ] || fail "more than one line from tvx"
+[ "$(grep -c '^tvx: drive C' <<<"$screen")" = 1 ] || fail "more than one notice of drive C"
+# What the run wrote is said on the shell's screen too, before the notice.
+grep -qxF 'tvx: wrote 5 files' <<<"$screen" || fail "no summary of the files written"
 # The notice follows the restored terminal: it is on the shell's screen,
 # right above the exit status.
 [ "$(grep -A1 -xF -- "$notice" <<<"$screen" | tail -1)" = DONE-0 ] || fail "the notice is not the last line of the run"
@@ -25,5 +27,5 @@ tmux_type "clear; export TVX_DRIVE_C='$DRIVE'" Enter
 tmux_wait_gone 'DONE-0'
 tmux_run_tvx 1 A N
 tmux_wait_for 'DONE-0'
-tmux_screen | grep -q '^tvx: ' && fail "a notice although TVX_DRIVE_C is set"
+tmux_screen | grep -q '^tvx: drive C' && fail "a notice although TVX_DRIVE_C is set"
 echo PASS

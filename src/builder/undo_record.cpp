@@ -1,0 +1,213 @@
+#include "builder/undo_record.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "platform/ascii_case.h"
+#include "platform/dos_error.h"
+#include "platform/dos_folder_tables.h"
+
+namespace {
+
+// The record's layout, in lines ending CR LF, so that DOS's TYPE shows it:
+//   TVX UNDO 1
+//   FOLDER <digest>            (empty digest: no menu made yet)
+// then for each file
+//   FILE <DOS name>
+//   WROTE <digest>
+//   BEFORE <length>            followed by that many bytes and a CR LF
+//   (or BEFORE NONE when tvx made the file)
+const std::string_view crlf = "\r\n";
+const std::string_view heading = "TVX UNDO 1";
+
+bool startsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+// Reads the record's lines and counted bytes from the front of the text.
+struct RecordReader {
+    std::string_view rest;
+    bool failed = false;
+
+    std::string_view line() {
+        const std::size_t end = rest.find(crlf);
+        if (end == std::string_view::npos) {
+            failed = true;
+            return {};
+        }
+        std::string_view got = rest.substr(0, end);
+        rest.remove_prefix(end + crlf.size());
+        return got;
+    }
+    // The rest of a line that starts with a word and a blank.
+    std::string_view field(std::string_view word) {
+        std::string_view got = line();
+        if (!startsWith(got, word) || got.size() < word.size() + 1 || got[word.size()] != ' ') {
+            failed = true;
+            return {};
+        }
+        return got.substr(word.size() + 1);
+    }
+    std::string_view bytes(std::size_t length) {
+        if (rest.size() < length + crlf.size() || rest.substr(length, crlf.size()) != crlf) {
+            failed = true;
+            return {};
+        }
+        std::string_view got = rest.substr(0, length);
+        rest.remove_prefix(length + crlf.size());
+        return got;
+    }
+};
+
+std::string upperName(std::string_view name) {
+    std::string upper(name);
+    for (char& c : upper) c = upperAsciiChar(c);
+    return upper;
+}
+
+std::string nameOfPath(std::string_view dosPath) {
+    const std::size_t slash = dosPath.find_last_of("\\:");
+    return upperName(slash == std::string_view::npos ? dosPath : dosPath.substr(slash + 1));
+}
+
+std::optional<std::string> presentBytes(const DosDisk& disk, const std::string& dosPath) {
+    if (!disk.fileExists(dosPath)) return std::nullopt;
+    return disk.readFile(dosPath);
+}
+
+}  // namespace
+
+UndoEntry* UndoRecord::find(std::string_view name) {
+    for (UndoEntry& e : entries)
+        if (e.name == name) return &e;
+    return nullptr;
+}
+
+std::string bytesDigest(std::string_view bytes) {
+    // FNV-1a: enough to tell tvx's own bytes from a hand edit.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char hex[17];
+    for (int i = 15; i >= 0; --i, hash >>= 4) hex[i] = "0123456789abcdef"[hash & 15];
+    hex[16] = '\0';
+    return std::to_string(bytes.size()) + ":" + hex;
+}
+
+std::string undoRecordText(const UndoRecord& record) {
+    std::string out;
+    auto line = [&out](std::string_view text) {
+        out += text;
+        out += crlf;
+    };
+    line(heading);
+    line("FOLDER " + record.folderDigest);
+    for (const UndoEntry& e : record.entries) {
+        line("FILE " + e.name);
+        line("WROTE " + e.lastWritten);
+        if (!e.existedBefore) {
+            line("BEFORE NONE");
+            continue;
+        }
+        line("BEFORE " + std::to_string(e.before.size()));
+        line(e.before);
+    }
+    return out;
+}
+
+std::optional<UndoRecord> parseUndoRecord(std::string_view bytes) {
+    RecordReader in{bytes};
+    if (in.line() != heading) return std::nullopt;
+    UndoRecord record;
+    // A record written before any menu has an empty digest, which leaves
+    // "FOLDER" and its blank.
+    record.folderDigest = std::string(in.field("FOLDER"));
+    while (!in.failed && !in.rest.empty()) {
+        UndoEntry e;
+        e.name = std::string(in.field("FILE"));
+        e.lastWritten = std::string(in.field("WROTE"));
+        const std::string_view before = in.field("BEFORE");
+        if (before != "NONE") {
+            std::size_t length = 0;
+            const auto [end, ec] = std::from_chars(before.data(), before.data() + before.size(), length);
+            if (ec != std::errc{} || end != before.data() + before.size()) return std::nullopt;
+            e.existedBefore = true;
+            e.before = std::string(in.bytes(length));
+        }
+        // A name is one plain DOS name: the record reaches nothing outside
+        // its own folder.
+        if (e.name.empty() || e.name.find_first_of("\\/:") != std::string::npos) return std::nullopt;
+        record.entries.push_back(std::move(e));
+    }
+    if (in.failed) return std::nullopt;
+    return record;
+}
+
+void keepBefore(UndoRecord& record, std::string_view name, const std::optional<std::string>& present,
+                std::string_view next) {
+    UndoEntry* e = record.find(name);
+    if (!e) {
+        record.entries.push_back(UndoEntry{std::string(name), present.has_value(), present.value_or(""), {}});
+        e = &record.entries.back();
+    } else if (present && bytesDigest(*present) != e->lastWritten) {
+        // Not what tvx left there: the user's own version now.
+        e->existedBefore = true;
+        e->before = *present;
+    }
+    // A file gone since tvx wrote it (a screen file deleted so that the
+    // menu remakes itself) keeps the content noted first.
+    e->lastWritten = bytesDigest(next);
+}
+
+std::string undoRecordPath(std::string_view dosFolder) {
+    std::string path(dosFolder);
+    if (!path.empty() && path.back() != '\\' && path.back() != ':') path += '\\';
+    return path + std::string(undoRecordName);
+}
+
+UndoRecord readUndoRecord(const DosDisk& disk, std::string_view dosFolder) {
+    const std::string path = undoRecordPath(dosFolder);
+    if (!disk.fileExists(path)) return {};
+    std::optional<UndoRecord> record = parseUndoRecord(disk.readFile(path));
+    // Written over, a damaged record would lose the originals it still
+    // holds: the menu waits until the user has looked at it.
+    if (!record) failDos(dosmsg::accessError, "read the undo record", path);
+    return *record;
+}
+
+bool isTvxOwnFile(std::string_view dosName) {
+    return startsWith(dosName, "Z-Z.") || startsWith(dosName, "Z-KEY.") || dosName == "TVX.TMP" ||
+           dosName == "TVX.DIR" || dosName == "TVX.CNF";
+}
+
+std::string folderEntriesDigest(const DosDisk& disk, std::string_view dosFolder) {
+    // The names alone, from the folder's table: no entry needs a look of its
+    // own, however big the folder.
+    std::string names;
+    listDosEntries(disk.hostPath(dosFolder), [&names](std::string_view dosName, HostKind) {
+        if (!isTvxOwnFile(dosName)) {
+            names += dosName;
+            names += '\n';
+        }
+        return false;
+    });
+    return bytesDigest(names);
+}
+
+DosDisk::FileBytes undoRecordBeforeWriting(const DosDisk& disk, std::string_view dosFolder,
+                                           const std::vector<DosDisk::FileBytes>& files) {
+    UndoRecord record = readUndoRecord(disk, dosFolder);
+    for (const DosDisk::FileBytes& f : files) keepBefore(record, nameOfPath(f.dosPath), presentBytes(disk, f.dosPath), f.bytes);
+    record.folderDigest = folderEntriesDigest(disk, dosFolder);
+    return {undoRecordPath(dosFolder), undoRecordText(record)};
+}
+
+void keepBeforeChanging(DosDisk& disk, std::string_view dosFolder, std::string_view name, const std::string& present,
+                        std::string_view next) {
+    UndoRecord record = readUndoRecord(disk, dosFolder);
+    keepBefore(record, upperName(name), present, next);
+    // Whole before the file changes, though not forced onto the disk: a
+    // pass hooks a batch file in every folder of a tree, and a wait for the
+    // disk each time would cost more than all the menus.
+    disk.writeFilesTogether({{undoRecordPath(dosFolder), undoRecordText(record)}});
+}

@@ -1,0 +1,95 @@
+// The undo record's text and the rule of which content it keeps.
+#include <gtest/gtest.h>
+
+#include "builder/undo_record.h"
+
+namespace {
+
+bool sameRecord(const UndoRecord& a, const UndoRecord& b) {
+    if (a.folderDigest != b.folderDigest || a.entries.size() != b.entries.size()) return false;
+    for (std::size_t i = 0; i < a.entries.size(); ++i) {
+        const UndoEntry &x = a.entries[i], &y = b.entries[i];
+        if (x.name != y.name || x.existedBefore != y.existedBefore || x.before != y.before || x.lastWritten != y.lastWritten)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Any bytes survive the text: line ends, an end-of-file mark, a NUL, a
+// "FILE" line inside a batch file, no last line end.
+TEST(UndoRecord, TextRoundTripsAnyBytes) {
+    UndoRecord r;
+    r.folderDigest = bytesDigest("GO.BAT\n");
+    r.entries.push_back({"AUTOEXEC.BAT", true, std::string("@echo off\r\nFILE Z-Z.BAT\r\n\x1a\0x", 27), bytesDigest("a")});
+    r.entries.push_back({"Z-Z.BAT", false, "", bytesDigest("b")});
+    r.entries.push_back({"START.BAT", true, "echo start", bytesDigest("c")});
+    r.entries.push_back({"EMPTY.BAT", true, "", bytesDigest("")});
+    const std::string text = undoRecordText(r);
+    EXPECT_EQ(text.substr(0, 12), "TVX UNDO 1\r\n");
+    const std::optional<UndoRecord> back = parseUndoRecord(text);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(sameRecord(*back, r));
+    const std::optional<UndoRecord> none = parseUndoRecord(undoRecordText(UndoRecord{}));
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->entries.empty());
+}
+
+TEST(UndoRecord, WhatIsNoRecordIsRefused) {
+    const std::string good = "TVX UNDO 1\r\nFOLDER \r\nFILE GO.BAT\r\nWROTE 1:ab\r\nBEFORE 2\r\nhi\r\n";
+    ASSERT_TRUE(parseUndoRecord(good));
+    for (const std::string& bad : {
+             std::string(""),
+             std::string("TVX UNDO 2\r\nFOLDER \r\n"),
+             std::string("TVX UNDO 1\r\n"),                                           // no folder line
+             std::string("TVX UNDO 1\r\nFOLDER \r\nFILE GO.BAT\r\n"),                 // cut short
+             std::string("TVX UNDO 1\r\nFOLDER \r\nFILE GO.BAT\r\nWROTE 1:ab\r\nBEFORE 5\r\nhi\r\n"),  // bytes short
+             std::string("TVX UNDO 1\r\nFOLDER \r\nFILE GO.BAT\r\nWROTE 1:ab\r\nBEFORE x\r\n"),
+             std::string("TVX UNDO 1\r\nFOLDER \r\nFILE ..\\GO.BAT\r\nWROTE 1:ab\r\nBEFORE NONE\r\n"),  // not in its folder
+             std::string("TVX UNDO 1\r\nFOLDER \r\nFILE C:GO.BAT\r\nWROTE 1:ab\r\nBEFORE NONE\r\n"),
+             good.substr(0, good.size() - 1),
+         }) {
+        EXPECT_FALSE(parseUndoRecord(bad)) << bad;
+    }
+}
+
+// The first content that tvx did not write is kept through any number of
+// tvx's own rewrites; a hand edit is the user's again; a file deleted since
+// keeps what was noted.
+TEST(UndoRecord, KeepsTheFirstOriginalAndTheUsersLaterEdits) {
+    struct Step {
+        const char* what;
+        std::optional<std::string> present;
+        std::string next;
+        bool existedBefore;
+        std::string before;
+    };
+    const std::vector<Step> steps{
+        {"first menu, no file before", std::nullopt, "menu 1", false, ""},
+        {"tvx's own bytes rewritten", std::string("menu 1"), "menu 2", false, ""},
+        {"the screen file deleted to remake it", std::nullopt, "menu 3", false, ""},
+        {"edited by hand since", std::string("mine"), "menu 4", true, "mine"},
+        {"tvx's again", std::string("menu 4"), "menu 5", true, "mine"},
+        {"same bytes once more", std::string("menu 5"), "menu 5", true, "mine"},
+    };
+    UndoRecord r;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        keepBefore(r, "Z-Z.BAT", s.present, s.next);
+        ASSERT_EQ(r.entries.size(), 1u);
+        EXPECT_EQ(r.entries[0].existedBefore, s.existedBefore);
+        EXPECT_EQ(r.entries[0].before, s.before);
+        EXPECT_EQ(r.entries[0].lastWritten, bytesDigest(s.next));
+    }
+    keepBefore(r, "GO.BAT", std::string("echo go\r\n"), "echo go\r\n\r\nIF EXIST Z-Z.BAT Z-Z\r\n");
+    ASSERT_EQ(r.entries.size(), 2u);
+    EXPECT_EQ(r.entries[1].before, "echo go\r\n");
+}
+
+TEST(UndoRecord, DigestsTellBytesApart) {
+    EXPECT_EQ(bytesDigest("abc"), bytesDigest("abc"));
+    EXPECT_NE(bytesDigest("abc"), bytesDigest("abd"));
+    EXPECT_NE(bytesDigest(""), bytesDigest(std::string(1, '\0')));
+    EXPECT_EQ(bytesDigest("").substr(0, 2), "0:");
+}
