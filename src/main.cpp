@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dosside/host_options.h"
+#include "dosside/host_setup.h"
 #include "platform/dos_error.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
@@ -100,11 +101,30 @@ Outcome runToTheEnd(Platform& io, const std::string& tail, ScreenDump* dump) {
     return outcome;
 }
 
-// True when any of TVX_DRIVE_A ... TVX_DRIVE_Z names a folder.
-bool anyDriveVariableSet() {
-    for (char letter = 'A'; letter <= 'Z'; ++letter)
-        if (!environmentValue((std::string("TVX_DRIVE_") + letter).c_str()).empty()) return true;
-    return false;
+// Takes "--dosbox-conf FILE" (or "--dosbox-conf=FILE") off the front of the
+// command line, so that the rest reads as without it.
+bool takeDosboxConfOption(int& argc, char** argv, std::string& file, std::string& whyNot) {
+    if (argc < 2) return true;
+    const std::string first = argv[1];
+    int taken = 0;
+    if (first == "--dosbox-conf") {
+        if (argc < 3 || !*argv[2]) {
+            whyNot = "--dosbox-conf takes a file, for example ~/.dosbox/dosbox-0.74-3.conf";
+            return false;
+        }
+        file = argv[2];
+        taken = 2;
+    } else if (first.rfind("--dosbox-conf=", 0) == 0) {
+        file = first.substr(14);
+        taken = 1;
+    }
+    for (int i = 1; i + taken <= argc; ++i) argv[i] = argv[i + taken];
+    argc -= taken;
+    return true;
+}
+
+void tellWhereTheDosCameFrom(const HostSetup& setup) {
+    for (const std::string& line : setup.messages) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 int finish(const Outcome& outcome) {
@@ -115,6 +135,12 @@ int finish(const Outcome& outcome) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string whyNot;
+    std::string dosboxConf;
+    if (!takeDosboxConfOption(argc, argv, dosboxConf, whyNot)) {
+        std::fprintf(stderr, "tvx: %s\n", whyNot.c_str());
+        return 2;
+    }
     const std::string tail = commandTailOf(argc, argv);
     if (argc == 2 && tail == "--help") {
         std::fputs(helpText, stdout);
@@ -127,29 +153,22 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--view")
         return runViewCommand(std::vector<std::string>(argv + 2, argv + argc));
 
-    std::string whyNot;
-    const std::optional<DosShellSetting> dosShell = dosShellFromEnvironment(whyNot);
-    if (!dosShell) {
+    std::optional<HostSetup> setup = hostSetupFromEnvironment(dosboxConf, whyNot);
+    if (!setup) {
         std::fprintf(stderr, "tvx: %s\n", whyNot.c_str());
         return 2;
     }
-    if (const std::optional<int> status = runHostOption(argc, argv, *dosShell)) return *status;
+    if (const std::optional<int> status = runHostOption(argc, argv, *setup)) return *status;
 
-    std::optional<DosDrives> drives = drivesFromEnvironment(whyNot);
-    if (!drives) {
-        std::fprintf(stderr, "tvx: %s\n", whyNot.c_str());
-        return 2;
-    }
-
-    // Without any drive variable the starting folder silently became drive C,
-    // with its own TVX.CNF; a terminal user is told so once the terminal is
-    // theirs again.
-    const std::string implicitDriveC = anyDriveVariableSet() ? "" : drives->roots['C' - 'A'];
+    // Without any drive asked for the starting folder silently became drive
+    // C, with its own TVX.CNF; a terminal user is told so once the terminal
+    // is theirs again.
+    const std::string implicitDriveC = setup->implicitDriveC && !setup->conf ? setup->drives.roots['C' - 'A'] : "";
 
     Platform io;
-    io.disk = DosDisk(std::move(*drives));
-    io.dosPath = environmentValue("TVX_PATH");
-    io.dosShell = dosShell->shell;
+    io.disk = DosDisk(std::move(setup->drives));
+    io.dosPath = setup->dosPath;
+    io.dosShell = setup->shell.shell;
     io.secondsOfDay = hostSecondsOfDay;
     io.randomBetween = hostRandomBetween;
     io.headless = !::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO);
@@ -159,6 +178,7 @@ int main(int argc, char** argv) {
         dump = std::make_unique<ScreenDump>(path);
 
     if (io.headless) {
+        tellWhereTheDosCameFrom(*setup);
         io.keyboard.setSource(std::make_unique<StdinKeys>(std::make_unique<FdBytes>(STDIN_FILENO)));
         io.keyboard.setBeforeWait([&] {
             if (dump) dump->writeFrame(io.console);
@@ -187,6 +207,7 @@ int main(int argc, char** argv) {
     view.show(io.console);  // the last screen; no wait for room now
     view.close();
     const int status = finish(outcome);
+    tellWhereTheDosCameFrom(*setup);
     if (!implicitDriveC.empty())
         std::fprintf(stderr, "tvx: drive C was %s, the folder tvx started in; set TVX_DRIVE_C to choose another\n",
                      implicitDriveC.c_str());
