@@ -95,7 +95,7 @@ std::optional<HostSetup> hostSetupFromEnvironment(const std::string& confOption,
             if (!setup.conf->mounts[i].empty())
                 folders[i] = {setup.conf->mounts[i], setup.confFile + " line " + std::to_string(setup.conf->mountLines[i]) +
                                                          " (mount " + std::string(1, static_cast<char>('A' + i)) + " " +
-                                                         setup.conf->mounts[i] + ")"};
+                                                         withTilde(setup.conf->mounts[i], home) + ")"};
         for (const std::string& note : setup.conf->notes) setup.messages.push_back("tvx: " + setup.confFile + " " + note);
     }
     for (std::size_t i = 0; i < 26; ++i) {
@@ -106,7 +106,9 @@ std::optional<HostSetup> hostSetupFromEnvironment(const std::string& confOption,
 
     std::optional<DosDrives> drives = drivesFromFolders(folders, whyNot);
     if (!drives) {
-        if (setup.drivesFromConf) whyNot += " (the drives are the mounts of " + setup.confFile + ")";
+        // The start folder outside every mount: say whose mounts they are.
+        if (setup.drivesFromConf && whyNot.find("is on no DOS drive") != std::string::npos)
+            whyNot += " (the drives are the mounts of " + setup.confFile + ")";
         return std::nullopt;
     }
     setup.drives = std::move(*drives);

@@ -61,6 +61,9 @@ done
 [[ -s "$work/display" ]] || skip "Xvfb did not start: $(tail -3 "$work/xvfb.log")"
 export DISPLAY=":$(head -1 "$work/display")"
 mkdir -p "$work/home"
+# tvx too gets this HOME: the developer's own DOSBox configuration must not
+# decide the drives of a check.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 
 # Starts DOSBox with the given [autoexec] lines and waits for its window.
 start_dosbox() {
