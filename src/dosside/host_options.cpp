@@ -32,8 +32,10 @@ int installDosTvxInto(const HostSetup& setup, const std::string& dosFolder) {
 
 int printDosboxAutoexec(const HostSetup& setup) {
     tellWhereTheDosCameFrom(setup);
-    const DosDisk disk(setup.drives);
-    std::fputs(dosboxAutoexec(disk, setup.dosPath, setup.shell).c_str(), stdout);
+    DosDisk disk(setup.drives);
+    std::optional<UserDosbox> user;
+    if (setup.drivesFromConf) user = UserDosbox{setup.confFile, setup.mountedByConf, setup.conf->dosPath};
+    std::fputs(dosboxAutoexec(disk, setup.dosPath, setup.shell, user ? &*user : nullptr).c_str(), stdout);
     return 0;
 }
 

@@ -100,7 +100,7 @@ std::optional<HostSetup> hostSetupFromEnvironment(const std::string& confOption,
     }
     for (std::size_t i = 0; i < 26; ++i) {
         if (!variables[i].folder.empty()) folders[i] = variables[i];
-        else if (!folders[i].folder.empty()) setup.drivesFromConf = true;
+        else if (!folders[i].folder.empty()) setup.drivesFromConf = setup.mountedByConf[i] = true;
     }
     setup.implicitDriveC = !anyDriveVariable(folders);
 

@@ -18,6 +18,7 @@ struct HostSetup {
     std::string confFile;            // the DOSBox configuration read, as shown ("~/..."); "" for none
     std::optional<DosboxConf> conf;  // what it says
     bool drivesFromConf = false;     // at least one drive is its mount
+    std::array<bool, 26> mountedByConf{};  // the drives that are its mounts
     bool implicitDriveC = false;     // no drive asked for: drive C is the start folder
     std::vector<std::string> messages;  // for stderr, each a whole line without "\n"
 };
