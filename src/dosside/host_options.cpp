@@ -21,8 +21,8 @@ int installDosTvxInto(const HostSetup& setup, const std::string& dosFolder) {
     tellWhereTheDosCameFrom(setup);
     DosDisk disk(setup.drives);
     try {
-        const std::string written = installDosTvx(disk, dosFolder);
-        std::printf("tvx: wrote %s\n", written.c_str());
+        for (const std::string& done : installDosTvxHome(disk, dosFolder, setup.dosPath))
+            std::printf("tvx: %s\n", done.c_str());
         return 0;
     } catch (const DosError& e) {
         std::fprintf(stderr, "tvx: %s: %s\n", e.message.c_str(), dosTvxPath(dosFolder).c_str());
