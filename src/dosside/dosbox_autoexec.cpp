@@ -121,7 +121,12 @@ std::string dosboxAutoexec(DosDisk& disk, const std::string& dosPath, DosShellSe
     if (!tvxThere)
         line("REM No TVX.EXE on this PATH: tvx --install-dos-tvx FOLDER writes one.");
     // No "<", ">" or "|" in a REM line: DOSBox takes them as redirection there.
-    line("REM DOSBox has no MORE: the selections that page through MORE need one.");
+    bool moreThere = false;
+    try {
+        moreThere = tvxThere && disk.fileExists(homeDir + "MORE.COM");
+    } catch (const DosError&) {
+    }
+    if (!moreThere) line("REM DOSBox has no MORE: tvx --install-dos-tvx FOLDER writes one beside TVX.EXE.");
 
     line(std::string(1, disk.currentDrive()) + ":");
     const std::string here = disk.currentDosDir();

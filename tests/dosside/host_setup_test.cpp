@@ -179,3 +179,42 @@ TEST(HostSetup, AConfigurationWithoutMountsLeavesDriveCTheStartFolder) {
     EXPECT_EQ(run.err, "tvx: ~/.dosbox/dosbox-0.74-3.conf mounts no drive: drive C is the folder tvx started in\n");
     EXPECT_TRUE(forForm(h.batch()));  // no mapping from DOSBox: the default form
 }
+
+TEST(HostSetup, TheAutoexecAddsOnlyWhatTheUsersConfigurationLacks) {
+    Home h;
+    h.conf("[autoexec]\nmount d ~/dos\n");
+    const std::string head =
+        "REM Kalvorin: lines for the end of the [autoexec] section of ~/.dosbox/dosbox-0.74-3.conf.\n"
+        "REM Mounted there already: D:.\n";
+    const std::string tail = "D:\nCD \\GAMES\nREM Type Z-Z in a folder with a menu to show it.\n";
+    TvxRun run = h.run({"--dosbox-autoexec"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, head +
+                           "REM The PATH there lacks D:\\, where Z-KEY.COM is: this line adds it.\n"
+                           "PATH %PATH%;D:\\\n"
+                           "REM No TVX.EXE on this PATH: tvx --install-dos-tvx FOLDER writes one.\n"
+                           "REM DOSBox has no MORE: tvx --install-dos-tvx FOLDER writes one beside TVX.EXE.\n" +
+                           tail);
+
+    // With TVX.EXE installed in D:\UTIL and that on the configuration's PATH,
+    // nothing is missing.
+    h.conf("[autoexec]\nmount d ~/dos\npath %path%;d:\\util\n");
+    ASSERT_EQ(h.run({"--install-dos-tvx", "D:\\UTIL"}).exitStatus, 0);
+    run = h.run({"--dosbox-autoexec"});
+    EXPECT_EQ(run.out, head + tail);
+
+    // A TVX_PATH that puts the home elsewhere: the configuration's PATH lacks it.
+    fs::create_directories(h.tree / "TOOLS");
+    ASSERT_EQ(h.run({"--install-dos-tvx", "D:\\TOOLS"}, {{"TVX_PATH", "D:\\TOOLS"}}).exitStatus, 0);
+    run = h.run({"--dosbox-autoexec"}, {{"TVX_PATH", "D:\\TOOLS"}});
+    EXPECT_EQ(run.out, head +
+                           "REM The PATH there lacks D:\\TOOLS, where Z-KEY.COM is: this line adds it.\n"
+                           "PATH %PATH%;D:\\TOOLS\n" + tail);
+
+    // A drive of the user's own variable is mounted; the configuration's is not repeated.
+    fs::create_directories(h.root / "floppy");
+    run = h.run({"--dosbox-conf", (h.home / ".dosbox/dosbox-0.74-3.conf").string(), "--dosbox-autoexec"},
+                {{"TVX_DRIVE_A", (h.root / "floppy").string()}});
+    EXPECT_NE(run.out.find("mount A \"" + (h.root / "floppy").string() + "\" -t floppy\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("mount D"), std::string::npos) << run.out;
+}
