@@ -144,10 +144,10 @@ public:
         const std::string text = expanded(raw, variables_);
         std::string_view rest = trimmed(text);
         while (!rest.empty() && rest.front() == '@') rest = trimmed(rest.substr(1));
+        // A command's name ends where DOS ends it: "PATH=C:\UTIL", "COMMAND/C".
+        constexpr std::string_view nameEnds = " \t=;,/";
         std::size_t wordEnd = 0;
-        while (wordEnd < rest.size() && !isBlank(rest[wordEnd]) && rest[wordEnd] != '=' && rest[wordEnd] != ';' &&
-               rest[wordEnd] != ',')
-            ++wordEnd;
+        while (wordEnd < rest.size() && nameEnds.find(rest[wordEnd]) == std::string_view::npos) ++wordEnd;
         const std::string command = upper(rest.substr(0, wordEnd));
         const std::string_view arguments = rest.substr(wordEnd);
         if (command == "MOUNT") return mountLine(line, arguments);

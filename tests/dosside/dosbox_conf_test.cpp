@@ -131,6 +131,7 @@ TEST(DosboxConf, AnotherCommandInterpreter) {
         {"COMMAND", true, "COMMAND", {}},    // Z:\ comes first: DOSBox's own
         {"PATH C:\\FDOS;Z:\\;C:\\UTIL\ncommand.com /c dir", true, "COMMAND.COM", {"C:\\FDOS"}},
         {"commander", false, "", {}},
+        {"C:\\FDOS\\COMMAND.COM/P", true, "C:\\FDOS\\COMMAND.COM", {}},
         {"rem C:\\FDOS\\COMMAND.COM", false, "", {}},
     };
     for (const Case& c : cases) {
