@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dosside/host_options.h"
+#include "dosside/host_setup.h"
 #include "platform/dos_error.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
@@ -36,6 +37,7 @@ constexpr const char* helpText =
     "       tvx --list [FOLDER] | --undo [FOLDER]\n"
     "       tvx --help | -h | --version\n"
     "       tvx --install-dos-tvx DOSFOLDER | --dosbox-autoexec\n"
+    "       tvx --dosbox-conf FILE [any of the above]\n"
     "\n"
     "Makes DOS menus (Z-Z.BAT and Z-Z.ANS) for the current directory and its\n"
     "sub-directories, on a console of 80 x 25 (a terminal of 24 rows shows the\n"
@@ -58,17 +60,23 @@ constexpr const char* helpText =
     "                               what they held before tvx: menus removed,\n"
     "                               hooked and replaced files given their bytes\n"
     "                               back from the undo record Z-Z.UND\n"
-    "  --install-dos-tvx DOSFOLDER  write the DOS-side TVX.EXE into that folder\n"
+    "  --install-dos-tvx DOSFOLDER  write the DOS-side TVX.EXE, Z-KEY.COM and\n"
+    "                               MORE.COM into that folder\n"
     "  --dosbox-autoexec            print DOSBox [autoexec] lines for these drives\n"
+    "  --dosbox-conf FILE           take drives, PATH and shell from this DOSBox\n"
+    "                               configuration\n"
     "  --help, -h, --version        print this text or the version, and exit\n"
     "\n"
     "Environment:\n"
     "  TVX_DRIVE_A ... TVX_DRIVE_Z  host folder that is the root of that drive;\n"
-    "                               when none is set, drive C is the working\n"
-    "                               directory\n"
+    "                               when none is set, the mounts of the user's\n"
+    "                               DOSBox configuration, else drive C is the\n"
+    "                               working directory\n"
+    "  TVX_DOSBOX_CONF              the DOSBox configuration, as --dosbox-conf\n"
     "  TVX_PATH                     the DOS PATH, in DOS form (C:\\DOS;C:\\UTIL)\n"
     "  TVX_DOS_SHELL                dosbox: menus for DOSBox's own shell (no FOR);\n"
-    "                               command or unset: for a DOS COMMAND.COM\n"
+    "                               command: for a DOS COMMAND.COM; unset: dosbox\n"
+    "                               with drives from a DOSBox configuration\n"
     "  TVX_SCREEN                   file to which a screen frame is appended at\n"
     "                               every wait for a key and at the end\n"
     "\n"
@@ -147,11 +155,30 @@ Outcome runToTheEnd(Platform& io, const DosRunLine& line, ScreenDump* dump) {
     return outcome;
 }
 
-// True when any of TVX_DRIVE_A ... TVX_DRIVE_Z names a folder.
-bool anyDriveVariableSet() {
-    for (char letter = 'A'; letter <= 'Z'; ++letter)
-        if (!environmentValue((std::string("TVX_DRIVE_") + letter).c_str()).empty()) return true;
-    return false;
+// Takes "--dosbox-conf FILE" (or "--dosbox-conf=FILE") off the front of the
+// command line, so that the rest reads as without it.
+bool takeDosboxConfOption(int& argc, char** argv, std::string& file, std::string& whyNot) {
+    if (argc < 2) return true;
+    const std::string first = argv[1];
+    int taken = 0;
+    if (first == "--dosbox-conf") {
+        if (argc < 3 || !*argv[2]) {
+            whyNot = "--dosbox-conf takes a file, for example ~/.dosbox/dosbox-0.74-3.conf";
+            return false;
+        }
+        file = argv[2];
+        taken = 2;
+    } else if (first.rfind("--dosbox-conf=", 0) == 0) {
+        file = first.substr(14);
+        taken = 1;
+    }
+    for (int i = 1; i + taken <= argc; ++i) argv[i] = argv[i + taken];
+    argc -= taken;
+    return true;
+}
+
+void tellWhereTheDosCameFrom(const HostSetup& setup) {
+    for (const std::string& line : setup.messages) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 // Written once the terminal is given back, on every way out: what the run
@@ -170,6 +197,12 @@ void sayImplicitDriveC(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string whyNot;
+    std::string dosboxConf;
+    if (!takeDosboxConfOption(argc, argv, dosboxConf, whyNot)) {
+        std::fprintf(stderr, "tvx: %s\n", whyNot.c_str());
+        return 2;
+    }
     const std::string tail = commandTailOf(argc, argv);
     if (argc == 2 && (tail == "--help" || tail == "-h")) {
         std::fputs(helpText, stdout);
@@ -186,13 +219,12 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--list")
         return runListCommand(std::vector<std::string>(argv + 2, argv + argc));
 
-    std::string whyNot;
-    const std::optional<DosShellSetting> dosShell = dosShellFromEnvironment(whyNot);
-    if (!dosShell) {
+    std::optional<HostSetup> setup = hostSetupFromEnvironment(dosboxConf, whyNot);
+    if (!setup) {
         std::fprintf(stderr, "tvx: %s\n", whyNot.c_str());
         return 2;
     }
-    if (const std::optional<int> status = runHostOption(argc, argv, *dosShell)) return *status;
+    if (const std::optional<int> status = runHostOption(argc, argv, *setup)) return *status;
 
     // Every option is dispatched above: what is left is a DOS run.
     const DosRunLine runLine = dosRunLineOf(argc, argv);
@@ -201,21 +233,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::optional<DosDrives> drives = drivesFromEnvironment(whyNot);
-    if (!drives) {
-        std::fprintf(stderr, "tvx: %s\n", whyNot.c_str());
-        return 2;
-    }
-
-    // Without any drive variable the starting folder silently became drive C,
-    // with its own TVX.CNF; a terminal user is told so once the terminal is
-    // theirs again, a script at once.
-    const std::string implicitDriveC = anyDriveVariableSet() ? "" : drives->roots['C' - 'A'];
+    // Without any drive asked for the starting folder silently became drive
+    // C, with its own TVX.CNF; a terminal user is told so once the terminal
+    // is theirs again, a script at once.
+    const std::string implicitDriveC = setup->implicitDriveC && !setup->conf ? setup->drives.roots['C' - 'A'] : "";
 
     Platform io;
-    io.disk = DosDisk(std::move(*drives));
-    io.dosPath = environmentValue("TVX_PATH");
-    io.dosShell = dosShell->shell;
+    io.disk = DosDisk(std::move(setup->drives));
+    io.dosPath = setup->dosPath;
+    io.dosShell = setup->shell.shell;
     io.secondsOfDay = hostSecondsOfDay;
     io.randomBetween = hostRandomBetween;
     io.headless = !::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO);
@@ -225,6 +251,7 @@ int main(int argc, char** argv) {
         dump = std::make_unique<ScreenDump>(path);
 
     if (io.headless) {
+        tellWhereTheDosCameFrom(*setup);
         if (!implicitDriveC.empty()) sayImplicitDriveC(implicitDriveC);
         io.keyboard.setSource(std::make_unique<StdinKeys>(std::make_unique<FdBytes>(STDIN_FILENO)));
         io.keyboard.setBeforeWait([&] {
@@ -254,9 +281,10 @@ int main(int argc, char** argv) {
     view.show(io.console);  // the last screen; no wait for room now
     view.close();
     for (const std::string& line : io.heldForStderr) std::fprintf(stderr, "%s\n", line.c_str());
+    tellWhereTheDosCameFrom(*setup);
     const int status = finish(outcome, io.disk);
+    if (!implicitDriveC.empty()) sayImplicitDriveC(implicitDriveC);
     if (keys.quitWhileTooSmall())
         std::fprintf(stderr, "tvx: quit: the terminal was smaller than 80 x %d\n", fewestTerminalRows);
-    if (!implicitDriveC.empty()) sayImplicitDriveC(implicitDriveC);
     return status;
 }

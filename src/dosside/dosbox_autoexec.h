@@ -2,6 +2,7 @@
 // The lines of a DOSBox [autoexec] section under which the menus made for
 // the current drives and DOS PATH run: mounts, a PATH that holds Z-KEY.COM
 // and TVX.EXE, the current folder, and notes as REM lines.
+#include <array>
 #include <string>
 
 #include "platform/platform.h"
@@ -11,5 +12,15 @@ struct DosShellSetting {
     bool given = false;  // TVX_DOS_SHELL was set
 };
 
+// The user's own DOSBox configuration, when the drives come from it.
+struct UserDosbox {
+    std::string file;               // as shown to the user ("~/.dosbox/...")
+    std::array<bool, 26> mounts{};  // the drives it mounts itself
+    std::string dosPath;            // the PATH its autoexec leaves
+};
+
 // One line per entry, each ending with "\n" (it is pasted into a host file).
-std::string dosboxAutoexec(const DosDisk& disk, const std::string& dosPath, DosShellSetting setting);
+// With the user's configuration, only what it lacks: no mount it has, and a
+// PATH line only when its PATH misses the folder of Z-KEY.COM or TVX.EXE.
+std::string dosboxAutoexec(DosDisk& disk, const std::string& dosPath, DosShellSetting setting,
+                           const UserDosbox* user = nullptr);

@@ -13,22 +13,16 @@ namespace {
 constexpr std::string_view installOption = "--install-dos-tvx";
 constexpr std::string_view autoexecOption = "--dosbox-autoexec";
 
-std::optional<DosDisk> diskFromEnvironment() {
-    std::string whyNot;
-    std::optional<DosDrives> drives = drivesFromEnvironment(whyNot);
-    if (!drives) {
-        std::fprintf(stderr, "tvx: %s\n", whyNot.c_str());
-        return std::nullopt;
-    }
-    return DosDisk(std::move(*drives));
+void tellWhereTheDosCameFrom(const HostSetup& setup) {
+    for (const std::string& line : setup.messages) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-int installDosTvxInto(const std::string& dosFolder) {
-    std::optional<DosDisk> disk = diskFromEnvironment();
-    if (!disk) return 2;
+int installDosTvxInto(const HostSetup& setup, const std::string& dosFolder) {
+    tellWhereTheDosCameFrom(setup);
+    DosDisk disk(setup.drives);
     try {
-        const std::string written = installDosTvx(*disk, dosFolder);
-        std::printf("tvx: wrote %s\n", written.c_str());
+        for (const std::string& done : installDosTvxHome(disk, dosFolder, setup.dosPath))
+            std::printf("tvx: %s\n", done.c_str());
         return 0;
     } catch (const DosError& e) {
         std::fprintf(stderr, "tvx: %s: %s\n", e.message.c_str(), dosTvxPath(dosFolder).c_str());
@@ -36,11 +30,12 @@ int installDosTvxInto(const std::string& dosFolder) {
     }
 }
 
-int printDosboxAutoexec(DosShellSetting setting) {
-    const std::optional<DosDisk> disk = diskFromEnvironment();
-    if (!disk) return 2;
-    const char* dosPath = std::getenv("TVX_PATH");
-    std::fputs(dosboxAutoexec(*disk, dosPath ? dosPath : "", setting).c_str(), stdout);
+int printDosboxAutoexec(const HostSetup& setup) {
+    tellWhereTheDosCameFrom(setup);
+    DosDisk disk(setup.drives);
+    std::optional<UserDosbox> user;
+    if (setup.drivesFromConf) user = UserDosbox{setup.confFile, setup.mountedByConf, setup.conf->dosPath};
+    std::fputs(dosboxAutoexec(disk, setup.dosPath, setup.shell, user ? &*user : nullptr).c_str(), stdout);
     return 0;
 }
 
@@ -56,7 +51,7 @@ std::optional<DosShellSetting> dosShellFromEnvironment(std::string& whyNot) {
     return std::nullopt;
 }
 
-std::optional<int> runHostOption(int argc, char** argv, DosShellSetting setting) {
+std::optional<int> runHostOption(int argc, char** argv, const HostSetup& setup) {
     if (argc < 2) return std::nullopt;
     const std::string_view option = argv[1];
     if (option == installOption) {
@@ -64,8 +59,8 @@ std::optional<int> runHostOption(int argc, char** argv, DosShellSetting setting)
             std::fprintf(stderr, "tvx: %s takes one DOS folder, for example C:\\UTIL\n", installOption.data());
             return 2;
         }
-        return installDosTvxInto(argv[2]);
+        return installDosTvxInto(setup, argv[2]);
     }
-    if (option == autoexecOption && argc == 2) return printDosboxAutoexec(setting);
+    if (option == autoexecOption && argc == 2) return printDosboxAutoexec(setup);
     return std::nullopt;
 }

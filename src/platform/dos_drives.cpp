@@ -22,7 +22,7 @@ std::string canonical(const std::string& path) {
 
 }  // namespace
 
-std::optional<DosDrives> drivesFromEnvironment(std::string& whyNot) {
+std::optional<DosDrives> drivesFromFolders(const std::array<DriveFolder, 26>& folders, std::string& whyNot) {
     std::string cwd = canonical(".");
     if (cwd.empty()) {
         whyNot = "the working directory cannot be read, so it is on no DOS drive (TVX_DRIVE_A ... TVX_DRIVE_Z)";
@@ -31,17 +31,16 @@ std::optional<DosDrives> drivesFromEnvironment(std::string& whyNot) {
     DosDrives drives;
     bool anySet = false;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        std::string variable = std::string("TVX_DRIVE_") + letter;
-        const char* value = std::getenv(variable.c_str());
-        if (!value || !*value) continue;
+        const DriveFolder& wanted = folders[static_cast<std::size_t>(letter - 'A')];
+        if (wanted.folder.empty()) continue;
         anySet = true;
-        std::string root = canonical(value);
+        std::string root = canonical(wanted.folder);
         struct stat st {};
         if (root.empty() || ::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            whyNot = variable + "=" + value + " is not a folder that can be used as drive " + letter + ":";
+            whyNot = wanted.source + " is not a folder that can be used as drive " + letter + ":";
             return std::nullopt;
         }
-        drives.roots[letter - 'A'] = root;
+        drives.roots[static_cast<std::size_t>(letter - 'A')] = root;
     }
     if (!anySet) drives.roots['C' - 'A'] = cwd;
 
@@ -61,6 +60,20 @@ std::optional<DosDrives> drivesFromEnvironment(std::string& whyNot) {
     drives.currentDrive = static_cast<char>('A' + best);
     drives.currentHostDir = cwd;
     return drives;
+}
+
+std::array<DriveFolder, 26> driveVariables() {
+    std::array<DriveFolder, 26> folders{};
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string variable = std::string("TVX_DRIVE_") + letter;
+        const char* value = std::getenv(variable.c_str());
+        if (value && *value) folders[static_cast<std::size_t>(letter - 'A')] = {value, variable + "=" + value};
+    }
+    return folders;
+}
+
+std::optional<DosDrives> drivesFromEnvironment(std::string& whyNot) {
+    return drivesFromFolders(driveVariables(), whyNot);
 }
 
 bool onMappedDrive(const DosDrives& drives, const std::string& realHostPath) {

@@ -11,6 +11,21 @@ struct DosDrives {
     std::string currentHostDir;           // host folder that is the DOS current directory
 };
 
+// A host folder asked for as a drive root, and where it was asked for
+// ("TVX_DRIVE_C=~/dos", a configuration line), to name in a refusal.
+struct DriveFolder {
+    std::string folder;  // "" for a drive not asked for
+    std::string source;
+};
+
+// The drives from the folders asked for and the host's working directory
+// (drive C is the working directory when none is asked for). Empty, with the
+// reason in whyNot, when a folder is unusable or the working directory is on
+// no drive.
+std::optional<DosDrives> drivesFromFolders(const std::array<DriveFolder, 26>& folders, std::string& whyNot);
+// TVX_DRIVE_A ... TVX_DRIVE_Z, those set and not empty.
+std::array<DriveFolder, 26> driveVariables();
+
 // The drives from TVX_DRIVE_A ... TVX_DRIVE_Z and the host's working
 // directory (drive C is the working directory when none is set). Empty, with
 // the reason in whyNot, when the working directory is on no drive.

@@ -8,16 +8,16 @@
 
 namespace {
 
-// Whether entry (ending with "\") holds a TVX.EXE longer than 0 bytes. A
-// zero-length one is deleted, so the search leaves no empty file behind. An
-// entry that cannot be examined (a missing folder, an unmapped drive, a
-// folder that refuses the deletion) counts as not holding it.
-bool holdsProgram(DosDisk& disk, const std::string& entry) {
+// Whether entry (ending with "\") holds a TVX.EXE longer than 0 bytes. With
+// tidy a zero-length one is deleted, so the search leaves no empty file
+// behind. An entry that cannot be examined (a missing folder, an unmapped
+// drive, a folder that refuses the deletion) counts as not holding it.
+bool holdsProgram(DosDisk& disk, const std::string& entry, bool tidy) {
     const std::string exe = entry + "TVX.EXE";
     try {
         if (!disk.fileExists(exe)) return false;
         if (disk.fileLength(exe) > 0) return true;
-        disk.deleteFile(exe);
+        if (tidy) disk.deleteFile(exe);
     } catch (const DosError&) {
     }
     return false;
@@ -25,8 +25,8 @@ bool holdsProgram(DosDisk& disk, const std::string& entry) {
 
 }  // namespace
 
-std::string findHomeDir(ProgramState& s) {
-    const std::string path = s.io->dosPath + ";";
+std::string homeDirOnPath(DosDisk& disk, const std::string& dosPath, bool tidy) {
+    const std::string path = dosPath + ";";
     if (path == ";") return "\\";
     std::size_t start = 0;
     for (std::size_t end = path.find(';'); end != std::string::npos; end = path.find(';', start)) {
@@ -34,9 +34,24 @@ std::string findHomeDir(ProgramState& s) {
         start = end + 1;
         // An entry is used as written; an empty one becomes the root "\".
         if (entry.empty() || entry.back() != '\\') entry += '\\';
-        if (holdsProgram(s.disk(), entry)) return entry;
+        if (holdsProgram(disk, entry, tidy)) return entry;
     }
     return "\\";
+}
+
+std::string findHomeDir(ProgramState& s) { return homeDirOnPath(s.disk(), s.io->dosPath, true); }
+
+std::string keyReaderFolder(const DosDisk& disk, const std::string& homeDir) {
+    const std::string path = keyReaderPath(homeDir, disk.currentDrive());
+    const std::size_t cut = path.rfind('\\');
+    std::string folder = cut == std::string::npos ? "." : path.substr(0, cut + 1);
+    try {
+        folder = disk.absoluteDosPath(folder);
+    } catch (const DosError&) {
+    }
+    // "C:\UTIL\" is the folder C:\UTIL; "C:\" keeps its backslash.
+    if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+    return folder;
 }
 
 char readCurrentDrive(ProgramState& s) {

@@ -61,20 +61,33 @@ done
 [[ -s "$work/display" ]] || skip "Xvfb did not start: $(tail -3 "$work/xvfb.log")"
 export DISPLAY=":$(head -1 "$work/display")"
 mkdir -p "$work/home"
+# tvx too gets this HOME: the developer's own DOSBox configuration must not
+# decide the drives of a check.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+
+# A DOSBox configuration for this X server, with the given [autoexec] lines.
+dosbox_conf() {
+    printf '[sdl]\nusescancodes=false\n'
+    printf '[dosbox]\nmemsize=16\ncaptures=%s\n' "$work/capture"
+    printf '[cpu]\ncore=normal\ncycles=max\n'
+    printf '[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n'
+    printf '[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\n'
+    printf '[dos]\nkeyboardlayout=none\n'
+    printf '[autoexec]\n'
+    printf '%s\n' "$@"
+}
 
 # Starts DOSBox with the given [autoexec] lines and waits for its window.
 start_dosbox() {
-    {
-        printf '[sdl]\nusescancodes=false\n'
-        printf '[dosbox]\nmemsize=16\ncaptures=%s\n' "$work/capture"
-        printf '[cpu]\ncore=normal\ncycles=max\n'
-        printf '[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n'
-        printf '[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\n'
-        printf '[dos]\nkeyboardlayout=none\n'
-        printf '[autoexec]\n'
-        printf '%s\n' "$@"
-    } >"$work/dosbox.conf"
-    HOME="$work/home" SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" >"$work/dosbox.log" 2>&1 &
+    dosbox_conf "$@" >"$work/dosbox.conf"
+    start_dosbox_with -conf "$work/dosbox.conf"
+}
+
+# Starts DOSBox with the given arguments (none: it reads the configuration
+# of this HOME, as a user's DOSBox does) in that HOME, and waits for its
+# window.
+start_dosbox_with() {
+    (cd "$work/home" && SDL_AUDIODRIVER=dummy exec dosbox "$@") >"$work/dosbox.log" 2>&1 &
     dosbox_pid=$!
     for _ in $(seq 100); do
         window=$(xdotool search --name '^DOSBox' 2>/dev/null | head -1)

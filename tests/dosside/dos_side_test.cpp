@@ -12,16 +12,20 @@
 
 #include "dosside/dos_tvx.h"
 #include "dosside/dosbox_autoexec.h"
+#include "dosside/more_com_image.h"
 #include "dosside/tvx_exe_image.h"
 #include "platform/dos_error.h"
 #include "support/run_tvx.h"
 #include "support/test_machine.h"
+#include "workfiles/home_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string imageBytes(tvxExeImage.begin(), tvxExeImage.end());
+const std::string moreBytes(moreComImage.begin(), moreComImage.end());
+const std::string keyReader(keyReaderBytes.begin(), keyReaderBytes.end());
 
 std::string readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -58,12 +62,15 @@ struct Scratch {
 
 TEST(DosTvxImage, IsWhatNasmAssemblesFromTheSource) {
     if (std::system("nasm -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "nasm is not installed: the image cannot be checked";
-    Scratch s;
-    const fs::path out = s.root / "TVX.EXE";
-    const std::string command =
-        "nasm -f bin -o '" + out.string() + "' '" + std::string(TVX_SOURCE_DIR) + "/dos/tvx.asm'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    EXPECT_EQ(readBytes(out), imageBytes) << "run dos/make_image_header.sh after changing dos/tvx.asm";
+    const std::pair<std::string, std::string> programs[] = {{"tvx.asm", imageBytes}, {"more.asm", moreBytes}};
+    for (const auto& [source, bytes] : programs) {
+        Scratch s;
+        const fs::path out = s.root / "PROGRAM";
+        const std::string command =
+            "nasm -f bin -o '" + out.string() + "' '" + std::string(TVX_SOURCE_DIR) + "/dos/" + source + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_EQ(readBytes(out), bytes) << "run dos/make_image_header.sh after changing dos/" << source;
+    }
 }
 
 TEST(DosTvxImage, IsAnExeProgramWhoseHeaderMatchesItsSize) {
@@ -158,10 +165,15 @@ TEST(DosboxAutoexec, MountsDrivesAndPutsTheKeyReaderFolderOnThePath) {
 TEST(HostOptions, InstallDosTvxWritesTheProgramAndReportsIt) {
     Scratch s;
     fs::create_directories(s.drive / "UTIL");
-    const TvxRun ok = s.run({"--install-dos-tvx", "C:\\UTIL"});
+    const TvxRun ok = s.run({"--install-dos-tvx", "C:\\UTIL"}, {{"TVX_PATH", "C:\\UTIL"}});
     EXPECT_EQ(ok.exitStatus, 0) << ok.err;
-    EXPECT_EQ(ok.out, "tvx: wrote C:\\UTIL\\TVX.EXE\n");
+    EXPECT_EQ(ok.out,
+              "tvx: wrote C:\\UTIL\\TVX.EXE\n"
+              "tvx: wrote C:\\UTIL\\Z-KEY.COM\n"
+              "tvx: wrote C:\\UTIL\\MORE.COM\n");
     EXPECT_EQ(readBytes(s.drive / "UTIL" / "TVX.EXE"), imageBytes);
+    EXPECT_EQ(readBytes(s.drive / "UTIL" / "Z-KEY.COM"), keyReader);
+    EXPECT_EQ(readBytes(s.drive / "UTIL" / "MORE.COM"), moreBytes);
 
     const TvxRun missing = s.run({"--install-dos-tvx", "C:\\NOPE"});
     EXPECT_EQ(missing.exitStatus, 1);
@@ -169,7 +181,53 @@ TEST(HostOptions, InstallDosTvxWritesTheProgramAndReportsIt) {
     const TvxRun noFolder = s.run({"--install-dos-tvx"});
     EXPECT_EQ(noFolder.exitStatus, 2);
     EXPECT_EQ(std::count(noFolder.err.begin(), noFolder.err.end(), '\n'), 1) << noFolder.err;
-    EXPECT_EQ(s.files().size(), 1u);  // UTIL\TVX.EXE only
+    EXPECT_EQ(s.files().size(), 3u);  // UTIL\TVX.EXE, Z-KEY.COM and MORE.COM only
+}
+
+TEST(InstallDosTvx, TheNewHomeDirIsMadeWhole) {
+    struct Case {
+        std::string name, dosPath;
+        std::vector<std::pair<std::string, std::string>> before;  // host files
+        std::vector<std::string> said;                             // after "wrote ...\\TVX.EXE", "wrote ...\\Z-KEY.COM"
+        std::map<std::string, std::string> after;                  // host files then, beside the three programs
+    };
+    const std::string table = "taught commands\r\n";
+    const Case cases[] = {
+        {"the taught commands move with the home", "C:\\UTIL", {{"TVX.CNF", table}},
+         {"wrote C:\\UTIL\\MORE.COM", "carried C:\\TVX.CNF over to C:\\UTIL\\TVX.CNF"},
+         {{"TVX.CNF", table}, {"UTIL/TVX.CNF", table}}},
+        {"a TVX.CNF in the new home is kept", "C:\\UTIL", {{"TVX.CNF", table}, {"UTIL/TVX.CNF", "mine\r\n"}},
+         {"wrote C:\\UTIL\\MORE.COM", "kept C:\\UTIL\\TVX.CNF; C:\\TVX.CNF is no longer read"},
+         {{"TVX.CNF", table}, {"UTIL/TVX.CNF", "mine\r\n"}}},
+        {"from one home on the PATH to an earlier one", "C:\\UTIL;C:\\DOS",
+         {{"DOS/TVX.EXE", "MZ"}, {"DOS/TVX.CNF", table}},
+         {"wrote C:\\UTIL\\MORE.COM", "carried C:\\DOS\\TVX.CNF over to C:\\UTIL\\TVX.CNF"},
+         {{"DOS/TVX.EXE", "MZ"}, {"DOS/TVX.CNF", table}, {"UTIL/TVX.CNF", table}}},
+        {"a folder off the PATH moves nothing", "", {{"TVX.CNF", table}},
+         {"wrote C:\\UTIL\\MORE.COM",
+          "C:\\UTIL is not the first folder of the DOS PATH that holds TVX.EXE, so TVX.CNF stays in C:\\"},
+         {{"TVX.CNF", table}}},
+        {"another MORE.COM is left alone", "C:\\UTIL", {{"UTIL/MORE.COM", "MS-DOS MORE"}},
+         {"kept C:\\UTIL\\MORE.COM, another program of that name"}, {{"UTIL/MORE.COM", "MS-DOS MORE"}}},
+        {"an older MORE.COM of ours is replaced", "C:\\UTIL", {{"UTIL/MORE.COM", "old Kalvorin MORE"}},
+         {"wrote C:\\UTIL\\MORE.COM"}, {}},
+    };
+    for (const Case& c : cases) {
+        TestMachine m;
+        m.makeHostFolder("UTIL");
+        for (const auto& [file, bytes] : c.before) m.writeHostFile(file, bytes);
+        std::vector<std::string> said = {"wrote C:\\UTIL\\TVX.EXE", "wrote C:\\UTIL\\Z-KEY.COM"};
+        said.insert(said.end(), c.said.begin(), c.said.end());
+        EXPECT_EQ(installDosTvxHome(m.io.disk, "C:\\UTIL", c.dosPath), said) << c.name;
+        std::map<std::string, std::string> after = c.after;
+        after.emplace("UTIL/TVX.EXE", imageBytes);
+        after.emplace("UTIL/Z-KEY.COM", keyReader);
+        after.emplace("UTIL/MORE.COM", moreBytes);
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(m.root()))
+            if (entry.is_regular_file()) files[fs::relative(entry.path(), m.root()).string()] = readBytes(entry.path());
+        EXPECT_EQ(files, after) << c.name;
+    }
 }
 
 TEST(HostOptions, DosShellSettingPicksTheDispatchFormAndRefusesOtherValues) {

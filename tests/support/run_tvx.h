@@ -32,7 +32,8 @@ struct TvxRunOptions {
 };
 
 // Sanitizer settings of the test process are passed on; nothing else of its
-// environment is.
+// environment is (no HOME unless env gives one, so the DOSBox configuration
+// of whoever runs the tests is never read).
 TvxRun runTvx(const TvxRunOptions& options);
 
 // The path of the built binary.
