@@ -4,7 +4,7 @@
 #   check_pictures.sh path/to/tvx source-folder
 set -u
 tvx=$1 source=$2
-command -v ansilove >/dev/null || { echo "SKIP: ansilove is not installed"; exit 0; }
+command -v ansilove >/dev/null || { echo "SKIP: ansilove is not installed"; exit 77; }
 fresh=$(mktemp -d)
 trap 'rm -rf "$fresh"' EXIT
 bash "$source/docs/make-pictures.sh" "$tvx" "$fresh" >/dev/null || { echo "FAIL: make-pictures.sh failed"; exit 1; }
