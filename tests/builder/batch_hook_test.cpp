@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <unistd.h>
 
 #include "builder/batch_hook.h"
@@ -148,14 +150,22 @@ namespace {
 
 // A drive folder that a normal user may use; when the tests run as a
 // superuser the program is run as the user "nobody", for whom mode 000
-// really means unreadable.
+// really means unreadable. Everything that user must reach lies in one fresh
+// folder under the temporary directory: the drive and a copy of tvx, since
+// the build folder may be in a home that nobody else can enter (/root).
 struct NormalUserDrive {
     NormalUserDrive() {
         namespace fs = std::filesystem;
-        root = fs::temp_directory_path() / ("tvx-hook-" + std::to_string(::getpid()));
+        std::string pattern = (fs::temp_directory_path() / "tvx-hook-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp " + pattern + " failed");
+        root = pattern;
         drive = root / "c";
         fs::create_directories(drive / "SUB");
         for (const auto& folder : {root, drive, drive / "SUB"}) fs::permissions(folder, fs::perms::all);
+        program = root / "tvx";
+        fs::copy_file(tvxBinary(), program);
+        fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
         if (::geteuid() == 0) uid = gid = 65534;
     }
     ~NormalUserDrive() { std::filesystem::remove_all(root); }
@@ -174,13 +184,14 @@ struct NormalUserDrive {
                         keys, 60};
         o.uid = uid;
         o.gid = gid;
+        o.binary = program;
         return runTvx(o);
     }
     int lastFrameBeeps() const {
         const auto frames = readScreenFrames(root / "screen");
         return frames.empty() ? -1 : frames.back().beeps;
     }
-    std::filesystem::path root, drive;
+    std::filesystem::path root, drive, program;
     int uid = -1, gid = -1;
 };
 
@@ -213,6 +224,7 @@ TEST(BatchHookBinary, AnUnreadableBatchFileIsPassedOver) {
         TvxRunOptions o{d.drive / "SUB", {"1 A N"}, {{"TVX_DRIVE_C", d.drive.string()}}, "", 60};
         o.uid = d.uid;
         o.gid = d.gid;
+        o.binary = d.program;
         return o;
     }());
     EXPECT_EQ(single.exitStatus, 0) << single.err;

@@ -32,4 +32,19 @@ for f in ./usr/bin/tvx ./usr/share/man/man1/tvx.1.gz ./usr/share/doc/kalvorin/TV
 done
 [ "$(dpkg-deb -f "$deb" Package)" = kalvorin ] || fail "the package is not named kalvorin"
 dpkg-deb -f "$deb" Depends | grep -q libncursesw6 || fail "the package does not depend on ncurses"
+
+# "cmake --install" run as root, then cpack by the build folder's owner: the
+# install_manifest.txt left behind belongs to someone else. Only a superuser
+# can stage that (an owner's read-only file CMake makes writable again), so
+# root hands the manifest to nobody and makes the package without the
+# capabilities that would let it write or change another user's file.
+if [ "$(id -u)" -eq 0 ]; then
+    command -v setpriv >/dev/null || fail "setpriv (util-linux) is needed to run cpack without root's powers"
+    chown nobody "$build/install_manifest.txt" || fail "no install_manifest.txt in the build folder"
+    (cd "$build" && setpriv --bounding-set=-dac_override,-dac_read_search,-fowner \
+        cpack -B "$scratch/pkg2" >/dev/null 2>&1) || fail "cpack fails after an install by another user"
+    ls "$scratch"/pkg2/kalvorin_*.deb >/dev/null 2>&1 || fail "no package made after an install by another user"
+else
+    echo "note: cpack after a root-owned install is checked when the tests run as root"
+fi
 echo PASS

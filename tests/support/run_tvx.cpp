@@ -40,7 +40,7 @@ TvxRun runTvx(const TvxRunOptions& options) {
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
         if (const char* v = std::getenv(name); v && !options.env.count(name))
             envStrings.push_back(std::string(name) + "=" + v);
-    const std::string binary = tvxBinary();
+    const std::string binary = options.binary.empty() ? tvxBinary() : options.binary.string();
     std::vector<char*> argv{const_cast<char*>(binary.c_str())};
     for (const auto& a : options.args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

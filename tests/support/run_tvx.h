@@ -29,6 +29,9 @@ struct TvxRunOptions {
     // kills the child at that write instead, as a crash in mid-write would.
     std::size_t fileSizeLimitBytes = 0;
     bool killedByFullWrite = false;
+    // The program to run instead of the built tvx (a copy where another user
+    // can reach it); empty for the built one.
+    std::filesystem::path binary = {};
 };
 
 // Sanitizer settings of the test process are passed on; nothing else of its
