@@ -31,3 +31,26 @@ const std::vector<CommandRow>& builtInCommands() {
     };
     return rows;
 }
+
+std::vector<CommandRow> builtInCommandsForDrives(const std::array<bool, 26>& mapped) {
+    std::vector<CommandRow> rows;
+    for (const CommandRow& row : builtInCommands()) {
+        if (row.commandPart1 != "C:" || !row.fileName.empty() || row.typeCode != "0") {
+            rows.push_back(row);
+            continue;
+        }
+        bool anyFixed = false;
+        for (int d = 'C' - 'A'; d < 26; ++d) anyFixed = anyFixed || mapped[static_cast<std::size_t>(d)];
+        if (mapped['C' - 'A'] || !anyFixed) {
+            rows.push_back(row);  // a machine with a drive C, or none: the list as it stands
+            continue;
+        }
+        for (int d = 'C' - 'A'; d < 26; ++d) {
+            if (!mapped[static_cast<std::size_t>(d)]) continue;
+            CommandRow drive = row;
+            drive.commandPart1 = std::string(1, static_cast<char>('A' + d)) + ":";
+            rows.push_back(drive);
+        }
+    }
+    return rows;
+}

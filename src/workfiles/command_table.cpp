@@ -68,7 +68,9 @@ void loadCommandTable(ProgramState& s) {
         // earlier load cannot be sorted in among the defaults.
         s.commandTable.fill(CommandRow{});
         int taken = 0;
-        for (const CommandRow& row : builtInCommands()) {
+        std::array<bool, 26> mapped{};
+        for (std::size_t d = 0; d < mapped.size(); ++d) mapped[d] = !disk.drives().roots[d].empty();
+        for (const CommandRow& row : builtInCommandsForDrives(mapped)) {
             s.commandTable[static_cast<std::size_t>(++taken)] = row;
             if (row.typeCode.empty()) break;
         }

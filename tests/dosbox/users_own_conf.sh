@@ -29,6 +29,9 @@ for folder in "" /GAMES /GAMES/DOOM /GAMES/KEEN /UTIL; do
     [[ "$folder" ]] || dos='D:\'
     grep -aqF -- "-=[$dos]=-" "$tree$folder/Z-Z.ANS" || fail "the title of $tree$folder does not say $dos"
     grep -qF 'if errorlevel 33 set err=:33' "$bat" || fail "$bat is not in the form DOSBox's shell runs"
+    # The drive rows offer the drive the tree is mounted as, not a C: DOSBox lacks.
+    grep -qxF $'D: \r' "$bat" || fail "$bat offers no D:"
+    ! grep -qxF $'C: \r' "$bat" || fail "$bat offers a drive C that is not mounted"
 done
 [[ -e "$tree/UTIL/Z-KEY.COM" && ! -e "$tree/Z-KEY.COM" ]] || fail "Z-KEY.COM is not beside TVX.EXE alone"
 

@@ -36,3 +36,33 @@ TEST(BuiltInCommands, TwentyCommandsAndTheBlankRowLast) {
     EXPECT_EQ(rows[16].extension, "ME");
     EXPECT_EQ(rows[5], (CommandRow{"", "CD", "", "", "<DI", "1"}));
 }
+
+// The drive rows of a new table on a machine without a drive C follow its
+// fixed drives: a tree mounted as D: alone is offered D:, never a C: it lacks.
+TEST(BuiltInCommands, DriveRowsFollowTheFixedDrivesMapped) {
+    const struct {
+        std::string mapped;  // drive letters with a folder
+        std::vector<std::string> drives;
+    } cases[] = {
+        {"C", {"A:", "B:", "C:"}},          // the usual machine: the list as it stands
+        {"AC", {"A:", "B:", "C:"}},         // diskettes change nothing
+        {"D", {"A:", "B:", "D:"}},
+        {"CD", {"A:", "B:", "C:"}},          // with a drive C the rows stand as they are
+        {"DEG", {"A:", "B:", "D:", "E:", "G:"}},
+        {"A", {"A:", "B:", "C:"}},          // no fixed drive at all
+    };
+    for (const auto& c : cases) {
+        std::array<bool, 26> mapped{};
+        for (const char d : c.mapped) mapped[static_cast<std::size_t>(d - 'A')] = true;
+        const std::vector<CommandRow> rows = builtInCommandsForDrives(mapped);
+        std::vector<std::string> drives;
+        for (const CommandRow& r : rows)
+            if (r.commandPart1.size() == 2 && r.commandPart1[1] == ':') drives.push_back(r.commandPart1);
+        EXPECT_EQ(drives, c.drives) << c.mapped;
+        EXPECT_EQ(rows.size(), 21 + c.drives.size() - 3) << c.mapped;
+        EXPECT_EQ(rows.back(), CommandRow{}) << c.mapped;
+    }
+    std::array<bool, 26> onlyC{};
+    onlyC['C' - 'A'] = true;
+    EXPECT_EQ(builtInCommandsForDrives(onlyC), builtInCommands());
+}
