@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dosside/dosbox_autoexec.h"
 #include "dosside/host_options.h"
 #include "dosside/host_setup.h"
 #include "platform/dos_error.h"
@@ -189,6 +190,16 @@ int finish(const Outcome& outcome, const DosDisk& disk) {
     return outcome.status;
 }
 
+// Menus made for a user's own DOSBox configuration whose PATH misses the
+// key reader would end at once in DOSBox: said once they are written.
+void tellWhereTheKeyReaderIs(const HostSetup& setup, DosDisk& disk) {
+    if (disk.filesWritten().empty()) return;
+    if (const std::optional<UserDosbox> user = userDosboxOf(setup)) {
+        const std::string note = keyReaderPathNote(disk, setup.dosPath, *user);
+        if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+    }
+}
+
 void sayImplicitDriveC(const std::string& folder) {
     std::fprintf(stderr, "tvx: drive C was %s, the folder tvx started in; set TVX_DRIVE_C to choose another\n",
                  folder.c_str());
@@ -257,7 +268,9 @@ int main(int argc, char** argv) {
         io.keyboard.setBeforeWait([&] {
             if (dump) dump->writeFrame(io.console);
         });
-        return finish(runToTheEnd(io, runLine, dump.get()), io.disk);
+        const int status = finish(runToTheEnd(io, runLine, dump.get()), io.disk);
+        tellWhereTheKeyReaderIs(*setup, io.disk);
+        return status;
     }
 
     // The view's destructor gives the terminal back on every way out of
@@ -283,6 +296,7 @@ int main(int argc, char** argv) {
     for (const std::string& line : io.heldForStderr) std::fprintf(stderr, "%s\n", line.c_str());
     tellWhereTheDosCameFrom(*setup);
     const int status = finish(outcome, io.disk);
+    tellWhereTheKeyReaderIs(*setup, io.disk);
     if (!implicitDriveC.empty()) sayImplicitDriveC(implicitDriveC);
     if (keys.quitWhileTooSmall())
         std::fprintf(stderr, "tvx: quit: the terminal was smaller than 80 x %d\n", fewestTerminalRows);

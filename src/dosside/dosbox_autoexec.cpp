@@ -1,5 +1,7 @@
 #include "dosside/dosbox_autoexec.h"
 
+#include "dosside/host_setup.h"
+
 #include <vector>
 
 #include "platform/ascii_case.h"
@@ -133,4 +135,20 @@ std::string dosboxAutoexec(DosDisk& disk, const std::string& dosPath, DosShellSe
     if (here != "\\") line("CD " + here);
     line("REM Type Z-Z in a folder with a menu to show it.");
     return out;
+}
+
+std::string keyReaderPathNote(DosDisk& disk, const std::string& dosPath, const UserDosbox& user) {
+    const std::string homeDir = homeDirOnPath(disk, dosPath, false);
+    if (keyReaderPath(homeDir, disk.currentDrive()).find('\\') == std::string::npos) return "";
+    const std::string keyFolder = keyReaderFolder(disk, homeDir);
+    std::vector<std::string> have;
+    for (const std::string& entry : pathEntries(user.dosPath)) have.push_back(absoluteEntry(disk, entry));
+    if (holdsFolder(have, keyFolder)) return "";
+    return "tvx: the menus call Z-KEY.COM in " + keyFolder + ", which the PATH of " + user.file +
+           " lacks: add \"PATH %PATH%;" + keyFolder + "\" to its [autoexec] (tvx --dosbox-autoexec prints it)";
+}
+
+std::optional<UserDosbox> userDosboxOf(const HostSetup& setup) {
+    if (!setup.drivesFromConf || !setup.conf) return std::nullopt;
+    return UserDosbox{setup.confFile, setup.mountedByConf, setup.conf->dosPath};
 }

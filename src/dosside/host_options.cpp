@@ -33,8 +33,7 @@ int installDosTvxInto(const HostSetup& setup, const std::string& dosFolder) {
 int printDosboxAutoexec(const HostSetup& setup) {
     tellWhereTheDosCameFrom(setup);
     DosDisk disk(setup.drives);
-    std::optional<UserDosbox> user;
-    if (setup.drivesFromConf) user = UserDosbox{setup.confFile, setup.mountedByConf, setup.conf->dosPath};
+    const std::optional<UserDosbox> user = userDosboxOf(setup);
     std::fputs(dosboxAutoexec(disk, setup.dosPath, setup.shell, user ? &*user : nullptr).c_str(), stdout);
     return 0;
 }

@@ -222,3 +222,22 @@ TEST(HostSetup, TheAutoexecAddsOnlyWhatTheUsersConfigurationLacks) {
     EXPECT_NE(run.out.find("mount A \"" + (h.root / "floppy").string() + "\" -t floppy\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("mount D"), std::string::npos) << run.out;
 }
+
+// Menus made for a configuration whose PATH does not reach Z-KEY.COM would
+// end at once in DOSBox with "No key reader": the run says which line adds
+// it, and says nothing when the PATH has it.
+TEST(HostSetup, APathWithoutTheKeyReaderIsToldWithTheLineThatAddsIt) {
+    const std::string note = "tvx: the menus call Z-KEY.COM in D:\\, which the PATH of ~/.dosbox/dosbox-0.74-3.conf "
+                             "lacks: add \"PATH %PATH%;D:\\\" to its [autoexec] (tvx --dosbox-autoexec prints it)\n";
+    const struct {
+        std::string path;
+        bool told;
+    } cases[] = {{"PATH Z:\\;D:\\UTIL\n", true}, {"", true}, {"PATH %PATH%;D:\\\n", false}, {"set path=z:\\;d:\\\n", false}};
+    for (const auto& c : cases) {
+        Home h;
+        h.conf("[autoexec]\nmount d ~/dos\n" + c.path);
+        const TvxRun run = h.run({"1", "A", "N"});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.err.find(note) != std::string::npos, c.told) << c.path << run.err;
+    }
+}
