@@ -13,6 +13,7 @@
 
 #include "dosside/host_options.h"
 #include "platform/dos_error.h"
+#include "platform/dos_name_setting.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/screen_dump.h"
@@ -52,6 +53,9 @@ constexpr const char* helpText =
     "  TVX_PATH                     the DOS PATH, in DOS form (C:\\DOS;C:\\UTIL)\n"
     "  TVX_DOS_SHELL                dosbox: menus for DOSBox's own shell (no FOR);\n"
     "                               command or unset: for a DOS COMMAND.COM\n"
+    "  TVX_DOS_NAMES                dosbox-x: DOSBox-X's short names; dosbox or\n"
+    "                               unset: DOSBox 0.74's\n"
+    "  TVX_DOS_LFN                  true: DOSBox-X runs with [dos] lfn=true\n"
     "  TVX_SCREEN                   file to which a screen frame is appended at\n"
     "                               every wait for a key and at the end\n"
     "\n"
@@ -133,6 +137,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tvx: %s\n", whyNot.c_str());
         return 2;
     }
+    const std::optional<DosNameRules> dosNames =
+        dosNameRulesFrom(environmentValue("TVX_DOS_NAMES"), environmentValue("TVX_DOS_LFN"), whyNot);
+    if (!dosNames) {
+        std::fprintf(stderr, "tvx: %s\n", whyNot.c_str());
+        return 2;
+    }
+    setDosNameRules(*dosNames);
     if (const std::optional<int> status = runHostOption(argc, argv, *dosShell)) return *status;
 
     std::optional<DosDrives> drives = drivesFromEnvironment(whyNot);
