@@ -49,6 +49,50 @@ bool dosTakesName(const std::string& line) {
     return dosTakesCharacters(mid(line, 1, 8)) && dosTakesCharacters(mid(line, 10, 3));
 }
 
+// How many listing lines carry the name and extension columns of this one.
+int linesNamed(const ProgramState& s, std::string_view line) {
+    const std::string_view columns = line.substr(0, 12);
+    int count = 0;
+    for (int k = 0; k < s.menu.dirEntryCount; ++k)
+        if (std::string_view(s.menu.dirEntries[k]).substr(0, 12) == columns) ++count;
+    return count;
+}
+
+// DOSBox-X can give two entries one DOS name ("Music" and "MUSIC" both
+// MUSIC), and which of them a command reaches depends on the order its sort
+// left them in: such a name runs no known entry, so it is not offered.
+bool ambiguousInDosboxX(const ProgramState& s, std::string_view line) {
+    return dosNameRules().namer == DosNamer::dosboxX && linesNamed(s, line) > 1;
+}
+
+// Says which names were left out as ambiguous, once the listing is in name
+// order (lines of one name lie together): the first such name, and how many
+// more there are.
+void reportAmbiguousNames(ProgramState& s) {
+    if (dosNameRules().namer != DosNamer::dosboxX) return;
+    std::string first;
+    int firstCount = 0;
+    int names = 0;
+    for (int k = 0; k < s.menu.dirEntryCount;) {
+        const std::string& line = s.menu.dirEntries[k];
+        int run = 1;
+        while (k + run < s.menu.dirEntryCount && s.menu.dirEntries[k + run].compare(0, 12, line, 0, 12) == 0) ++run;
+        if (run > 1 && names++ == 0) {
+            first = line;
+            firstCount = run;
+        }
+        k += run;
+    }
+    if (names == 0) return;
+    const std::string name = nameOf(first.substr(0, 8), false);
+    const std::string extension = nameOf(mid(first, 10, 3), false);
+    std::string text = "-=[" + (extension.empty() ? name : name + "." + extension) + " Is " +
+                       std::to_string(firstCount) + " Entries In DOSBox-X";
+    if (names == 2) text += " (And 1 More Name)";
+    if (names > 2) text += " (And " + std::to_string(names - 1) + " More Names)";
+    showStatus(s, text + ", Not Offered]=-");
+}
+
 // SWAP, USE1 and USE2 rows that name a file are looked up by name; rows that
 // give only an extension are looked up by extension.
 bool takesPart(const CommandRow& row, MatchPass pass) {
@@ -138,6 +182,7 @@ void matchCommands(ProgramState& s) {
     sortListing(s, SortMode::listingByName);
     showStatus(s, "-=[Checking For Command Matches]=-");
     applyRows(s, MatchPass::fileName);
+    reportAmbiguousNames(s);
 }
 
 FindResult findEntry(const ProgramState& s, const CommandRow& row, MatchPass pass) {
@@ -176,6 +221,7 @@ void addSelection(ProgramState& s, CommandType kind, int r, const std::string& l
     // A name that DOS cannot take in a command ("A,B", "VER1.2.3"), or that
     // holds "%", which the batch file would expand, is not offered.
     if (!line.empty() && !dosTakesName(line)) return;
+    if (!line.empty() && ambiguousInDosboxX(s, line)) return;
     const CommandRow& row = s.commandTable[r];
     MenuItem item;
     switch (kind) {

@@ -7,6 +7,7 @@
 #include "builder/matching.h"
 #include "builder/tree_sort.h"
 #include "core/program_state.h"
+#include "platform/dos_names.h"
 #include "support/test_machine.h"
 #include "workfiles/built_in_commands.h"
 #include "workfiles/command_table.h"
@@ -369,4 +370,61 @@ TEST(Matching, MoveOffersNoFolderOutsideTheDrives) {
     setListing(s, {entry("IN", "", true), entry("OUT", "", true), entry("UP", "", true), entry("UTIL", "", true)});
     matchCommands(s);
     EXPECT_EQ(labels(s), (std::vector<std::string>{"IN       }->", "UTIL     }->"}));
+}
+
+namespace {
+
+// The name rules for one test, given back at its end.
+class NameRulesForTest {
+public:
+    explicit NameRulesForTest(DosNameRules rules) : before_(dosNameRules()) { setDosNameRules(rules); }
+    ~NameRulesForTest() { setDosNameRules(before_); }
+    NameRulesForTest(const NameRulesForTest&) = delete;
+    NameRulesForTest& operator=(const NameRulesForTest&) = delete;
+
+private:
+    DosNameRules before_;
+};
+
+}  // namespace
+
+// DOSBox-X can call two folders MUSIC, and a CD MUSIC then enters either:
+// neither is offered, and the status line says so. DOSBox 0.74's duplicates
+// (two PROGRA~2) resolve to the first as the program's own do, so they stay.
+TEST(Matching, NamesDosboxXGivesTwoEntriesAreNotOffered) {
+    const CommandRow cd{"", "CD", "", "", "", "1"};
+    const std::vector<std::string> listing = {entry("..", "", true),    entry("GAMES", "", true), entry("MUSIC", "", true),
+                                              entry("MUSIC", "", true), entry("MUSIC", "TXT"),    entry("GO", "BAT"),
+                                              entry("GO", "BAT"),       entry("RUN", "BAT"),      entry("MUSIC", "BAT")};
+    struct Case {
+        DosNameRules rules;
+        std::vector<std::string> labels;
+        std::string status;
+    };
+    const Case cases[] = {
+        {{DosNamer::dosboxX, false},
+         {"..       <-{", "GAMES    }->", "MUSIC   .BAT", "RUN     .BAT"},
+         "-=[GO.BAT Is 2 Entries In DOSBox-X (And 1 More Name), Not Offered]=-"},
+        {{DosNamer::dosboxX, true},
+         {"..       <-{", "GAMES    }->", "MUSIC   .BAT", "RUN     .BAT"},
+         "-=[GO.BAT Is 2 Entries In DOSBox-X (And 1 More Name), Not Offered]=-"},
+        {{},
+         {"..       <-{", "GAMES    }->", "MUSIC    }->", "MUSIC    }->", "GO      .BAT", "GO      .BAT", "MUSIC   .BAT",
+          "RUN     .BAT"},
+         "-=[Checking For Command Matches]=-"},
+    };
+    for (const auto& c : cases) {
+        NameRulesForTest rules(c.rules);
+        TestMachine m;
+        ProgramState& s = m.state;
+        setTable(s, {cd, use("3", "", "BAT")});
+        setListing(s, listing);
+        matchCommands(s);
+        std::vector<std::string> got = labels(s);
+        std::sort(got.begin(), got.end());
+        std::vector<std::string> expected = c.labels;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected) << (c.rules.namer == DosNamer::dosboxX ? "DOSBox-X" : "DOSBox");
+        EXPECT_EQ(trimmed(m.rowText(25)), c.status);
+    }
 }
