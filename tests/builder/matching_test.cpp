@@ -428,3 +428,39 @@ TEST(Matching, NamesDosboxXGivesTwoEntriesAreNotOffered) {
         EXPECT_EQ(trimmed(m.rowText(25)), c.status);
     }
 }
+
+// Whether DOSBox-X without long file names calls "Music" and "MUSIC" MUSIC
+// and MUSIC~1 or MUSIC twice depends on where the menu's own files come to
+// lie in the folder: neither is offered, whatever the names were when the
+// menu was made. With long file names it tells them apart.
+TEST(Matching, CaseTwinsAreNotOfferedForDosboxXWithoutLongFileNames) {
+    struct Case {
+        DosNameRules rules;
+        bool twinsOffered;
+    };
+    for (const Case& c : {Case{{DosNamer::dosboxX, false}, false}, Case{{DosNamer::dosboxX, true}, true},
+                          Case{{DosNamer::dosbox, false}, true}}) {
+        NameRulesForTest rules(c.rules);
+        TestMachine m;
+        m.enterFolder("WORK");
+        for (const char* f : {"WORK/Music", "WORK/MUSIC", "WORK/GAMES", "WORK/music.d"}) m.makeHostFolder(f);
+        m.writeHostFile("WORK/Go.bat", "ECHO GO\r\n");
+        m.writeHostFile("WORK/GO.BAT", "ECHO GO\r\n");
+        m.writeHostFile("WORK/RUN.BAT", "ECHO RUN\r\n");
+        loadBuiltInTable(m.state);
+        captureDirectory(m.state);
+        matchCommands(m.state);
+        std::vector<std::string> got = labels(m.state);
+        const auto offered = [&](const std::string& prefix) {
+            return std::count_if(got.begin(), got.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        };
+        const char* what = c.rules.lfn ? "lfn" : c.rules.namer == DosNamer::dosboxX ? "DOSBox-X" : "DOSBox";
+        EXPECT_EQ(offered("MUSIC"), c.twinsOffered ? 3 : 1) << what;  // MUSIC.D is no twin
+        EXPECT_EQ(offered("GO"), c.twinsOffered ? 2 : 0) << what;
+        EXPECT_EQ(offered("GAMES"), 1) << what;
+        EXPECT_EQ(offered("RUN"), 1) << what;
+        EXPECT_EQ(offered("MUSIC~"), c.twinsOffered ? 1 : 0) << what;
+        if (c.twinsOffered) continue;
+        EXPECT_NE(trimmed(m.rowText(25)).find("In DOSBox-X"), std::string::npos) << trimmed(m.rowText(25));
+    }
+}
