@@ -443,7 +443,11 @@ TEST(Matching, CaseTwinsAreNotOfferedForDosboxXWithoutLongFileNames) {
         NameRulesForTest rules(c.rules);
         TestMachine m;
         m.enterFolder("WORK");
-        for (const char* f : {"WORK/Music", "WORK/MUSIC", "WORK/GAMES", "WORK/music.d"}) m.makeHostFolder(f);
+        // Several pairs, so that in whatever order the host lists them some
+        // pair gets two names (MUSIC, MUSIC~1) and not only one twice.
+        for (const char* f : {"WORK/Music", "WORK/MUSIC", "WORK/GAMES", "WORK/music.d", "WORK/Tools", "WORK/TOOLS",
+                              "WORK/Work", "WORK/WORK", "WORK/Demos", "WORK/DEMOS", "WORK/Art", "WORK/ART"})
+            m.makeHostFolder(f);
         m.writeHostFile("WORK/Go.bat", "ECHO GO\r\n");
         m.writeHostFile("WORK/GO.BAT", "ECHO GO\r\n");
         m.writeHostFile("WORK/RUN.BAT", "ECHO RUN\r\n");
@@ -459,6 +463,7 @@ TEST(Matching, CaseTwinsAreNotOfferedForDosboxXWithoutLongFileNames) {
         EXPECT_EQ(offered("GO"), c.twinsOffered ? 2 : 0) << what;
         EXPECT_EQ(offered("GAMES"), 1) << what;
         EXPECT_EQ(offered("RUN"), 1) << what;
+        for (const char* twin : {"TOOLS", "WORK", "DEMOS", "ART"}) EXPECT_EQ(offered(twin), c.twinsOffered ? 2 : 0) << what << twin;
         EXPECT_EQ(offered("MUSIC~"), c.twinsOffered ? 1 : 0) << what;
         if (c.twinsOffered) continue;
         EXPECT_NE(trimmed(m.rowText(25)).find("In DOSBox-X"), std::string::npos) << trimmed(m.rowText(25));
