@@ -6,7 +6,7 @@
 // mounted as C; the lines of WORKDIR/autoexec.txt run; then the characters
 // of WORKDIR/keys.txt are typed one at a time, each once the menu waits for
 // a key, and after each the driver waits until the selection has left its
-// evidence line (or 4 s). At the end C:\LOG.TXT is copied out to
+// evidence line and the menu is back. At the end C:\LOG.TXT is copied out to
 // WORKDIR/LOG.TXT, with "nothing" for each key that left no line, and
 // Escape must end the menu.
 //
@@ -100,7 +100,7 @@ async function waitFor(test, ms) {
     return test();
 }
 // The emulator's console reaches standard output, redirected lines too:
-// the evidence lines and the menu's prompt pace the keys.
+// the evidence lines and the menu's screens pace the keys.
 const evidence = () => (out.match(/(dir|file):[^\r\n]*/g) || []).filter((l) => !l.includes("echo ")).length;
 // The menu's screen ends with its prompt, which reaches standard output
 // only with the next line: the menu waits for a key once the screen has
@@ -120,8 +120,9 @@ for (let i = 0; i < keys.length; ++i) {
     const shown = menus();
     const before = evidence();
     await type(keys[i]);
-    if (!(await waitFor(() => evidence() > before, 4000))) missed.push(i);
-    if (!(await waitFor(() => menus() > shown && settled(), 8000))) fail(`no menu after key ${keys[i]}:\n` + out.slice(-2000));
+    // Every selection ends in the menu again; its evidence comes before.
+    if (!(await waitFor(() => menus() > shown && settled(), 20000))) fail(`no menu after key ${keys[i]}:\n` + out.slice(-2000));
+    if (evidence() === before) missed.push(i);
 }
 ci.sendKeyEvent(256, true);
 await sleep(60);

@@ -94,27 +94,23 @@ void everySelectionRunsWhatItsLabelNames(const Emulator& e) {
     const std::vector<Selection> selections = selectionsToCheck(batch, entries);
     std::set<std::string> offered;
     for (const Selection& sel : selections) offered.insert(sel.expected);
-    // Every program and folder is offered but for the case pair, which
-    // DOSBox-X without long file names may call MUSIC twice: then neither.
-    std::set<std::string> shared;
-    for (std::size_t i = 1; i < entries.size(); ++i)
-        if (entries[i].dosName == entries[i - 1].dosName) shared.insert(entries[i].dosName);
+    // Every program and folder is offered but for the case pair: DOSBox-X
+    // without long file names calls it MUSIC and MUSIC~1 or MUSIC twice,
+    // depending on the folder's order, so it offers neither.
     // DOSBox 0.74 keeps , ; = [ ] in its names, which DOS then refuses, and
     // gives VER1.2.3, which no command can name: those are not offered there.
+    const bool pairOffered = !dosboxXRules || e.lfn;
     const std::set<std::string> refusedByDosbox = {"a,b", "s;t", "[x]", "ver1.2.3", "a=b.bat"};
-    const bool dosboxX = dosboxXRules;
-    auto mustBeOffered = [&](const std::string& name) { return dosboxX || !refusedByDosbox.count(name); };
+    auto mustBeOffered = [&](const std::string& name) { return dosboxXRules || !refusedByDosbox.count(name); };
     for (const char* f : folders) {
         const bool pair = std::string(f) == "Music" || std::string(f) == "MUSIC";
-        if ((pair && !shared.empty()) || !mustBeOffered(f)) continue;
-        EXPECT_TRUE(offered.count(std::string("dir:") + f)) << f << " not offered:\n" << batch;
+        if (!mustBeOffered(f)) continue;
+        EXPECT_EQ(offered.count(std::string("dir:") + f), pair && !pairOffered ? 0u : 1u) << f << ":\n" << batch;
     }
     for (const char* p : programs) {
         if (!mustBeOffered(p)) continue;
         EXPECT_TRUE(offered.count(std::string("file:") + p)) << p << " not offered";
     }
-    for (const std::string& name : shared)
-        EXPECT_EQ(batch.find("CD " + name + " "), std::string::npos) << name << " names two folders, yet is offered";
 
     // Each folder's own Z-Z.BAT says where the emulator is and goes back.
     for (const char* f : folders) writeBytes(top / f / "Z-Z.BAT", std::string("echo dir:") + f + ">>C:\\LOG.TXT\r\ncd ..\r\nz-z\r\n");

@@ -6,7 +6,9 @@
 
 #include "platform/dos_disk.h"
 #include "platform/dos_folder_tables.h"
+#include "platform/dos_name_setting.h"
 #include "platform/dos_names.h"
+#include "support/run_tvx.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -393,4 +395,75 @@ TEST(DosNames, WhatDosIsShown) {
     // broken link and a name that keeps a full stop at its end ("B.") are
     // not, nor (unlike DOSBox) a pipe, which would hang whoever reads it.
     EXPECT_EQ(shown, (std::vector<std::string>{"B.TXT:5", "LINK.TXT:5", "LINKDIR/:0", "PROFIL~1:0", "SUB/:0"}));
+}
+
+namespace {
+
+class NameRulesForTest {
+public:
+    explicit NameRulesForTest(DosNameRules rules) : before_(dosNameRules()) { setDosNameRules(rules); }
+    ~NameRulesForTest() { setDosNameRules(before_); }
+    NameRulesForTest(const NameRulesForTest&) = delete;
+    NameRulesForTest& operator=(const NameRulesForTest&) = delete;
+
+private:
+    DosNameRules before_;
+};
+
+}  // namespace
+
+// A folder read under one set of rules is read again under another.
+TEST(DosNames, FolderTablesFollowTheRulesInForce) {
+    TestMachine m;
+    m.writeHostFile("a,b", "");
+    m.writeHostFile("ver1.2.3", "");
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : listDosEntries(m.root().string())) out.push_back(e.dosName);
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"A,B", "VER1.2.3"}));
+    {
+        NameRulesForTest x({DosNamer::dosboxX, false});
+        EXPECT_EQ(names(), (std::vector<std::string>{"A_B~1", "VER1~1.3"}));
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"A,B", "VER1.2.3"}));
+}
+
+TEST(DosNames, RulesFromTheirSettings) {
+    struct Case {
+        const char* names;
+        const char* lfn;
+        std::optional<DosNameRules> rules;
+    };
+    const Case cases[] = {
+        {"", "", DosNameRules{}},
+        {"dosbox", "", DosNameRules{}},
+        {"DOSBox-X", "", DosNameRules{DosNamer::dosboxX, false}},
+        {"dosbox-x", "true", DosNameRules{DosNamer::dosboxX, true}},
+        {"dosbox-x", "1", DosNameRules{DosNamer::dosboxX, true}},
+        {"dosbox-x", "FALSE", DosNameRules{DosNamer::dosboxX, false}},
+        {"dosbox-x", "0", DosNameRules{DosNamer::dosboxX, false}},
+        {"dosboxx", "", std::nullopt},
+        {"staging", "", std::nullopt},
+        {"dosbox-x", "auto", std::nullopt},
+        {"dosbox-x", "yes", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::string whyNot;
+        const std::optional<DosNameRules> got = dosNameRulesFrom(c.names, c.lfn, whyNot);
+        EXPECT_EQ(got, c.rules) << c.names << " " << c.lfn;
+        EXPECT_EQ(whyNot.empty(), c.rules.has_value()) << whyNot;
+    }
+}
+
+// A setting tvx does not know stops it before it touches the disk.
+TEST(DosNames, TvxRefusesRulesItDoesNotKnow) {
+    TestMachine m;
+    for (const auto& [variable, value] : {std::pair{"TVX_DOS_NAMES", "dosboxx"}, std::pair{"TVX_DOS_LFN", "auto"}}) {
+        const TvxRun run = runTvx({m.root(), {"2", "A"}, {{"TVX_DRIVE_C", m.root().string()}, {variable, value}}, "", 30});
+        EXPECT_EQ(run.exitStatus, 2) << variable;
+        EXPECT_EQ(run.err.rfind(std::string("tvx: ") + variable + " is \"" + value + "\"; use ", 0), 0u) << run.err;
+        EXPECT_TRUE(std::filesystem::is_empty(m.root())) << variable;
+    }
 }
