@@ -21,7 +21,6 @@ constexpr std::size_t longestDosName = 12;  // eight, a full stop, three
 
 bool inSet(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
 
-
 // The names of one folder so far: every name, and the numbered ones in name
 // order, each with its number.
 class FolderNames {
