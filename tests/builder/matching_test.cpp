@@ -8,6 +8,7 @@
 #include "builder/tree_sort.h"
 #include "core/program_state.h"
 #include "platform/dos_names.h"
+#include "support/name_rules_for_test.h"
 #include "support/test_machine.h"
 #include "workfiles/built_in_commands.h"
 #include "workfiles/command_table.h"
@@ -371,22 +372,6 @@ TEST(Matching, MoveOffersNoFolderOutsideTheDrives) {
     matchCommands(s);
     EXPECT_EQ(labels(s), (std::vector<std::string>{"IN       }->", "UTIL     }->"}));
 }
-
-namespace {
-
-// The name rules for one test, given back at its end.
-class NameRulesForTest {
-public:
-    explicit NameRulesForTest(DosNameRules rules) : before_(dosNameRules()) { setDosNameRules(rules); }
-    ~NameRulesForTest() { setDosNameRules(before_); }
-    NameRulesForTest(const NameRulesForTest&) = delete;
-    NameRulesForTest& operator=(const NameRulesForTest&) = delete;
-
-private:
-    DosNameRules before_;
-};
-
-}  // namespace
 
 // DOSBox-X can call two folders MUSIC, and a CD MUSIC then enters either:
 // neither is offered, and the status line says so. DOSBox 0.74's duplicates

@@ -20,6 +20,7 @@
 #include "platform/dos_folder_tables.h"
 #include "platform/dos_names.h"
 #include "support/menu_selections.h"
+#include "support/name_rules_for_test.h"
 #include "support/run_tvx.h"
 
 namespace fs = std::filesystem;
@@ -37,17 +38,6 @@ struct Scratch {
     }
     ~Scratch() { fs::remove_all(root); }
     fs::path root;
-};
-
-class NameRulesForTest {
-public:
-    explicit NameRulesForTest(DosNameRules rules) : before_(dosNameRules()) { setDosNameRules(rules); }
-    ~NameRulesForTest() { setDosNameRules(before_); }
-    NameRulesForTest(const NameRulesForTest&) = delete;
-    NameRulesForTest& operator=(const NameRulesForTest&) = delete;
-
-private:
-    DosNameRules before_;
 };
 
 const char* const folders[] = {"Long Folder Name", "Long Folder Name 2", "Music", "MUSIC", "a,b", "X+Y",

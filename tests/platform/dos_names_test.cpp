@@ -8,6 +8,7 @@
 #include "platform/dos_folder_tables.h"
 #include "platform/dos_name_setting.h"
 #include "platform/dos_names.h"
+#include "support/name_rules_for_test.h"
 #include "support/run_tvx.h"
 #include "support/test_machine.h"
 
@@ -396,21 +397,6 @@ TEST(DosNames, WhatDosIsShown) {
     // not, nor (unlike DOSBox) a pipe, which would hang whoever reads it.
     EXPECT_EQ(shown, (std::vector<std::string>{"B.TXT:5", "LINK.TXT:5", "LINKDIR/:0", "PROFIL~1:0", "SUB/:0"}));
 }
-
-namespace {
-
-class NameRulesForTest {
-public:
-    explicit NameRulesForTest(DosNameRules rules) : before_(dosNameRules()) { setDosNameRules(rules); }
-    ~NameRulesForTest() { setDosNameRules(before_); }
-    NameRulesForTest(const NameRulesForTest&) = delete;
-    NameRulesForTest& operator=(const NameRulesForTest&) = delete;
-
-private:
-    DosNameRules before_;
-};
-
-}  // namespace
 
 // A folder read under one set of rules is read again under another.
 TEST(DosNames, FolderTablesFollowTheRulesInForce) {
