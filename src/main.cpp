@@ -15,6 +15,7 @@
 #include "dosside/host_options.h"
 #include "dosside/host_setup.h"
 #include "platform/dos_error.h"
+#include "platform/dos_name_setting.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/screen_dump.h"
@@ -78,6 +79,9 @@ constexpr const char* helpText =
     "  TVX_DOS_SHELL                dosbox: menus for DOSBox's own shell (no FOR);\n"
     "                               command: for a DOS COMMAND.COM; unset: dosbox\n"
     "                               with drives from a DOSBox configuration\n"
+    "  TVX_DOS_NAMES                dosbox-x: DOSBox-X's short names; dosbox or\n"
+    "                               unset: DOSBox 0.74's\n"
+    "  TVX_DOS_LFN                  true: DOSBox-X runs with [dos] lfn=true\n"
     "  TVX_SCREEN                   file to which a screen frame is appended at\n"
     "                               every wait for a key and at the end\n"
     "\n"
@@ -190,6 +194,23 @@ int finish(const Outcome& outcome, const DosDisk& disk) {
     return outcome.status;
 }
 
+// Whose short names the menus use: TVX_DOS_NAMES, else DOSBox-X's when the
+// configuration read is DOSBox-X's, else DOSBox 0.74's.
+std::string namesSetting(const HostSetup& setup) {
+    const std::string given = environmentValue("TVX_DOS_NAMES");
+    if (!given.empty() || !setup.conf) return given;
+    return setup.conf->dosboxX ? "dosbox-x" : "";
+}
+
+// TVX_DOS_LFN, else a DOSBox-X configuration's [dos] lfn. Its "auto" gives
+// long names only to a DOS of version 7, and DOSBox-X reports 5 unless told
+// otherwise: taken as off.
+std::string lfnSetting(const HostSetup& setup) {
+    const std::string given = environmentValue("TVX_DOS_LFN");
+    if (!given.empty() || !setup.conf || !setup.conf->dosboxX) return given;
+    return setup.conf->lfn == LfnSetting::on ? "true" : "";
+}
+
 // Menus made for a user's own DOSBox configuration whose PATH misses the
 // key reader would end at once in DOSBox: said once they are written.
 void tellWhereTheKeyReaderIs(const HostSetup& setup, DosDisk& disk) {
@@ -235,6 +256,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tvx: %s\n", whyNot.c_str());
         return 2;
     }
+    const std::optional<DosNameRules> dosNames = dosNameRulesFrom(namesSetting(*setup), lfnSetting(*setup), whyNot);
+    if (!dosNames) {
+        std::fprintf(stderr, "tvx: %s\n", whyNot.c_str());
+        return 2;
+    }
+    setDosNameRules(*dosNames);
     if (const std::optional<int> status = runHostOption(argc, argv, *setup)) return *status;
 
     // Every option is dispatched above: what is left is a DOS run.

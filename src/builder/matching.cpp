@@ -1,11 +1,16 @@
 #include "builder/matching.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <string_view>
 
 #include "builder/tree_sort.h"
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
+#include "platform/ascii_case.h"
+#include "platform/dos_error.h"
+#include "platform/dos_folder_tables.h"
 #include "platform/dos_names.h"
 
 namespace {
@@ -63,6 +68,89 @@ std::string folderLabel(const std::string& line) {
 bool dosTakesName(const std::string& line) {
     if (mid(line, 2, 7).find('.') != std::string::npos && !beginsWith(line, "..")) return false;
     return dosTakesCharacters(mid(line, 1, 8)) && dosTakesCharacters(mid(line, 10, 3));
+}
+
+// How many listing lines carry the name and extension columns of this one.
+int linesNamed(const ProgramState& s, std::string_view line) {
+    const std::string_view columns = line.substr(0, 12);
+    int count = 0;
+    for (int k = 0; k < s.menu.dirEntryCount; ++k)
+        if (std::string_view(s.menu.dirEntries[k]).substr(0, 12) == columns) ++count;
+    return count;
+}
+
+// The whole DOS name on a listing line: "GO.BAT", "SIMCITY.2K", "MUSIC".
+std::string dosNameOnLine(const std::string& line) {
+    const std::string name = nameOf(line.substr(0, 8), false);
+    const std::string extension = nameOf(mid(line, 10, 3), false);
+    return extension.empty() ? name : name + "." + extension;
+}
+
+// A host name as DOSBox-X compares it when it looks for a taken plain name:
+// upper case, without one full stop at its end.
+std::string caseless(std::string_view hostName) {
+    if (hostName.size() > 1 && hostName.back() == '.' && hostName != "..") hostName.remove_suffix(1);
+    return upperAscii(std::string(hostName));
+}
+
+// Without long file names DOSBox-X looks for a taken plain name by halves in
+// the entries in listing order: of two host names that differ in letter case
+// only ("Music", "MUSIC") it calls one MUSIC~1 or both MUSIC depending on
+// where in the folder the other entries lie, the menu's own files among
+// them, which are written after the menu is made. The DOS names of such
+// entries in the target folder.
+std::set<std::string> caseTwinsInDosboxX(ProgramState& s) {
+    std::set<std::string> twins;
+    if (dosNameRules().namer != DosNamer::dosboxX || dosNameRules().lfn) return twins;
+    try {
+        const FolderTable& table = folderTable(s.disk().hostPath(s.targetDir));
+        std::map<std::string, int> hostForms;
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (table.kind(i) != HostKind::other) ++hostForms[caseless(table.hostName(i))];
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (table.kind(i) != HostKind::other && hostForms[caseless(table.hostName(i))] > 1)
+                twins.insert(std::string(table.dosName(i)));
+    } catch (const DosError&) {
+        // A folder that cannot be read again leaves the listing's word.
+    }
+    return twins;
+}
+
+// DOSBox-X can give two entries one DOS name ("Music" and "MUSIC" both
+// MUSIC), and which of them a command reaches depends on the order its sort
+// left them in: such a name runs no known entry, so it is not offered, nor
+// one whose name depends on the order of the folder.
+bool ambiguousInDosboxX(ProgramState& s, const std::string& line) {
+    if (dosNameRules().namer != DosNamer::dosboxX) return false;
+    return linesNamed(s, line) > 1 || caseTwinsInDosboxX(s).count(dosNameOnLine(line)) != 0;
+}
+
+// Says which names were left out as ambiguous, once the listing is in name
+// order (lines of one name lie together): the first such name, and how many
+// more there are.
+void reportAmbiguousNames(ProgramState& s) {
+    if (dosNameRules().namer != DosNamer::dosboxX) return;
+    const std::set<std::string> twins = caseTwinsInDosboxX(s);
+    std::string first;
+    int firstCount = 0;
+    int names = 0;
+    for (int k = 0; k < s.menu.dirEntryCount;) {
+        const std::string& line = s.menu.dirEntries[k];
+        int run = 1;
+        while (k + run < s.menu.dirEntryCount && s.menu.dirEntries[k + run].compare(0, 12, line, 0, 12) == 0) ++run;
+        if ((run > 1 || twins.count(dosNameOnLine(line))) && names++ == 0) {
+            first = line;
+            firstCount = run;
+        }
+        k += run;
+    }
+    if (names == 0) return;
+    std::string text = "-=[" + dosNameOnLine(first) +
+                       (firstCount > 1 ? " Is " + std::to_string(firstCount) + " Entries" : " Depends On Folder Order") +
+                       " In DOSBox-X";
+    if (names == 2) text += " (And 1 More Name)";
+    if (names > 2) text += " (And " + std::to_string(names - 1) + " More Names)";
+    showStatus(s, text + ", Not Offered]=-");
 }
 
 // SWAP, USE1 and USE2 rows that name a file are looked up by name; rows that
@@ -154,6 +242,7 @@ void matchCommands(ProgramState& s) {
     sortListing(s, SortMode::listingByName);
     showStatus(s, "-=[Checking For Command Matches]=-");
     applyRows(s, MatchPass::fileName);
+    reportAmbiguousNames(s);
 }
 
 FindResult findEntry(const ProgramState& s, const CommandRow& row, MatchPass pass) {
@@ -191,6 +280,7 @@ void addSelection(ProgramState& s, CommandType kind, int r, const std::string& l
     // A name that DOS cannot take in a command ("A,B", "VER1.2.3"), or that
     // holds "%", which the batch file would expand, is not offered.
     if (!line.empty() && !dosTakesName(line)) return;
+    if (!line.empty() && ambiguousInDosboxX(s, line)) return;
     // Every match is kept for the pages; the first 90 are the menu's own.
     s.menu.matches.push_back({r, kind, line});
     if (s.menu.selectionCount >= maxSelections) return;

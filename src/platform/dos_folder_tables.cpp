@@ -124,7 +124,19 @@ RecentLookUps& recent() {
     return r;
 }
 
+void forget(KeptIt it);
+
+// Tables named by other rules than those in force now are dropped, all at
+// once, when the rules change.
+void dropTablesOfOtherRules() {
+    static DosNameRules readBy;
+    if (dosNameRules() == readBy) return;
+    readBy = dosNameRules();
+    while (!kept().empty()) forget(kept().begin());
+}
+
 KeptIt findKept(const std::string& folder) {
+    dropTablesOfOtherRules();
     RecentLookUps& r = recent();
     for (std::size_t i = 0; i < RecentLookUps::size; ++i)
         if (r.used[i] && r.folders[i] == folder) return r.found[i];
@@ -261,6 +273,9 @@ bool wouldTake(std::string_view hostName, std::string_view dosName) {
 // names taken).
 bool standsAlone(const FolderTable& table, const std::string& hostName, const std::string& dosName,
                  std::size_t self) {
+    // DOSBox-X looks for a taken name by halves over the entries in listing
+    // order, so any entry added or removed can move another one's name.
+    if (dosNameRules().namer != DosNamer::dosbox) return false;
     if (assignDosNames({hostName}).front() != dosName || !wouldTake(hostName, dosName)) return false;
     for (std::size_t i = 0; i < table.size(); ++i)
         if (i != self && (table.dosName(i) == dosName || wouldTake(table.hostName(i), dosName))) return false;

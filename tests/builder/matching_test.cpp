@@ -7,6 +7,8 @@
 #include "builder/matching.h"
 #include "builder/tree_sort.h"
 #include "core/program_state.h"
+#include "platform/dos_names.h"
+#include "support/name_rules_for_test.h"
 #include "support/test_machine.h"
 #include "workfiles/built_in_commands.h"
 #include "workfiles/command_table.h"
@@ -378,4 +380,86 @@ TEST(Matching, MoveOffersNoFolderOutsideTheDrives) {
     setListing(s, {entry("IN", "", true), entry("OUT", "", true), entry("UP", "", true), entry("UTIL", "", true)});
     matchCommands(s);
     EXPECT_EQ(labels(s), (std::vector<std::string>{"IN       }->", "UTIL     }->"}));
+}
+
+// DOSBox-X can call two folders MUSIC, and a CD MUSIC then enters either:
+// neither is offered, and the status line says so. DOSBox 0.74's duplicates
+// (two PROGRA~2) resolve to the first as the program's own do, so they stay.
+TEST(Matching, NamesDosboxXGivesTwoEntriesAreNotOffered) {
+    const CommandRow cd{"", "CD", "", "", "", "1"};
+    const std::vector<std::string> listing = {entry("..", "", true),    entry("GAMES", "", true), entry("MUSIC", "", true),
+                                              entry("MUSIC", "", true), entry("MUSIC", "TXT"),    entry("GO", "BAT"),
+                                              entry("GO", "BAT"),       entry("RUN", "BAT"),      entry("MUSIC", "BAT")};
+    struct Case {
+        DosNameRules rules;
+        std::vector<std::string> labels;
+        std::string status;
+    };
+    const Case cases[] = {
+        {{DosNamer::dosboxX, false},
+         {"..       <-{", "GAMES    }->", "MUSIC   .BAT", "RUN     .BAT"},
+         "-=[GO.BAT Is 2 Entries In DOSBox-X (And 1 More Name), Not Offered]=-"},
+        {{DosNamer::dosboxX, true},
+         {"..       <-{", "GAMES    }->", "MUSIC   .BAT", "RUN     .BAT"},
+         "-=[GO.BAT Is 2 Entries In DOSBox-X (And 1 More Name), Not Offered]=-"},
+        {{},
+         {"..       <-{", "GAMES    }->", "MUSIC    }->", "MUSIC    }->", "GO      .BAT", "GO      .BAT", "MUSIC   .BAT",
+          "RUN     .BAT"},
+         "-=[Checking For Command Matches]=-"},
+    };
+    for (const auto& c : cases) {
+        NameRulesForTest rules(c.rules);
+        TestMachine m;
+        ProgramState& s = m.state;
+        setTable(s, {cd, use("3", "", "BAT")});
+        setListing(s, listing);
+        matchCommands(s);
+        std::vector<std::string> got = labels(s);
+        std::sort(got.begin(), got.end());
+        std::vector<std::string> expected = c.labels;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected) << (c.rules.namer == DosNamer::dosboxX ? "DOSBox-X" : "DOSBox");
+        EXPECT_EQ(trimmed(m.rowText(25)), c.status);
+    }
+}
+
+// Whether DOSBox-X without long file names calls "Music" and "MUSIC" MUSIC
+// and MUSIC~1 or MUSIC twice depends on where the menu's own files come to
+// lie in the folder: neither is offered, whatever the names were when the
+// menu was made. With long file names it tells them apart.
+TEST(Matching, CaseTwinsAreNotOfferedForDosboxXWithoutLongFileNames) {
+    struct Case {
+        DosNameRules rules;
+        bool twinsOffered;
+    };
+    for (const Case& c : {Case{{DosNamer::dosboxX, false}, false}, Case{{DosNamer::dosboxX, true}, true},
+                          Case{{DosNamer::dosbox, false}, true}}) {
+        NameRulesForTest rules(c.rules);
+        TestMachine m;
+        m.enterFolder("WORK");
+        // Several pairs, so that in whatever order the host lists them some
+        // pair gets two names (MUSIC, MUSIC~1) and not only one twice.
+        for (const char* f : {"WORK/Music", "WORK/MUSIC", "WORK/GAMES", "WORK/music.d", "WORK/Tools", "WORK/TOOLS",
+                              "WORK/Work", "WORK/WORK", "WORK/Demos", "WORK/DEMOS", "WORK/Art", "WORK/ART"})
+            m.makeHostFolder(f);
+        m.writeHostFile("WORK/Go.bat", "ECHO GO\r\n");
+        m.writeHostFile("WORK/GO.BAT", "ECHO GO\r\n");
+        m.writeHostFile("WORK/RUN.BAT", "ECHO RUN\r\n");
+        loadBuiltInTable(m.state);
+        captureDirectory(m.state);
+        matchCommands(m.state);
+        std::vector<std::string> got = labels(m.state);
+        const auto offered = [&](const std::string& prefix) {
+            return std::count_if(got.begin(), got.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        };
+        const char* what = c.rules.lfn ? "lfn" : c.rules.namer == DosNamer::dosboxX ? "DOSBox-X" : "DOSBox";
+        EXPECT_EQ(offered("MUSIC"), c.twinsOffered ? 3 : 1) << what;  // MUSIC.D is no twin
+        EXPECT_EQ(offered("GO"), c.twinsOffered ? 2 : 0) << what;
+        EXPECT_EQ(offered("GAMES"), 1) << what;
+        EXPECT_EQ(offered("RUN"), 1) << what;
+        for (const char* twin : {"TOOLS", "WORK", "DEMOS", "ART"}) EXPECT_EQ(offered(twin), c.twinsOffered ? 2 : 0) << what << twin;
+        EXPECT_EQ(offered("MUSIC~"), c.twinsOffered ? 1 : 0) << what;
+        if (c.twinsOffered) continue;
+        EXPECT_NE(trimmed(m.rowText(25)).find("In DOSBox-X"), std::string::npos) << trimmed(m.rowText(25));
+    }
 }

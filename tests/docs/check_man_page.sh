@@ -20,7 +20,7 @@ text=$(groff -man -Tutf8 -P-cbou "$page" 2>/dev/null)
 
 options=$("$tvx" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u)
 for word in $options --install-dos-tvx --dosbox-autoexec --dosbox-conf TVX_DOSBOX_CONF TVX_DRIVE_A TVX_DRIVE_Z TVX_PATH TVX_SCREEN \
-    TVX_DOS_SHELL TVX.CNF TVX.DIR TVX.TMP Z-Z.BAT Z-Z.ANS Z-KEY.COM 'EXIT STATUS' EXAMPLES; do
+    TVX_DOS_SHELL TVX_DOS_NAMES TVX_DOS_LFN TVX.CNF TVX.DIR TVX.TMP Z-Z.BAT Z-Z.ANS Z-KEY.COM 'EXIT STATUS' EXAMPLES; do
     # groff hyphenates and writes U+2010 for the hyphens of the source's \-.
     grep -qF -- "$word" <<<"${text//‐/-}" || fail "the manual page does not mention $word"
 done

@@ -241,3 +241,33 @@ TEST(HostSetup, APathWithoutTheKeyReaderIsToldWithTheLineThatAddsIt) {
         EXPECT_EQ(run.err.find(note) != std::string::npos, c.told) << c.path << run.err;
     }
 }
+
+// A DOSBox-X configuration gives DOSBox-X's short names (a,b is A_B~1 there,
+// a name DOSBox 0.74's rules do not offer) and its [dos] lfn; the variables
+// still decide.
+TEST(HostSetup, ADosboxXConfigurationGivesItsShortNames) {
+    const std::string xConf = ".config/dosbox-x/dosbox-x-2025.05.03.conf";
+    const struct {
+        std::string name, file, text;
+        std::map<std::string, std::string> env;
+        bool dosboxXNames, twinsOffered;
+    } cases[] = {
+        {"DOSBox-X", xConf, "[autoexec]\nmount d ~/dos\n", {}, true, false},
+        {"DOSBox-X with lfn", xConf, "[dos]\nlfn=true\n[autoexec]\nmount d ~/dos\n", {}, true, true},
+        {"DOSBox-X, lfn auto", xConf, "[dos]\nlfn=auto\n[autoexec]\nmount d ~/dos\n", {}, true, false},
+        {"DOSBox-X, TVX_DOS_NAMES=dosbox", xConf, "[autoexec]\nmount d ~/dos\n", {{"TVX_DOS_NAMES", "dosbox"}}, false, true},
+        {"DOSBox 0.74", ".dosbox/dosbox-0.74-3.conf", "[autoexec]\nmount d ~/dos\n", {}, false, true},
+    };
+    for (const auto& c : cases) {
+        Home h;
+        fs::create_directories(h.tree / "GAMES" / "a,b");
+        fs::create_directories(h.tree / "GAMES" / "Music");
+        fs::create_directories(h.tree / "GAMES" / "MUSIC");
+        h.conf(c.text, c.file);
+        const TvxRun run = h.run({"1", "A", "N"}, c.env);
+        ASSERT_EQ(run.exitStatus, 0) << c.name << ": " << run.err;
+        const std::string batch = h.batch();
+        EXPECT_EQ(batch.find("\r\nCD A_B~1 \r\n") != std::string::npos, c.dosboxXNames) << c.name;
+        EXPECT_EQ(batch.find("\r\nCD MUSIC \r\n") != std::string::npos, c.twinsOffered) << c.name;
+    }
+}
