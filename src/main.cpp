@@ -246,10 +246,21 @@ int main(int argc, char** argv) {
     }
     if (argc >= 2 && std::string(argv[1]) == "--view")
         return runViewCommand(std::vector<std::string>(argv + 2, argv + argc));
+    // --undo and --list see the tree on the drives, and with the names, that
+    // made its menus: the set-up is found from the folder they are given.
+    const DrivesFinder findDrives = [&dosboxConf](std::string& why) -> std::optional<DosDrives> {
+        std::optional<HostSetup> found = hostSetupFromEnvironment(dosboxConf, why);
+        if (!found) return std::nullopt;
+        const std::optional<DosNameRules> names = dosNameRulesFrom(namesSetting(*found), lfnSetting(*found), why);
+        if (!names) return std::nullopt;
+        setDosNameRules(*names);
+        tellWhereTheDosCameFrom(*found);
+        return std::move(found->drives);
+    };
     if (argc >= 2 && std::string(argv[1]) == "--undo")
-        return runUndoCommand(std::vector<std::string>(argv + 2, argv + argc));
+        return runUndoCommand(std::vector<std::string>(argv + 2, argv + argc), findDrives);
     if (argc >= 2 && std::string(argv[1]) == "--list")
-        return runListCommand(std::vector<std::string>(argv + 2, argv + argc));
+        return runListCommand(std::vector<std::string>(argv + 2, argv + argc), findDrives);
 
     std::optional<HostSetup> setup = hostSetupFromEnvironment(dosboxConf, whyNot);
     if (!setup) {

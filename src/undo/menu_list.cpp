@@ -112,9 +112,9 @@ std::string menuListing(const DosDisk& disk, const std::string& dosFolder, const
     return out;
 }
 
-int runListCommand(const std::vector<std::string>& words) {
+int runListCommand(const std::vector<std::string>& words, const DrivesFinder& findDrives) {
     int status = 0;
-    std::optional<DosDisk> disk = diskAtFolder(words, "--list", status);
+    std::optional<DosDisk> disk = diskAtFolder(words, "--list", status, findDrives);
     if (!disk) return status;
     int menus = 0;
     int outOfDate = 0;

@@ -8,6 +8,7 @@
 
 #include "platform/dos_disk.h"
 #include "platform/dos_folder_tables.h"
+#include "undo/menu_tree.h"
 
 struct ListedSelection {
     int code = 0;             // the key's character code, 33 for "!"
@@ -32,4 +33,4 @@ std::string menuListing(const DosDisk& disk, const std::string& dosFolder, const
 
 // Runs the command on the words after "--list"; the exit status: 0 listed,
 // 2 a wrong command line or folder.
-int runListCommand(const std::vector<std::string>& words);
+int runListCommand(const std::vector<std::string>& words, const DrivesFinder& findDrives);

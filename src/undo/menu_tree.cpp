@@ -49,7 +49,8 @@ const DosEntry* entryNamed(const std::vector<DosEntry>& entries, std::string_vie
     return nullptr;
 }
 
-std::optional<DosDisk> diskAtFolder(const std::vector<std::string>& words, const char* option, int& status) {
+std::optional<DosDisk> diskAtFolder(const std::vector<std::string>& words, const char* option, int& status,
+                                    const DrivesFinder& findDrives) {
     status = 2;
     if (words.size() > 1 || (!words.empty() && (words[0].empty() || words[0][0] == '-'))) {
         std::fprintf(stderr, "tvx: %s takes at most one folder (see tvx --help)\n", option);
@@ -60,7 +61,7 @@ std::optional<DosDisk> diskAtFolder(const std::vector<std::string>& words, const
         return std::nullopt;
     }
     std::string whyNot;
-    std::optional<DosDrives> drives = drivesFromEnvironment(whyNot);
+    std::optional<DosDrives> drives = findDrives(whyNot);
     if (!drives) {
         std::fprintf(stderr, "tvx: %s\n", whyNot.c_str());
         return std::nullopt;

@@ -18,9 +18,14 @@ void forEachFolder(const DosDisk& disk, const std::string& dosStart,
 // The entry with this DOS name, if the folder has one.
 const DosEntry* entryNamed(const std::vector<DosEntry>& entries, std::string_view dosName);
 
+// The drives as the program's set-up finds them from the working directory
+// (the TVX_DRIVE_* variables, the user's DOSBox configuration, or drive C
+// the start folder); empty, with the reason in whyNot, when unusable.
+using DrivesFinder = std::function<std::optional<DosDrives>(std::string& whyNot)>;
+
 // The disk of a command over one folder's tree ("--undo [FOLDER]"): the
 // folder (the working directory when none is given) becomes the DOS current
-// directory, on the drives of TVX_DRIVE_A ... TVX_DRIVE_Z, or drive C when
-// none is set. Empty, with the message written and status set, when the
-// words or the folder will not do.
-std::optional<DosDisk> diskAtFolder(const std::vector<std::string>& words, const char* option, int& status);
+// directory, on the drives findDrives gives from there. Empty, with the
+// message written and status set, when the words or the folder will not do.
+std::optional<DosDisk> diskAtFolder(const std::vector<std::string>& words, const char* option, int& status,
+                                    const DrivesFinder& findDrives);

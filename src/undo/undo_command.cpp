@@ -89,9 +89,9 @@ std::string undoFolder(DosDisk& disk, const std::string& dosFolder, int& problem
     return where + done;
 }
 
-int runUndoCommand(const std::vector<std::string>& words) {
+int runUndoCommand(const std::vector<std::string>& words, const DrivesFinder& findDrives) {
     int status = 0;
-    std::optional<DosDisk> disk = diskAtFolder(words, "--undo", status);
+    std::optional<DosDisk> disk = diskAtFolder(words, "--undo", status, findDrives);
     if (!disk) return status;
     int records = 0;
     int problems = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/dos_disk.h"
+#include "undo/menu_tree.h"
 
 // Takes one folder back and says what was done there, in one line ("" when
 // the folder has neither a record nor a menu). A file changed since tvx
@@ -14,4 +15,4 @@ std::string undoFolder(DosDisk& disk, const std::string& dosFolder, int& problem
 
 // Runs the command on the words after "--undo"; the exit status: 0 done,
 // 1 some file could not be given back, 2 a wrong command line or folder.
-int runUndoCommand(const std::vector<std::string>& words);
+int runUndoCommand(const std::vector<std::string>& words, const DrivesFinder& findDrives);

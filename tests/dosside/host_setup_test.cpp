@@ -271,3 +271,18 @@ TEST(HostSetup, ADosboxXConfigurationGivesItsShortNames) {
         EXPECT_EQ(batch.find("\r\nCD MUSIC \r\n") != std::string::npos, c.twinsOffered) << c.name;
     }
 }
+
+// --list and --undo see the tree on the drives that made its menus: with
+// the tree mounted as D: by the user's configuration, its menus are D:'s.
+TEST(HostSetup, ListAndUndoTakeTheDrivesFromTheConfigurationToo) {
+    Home h;
+    h.conf("[autoexec]\nmount d ~/dos\n");
+    ASSERT_EQ(h.run({"1", "A", "N"}).exitStatus, 0);
+    const TvxRun list = h.run({"--list"});
+    ASSERT_EQ(list.exitStatus, 0) << list.err;
+    EXPECT_EQ(list.out.rfind("D:\\GAMES: ", 0), 0u) << list.out;
+    const TvxRun undo = h.run({"--undo"});
+    ASSERT_EQ(undo.exitStatus, 0) << undo.err;
+    EXPECT_NE(undo.out.find("D:\\GAMES"), std::string::npos) << undo.out;
+    EXPECT_FALSE(h.menuWritten());
+}
