@@ -4,7 +4,6 @@
 #include <iostream>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "autocreate/auto_pass.h"
 #include "builder/style.h"
@@ -13,6 +12,7 @@
 #include "core/text_helpers.h"
 #include "platform/dos_error.h"
 #include "platform/dos_folder_tables.h"
+#include "shell/banner.h"
 #include "shell/error_report.h"
 #include "shell/exit_screen.h"
 #include "shell/main_menu.h"
@@ -20,20 +20,6 @@
 #include "workfiles/home_dir.h"
 
 namespace {
-
-// The banner art, '#' a full block (219) and '.' the light shade (176), kept
-// as a picture so that it can be read and changed here.
-constexpr std::array<const char*, 9> bannerPicture{
-    "..............................................................................",
-    ".......##...##...........###...............................##.................",
-    ".......##..##.............##..................................................",
-    ".......##.##.....#####....##...##...##...#####...##.###...###...##.###........",
-    ".......####..........##...##...##...##..##...##..###..##...##...###..##.......",
-    ".......##.##.....######...##...##...##..##...##..##........##...##...##.......",
-    ".......##..##...##...##...##....##.##...##...##..##........##...##...##.......",
-    ".......##...##...######..####....###.....#####...##.......####..##...##.......",
-    "..............................................................................",
-};
 
 const std::string versionLine =
     std::string(" Ver ") + kalvorinVersion + " -=- Kalvorin, the menu maker for DOS directory trees ";
@@ -46,23 +32,6 @@ std::string commandTextOf(const std::string& tail) {
 }
 
 }  // namespace
-
-void drawBanner(Console& con) {
-    // Every title shows the same picture: its glyphs are worked out once.
-    static const std::vector<std::string> glyphs = [] {
-        std::vector<std::string> lines;
-        for (std::string line : bannerPicture) {
-            for (char& c : line) c = static_cast<char>(c == '#' ? 219 : 176);
-            lines.push_back(std::move(line));
-        }
-        return lines;
-    }();
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        con.gotoRowCol(2 + static_cast<int>(i), 2);
-        con.print(glyphs[i]);
-        con.lineEnd();
-    }
-}
 
 void startUp(ProgramState& s, bool feedCommandKey) {
     Console& con = s.console();
