@@ -20,5 +20,6 @@ int runProgram(Platform& io, const std::string& commandTail, RunOptions options 
 // it to the main menu as typed keys, a restart does not.
 void startUp(ProgramState& s, bool feedCommandKey);
 // Draws the title and the main menu and looks for a pass under way: the main
-// menu comes next, or the exit screen when the pass has just ended.
+// menu comes next, or the folder the pass takes up, or the exit screen when
+// the pass has just ended.
 Next showTitle(ProgramState& s);
