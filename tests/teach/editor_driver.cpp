@@ -27,7 +27,7 @@ EditorRun runEditor(TestMachine& m, const std::string& keys) {
         run.waits.push_back({con.saveScreen(), con.beepCount(), con.cursorRow(), con.cursorCol(), m.state.highlightRow});
     } catch (const KeyInputEnded&) {
     }
-    m.io.keyboard.setSource(nullptr);
+    m.setKeySource(nullptr);
     return run;
 }
 
