@@ -255,7 +255,8 @@ TEST(EndOfPassStep, CtrlCEndsTheProgramAndThePass) {
 TEST(PassTitle, TakesUpAFolderWithThePreviousKeysItemLit) {
     // The title that follows the walk lights the walk's key (4); the titles
     // between folders light the choice the pass makes (2, black and white).
-    // Every one goes on to the folder's menu, not to the main menu's keys.
+    // Each goes on to its folder's menu (the last to the exit screen), never
+    // to the main menu's keys.
     Pass p;
     p.file(rec(" 3") + settings(" 4", " 0", "-1") + startRec() + rec(".\\B") + rec(".\\C"));
     p.m.state.pendingKey = "4";
