@@ -5,13 +5,13 @@
 
 #include "autocreate/line_input.h"
 #include "autocreate/progress_file.h"
+#include "builder/make_menu.h"
 #include "builder/style.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
-#include "platform/dos_folder_tables.h"
 #include "platform/keyboard.h"
 #include "workfiles/command_table.h"
 
@@ -105,7 +105,6 @@ std::string percentText(int percentDone) {
 }
 
 PassFound detectPass(ProgramState& s) {
-    DiskStep step;
     DosDisk& disk = s.disk();
     const std::string file = progressFilePath(s);
     s.targetDir = ".";
@@ -147,7 +146,7 @@ PassFound detectPass(ProgramState& s) {
     prepareTables(s);
     s.percentDone = passPercent(n, static_cast<long long>(records));
     PassSettings set = readSettings(r.settings);
-    s.passChoice = static_cast<int>(set.passChoice) - 2;
+    s.menuChoice = static_cast<int>(set.passChoice) - 2;
     s.menuStyle.borderSet = static_cast<int>(set.borderSet);
     s.menuStyle.boxColourFlag = static_cast<int>(set.boxColourFlag);
     s.targetDir = recordPath(r.directory);
@@ -168,6 +167,16 @@ void showPassProgress(ProgramState& s) {
     printCentered(s, "Auto Creation is" + percentText(s.percentDone) + "% Completed.");
     con.setColour(28, 1);
     printCentered(s, "Press [ESC] to QUIT after this menu");
+}
+
+Next makePassMenu(ProgramState& s) {
+    // The choice, the style and the box colours are the pass's: no question
+    // is asked, and the tables loaded before the pass are used.
+    setStyleOfChoice(s.menuStyle, s.menuChoice);
+    styleForPass(s);
+    showPassProgress(s);
+    makeMenu(s);
+    return Next::passStep;
 }
 
 void dropProgressFile(ProgramState& s) {

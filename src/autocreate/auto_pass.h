@@ -12,6 +12,9 @@ enum class PassFound { none, directory, finished };
 
 PassFound detectPass(ProgramState& s);
 void showPassProgress(ProgramState& s);
+// The menu of the directory detectPass took up, in the pass's choice and
+// style with its three progress lines; the pass's end step comes next.
+Next makePassMenu(ProgramState& s);
 // After a pass directory's menu: Escape as the first key waiting ends the
 // pass (a restart once Enter is typed); anything else goes on to the title,
 // which takes the next directory.

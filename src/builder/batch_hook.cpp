@@ -10,7 +10,6 @@
 #include "platform/ascii_case.h"
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
-#include "platform/text_reader.h"
 
 namespace {
 
@@ -45,13 +44,6 @@ void addHook(ProgramState& s, OpenFile& file, const std::string& path, const std
 }
 
 }  // namespace
-
-void hookBatchFiles(ProgramState& s) {
-    TextReader listing(s.io->disk.readFile("TVX.TMP"), "TVX.TMP");
-    std::vector<std::string> lines;
-    while (!listing.atEnd()) lines.push_back(listing.readLine());
-    hookBatchFiles(s, lines);
-}
 
 void hookBatchFiles(ProgramState& s, const std::vector<std::string>& listingLines) {
     for (const std::string& line : listingLines)

@@ -11,7 +11,7 @@ inline constexpr std::string_view hookLines = "\r\nIF EXIST Z-Z.BAT Z-Z\r\n";
 
 struct ProgramState;
 
-void hookBatchFiles(ProgramState& s);
-// The same over the lines of TVX.TMP already read.
+// Over the lines of TVX.TMP already read (the capture reads them once for
+// the hook and the menu).
 void hookBatchFiles(ProgramState& s, const std::vector<std::string>& listingLines);
 void hookBatchFile(ProgramState& s, const std::string& listingLine);

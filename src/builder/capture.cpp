@@ -7,7 +7,6 @@
 #include "builder/capture_listing.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"
-#include "core/text_helpers.h"
 #include "platform/dos_disk.h"
 #include "platform/text_reader.h"
 

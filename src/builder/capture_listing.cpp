@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "builder/menu_pages.h"
+#include "builder/page_names.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 

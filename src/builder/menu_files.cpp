@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "builder/menu_pages.h"
+#include "builder/page_names.h"
 #include "builder/undo_record.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"

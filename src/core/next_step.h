@@ -8,6 +8,8 @@ enum class Next {
     restart,     // every field back to its launch value, then the title
     title,       // the title and the main menu drawn, a pass looked for
     mainMenu,    // the main menu's keys and the work the choice does
+    singleMenu,  // the menu of the current folder (choice 1 or 2), then the exit
+    passFolder,  // the folder a pass has taken up: its menu, made as the pass says
     passStep,    // a pass directory's menu written: the next one, or the pass's end
     exitScreen,  // the exit screen, then the end of the program
 };

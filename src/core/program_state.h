@@ -37,10 +37,11 @@ struct ProgramState {
 
     std::string commandText;
     // The key the main menu takes next: the command text at the first start,
-    // the pass's choice in a pass, else the last key the menu read.
+    // else the last key the menu read.
     std::string pendingKey;
     // The main-menu choice being carried out, 1-8 (1-4 are written into
-    // Z-Z.BAT and TVX.DIR for the menus to be made again).
+    // Z-Z.BAT and TVX.DIR for the menus to be made again); in a pass the
+    // single-menu choice (1 or 2) it makes for each directory.
     int menuChoice = 0;
     // The line 0-6 of the main menu that is lit.
     int mainMenuLine = 0;
@@ -51,7 +52,6 @@ struct ProgramState {
 
     // An automatic pass: one menu per directory record of TVX.DIR.
     bool autoPass = false;
-    int passChoice = 0;   // the single-menu choice (1 or 2) it makes for each directory
     int passRecord = 0;   // the record of the directory being made
     int percentDone = 0;  // in hundredths of a per cent
 

@@ -127,13 +127,3 @@ std::string utf8FromCp437(std::string_view bytes) {
     return out;
 }
 
-std::string cp437FromUtf8(std::string_view text) {
-    std::string out;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        auto c = decodeUtf8(text, pos);
-        if (!c) continue;
-        if (auto b = cp437OfUnicode(*c)) out += static_cast<char>(*b);
-    }
-    return out;
-}

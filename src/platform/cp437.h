@@ -17,9 +17,6 @@ std::optional<std::uint8_t> cp437OfUnicode(char32_t character);
 
 // UTF-8 text of CP437 bytes, one glyph per byte.
 std::string utf8FromCp437(std::string_view bytes);
-// CP437 bytes of UTF-8 text; characters CP437 lacks and broken UTF-8 are
-// dropped.
-std::string cp437FromUtf8(std::string_view text);
 
 // UTF-8 encoding of one character.
 std::string utf8Of(char32_t character);

@@ -70,15 +70,6 @@ bool DosDisk::fileExists(std::string_view dosPath) const {
     }
 }
 
-bool DosDisk::folderExists(std::string_view dosPath) const {
-    try {
-        Resolved r = resolveDosPath(drives_, dosPath, "find");
-        return r.exists && r.isDirectory;
-    } catch (const DosError&) {
-        return false;
-    }
-}
-
 std::uint64_t DosDisk::fileLength(std::string_view dosPath) const {
     try {
         Resolved r = resolveDosPath(drives_, dosPath, "find");
@@ -224,17 +215,6 @@ void DosDisk::deleteFile(std::string_view dosPath) {
 
 void DosDisk::deleteIfPresent(std::string_view dosPath) {
     if (fileExists(dosPath)) deleteFile(dosPath);
-}
-
-std::uint64_t DosDisk::recordCount(std::string_view dosPath, std::size_t recordLength) const {
-    return recordLength == 0 ? 0 : fileLength(dosPath) / recordLength;
-}
-
-std::string DosDisk::readRecord(std::string_view dosPath, std::uint64_t n, std::size_t recordLength) const {
-    if (n < 1) failDos("Bad record number", "read", dosPath);
-    std::string record = readAt(dosPath, (n - 1) * recordLength, recordLength);
-    record.resize(recordLength, ' ');
-    return record;
 }
 
 void DosDisk::writeRecord(std::string_view dosPath, std::uint64_t n, std::string_view text,

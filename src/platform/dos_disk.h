@@ -45,7 +45,6 @@ public:
     Found lookUp(std::string_view dosPath) const;
 
     bool fileExists(std::string_view dosPath) const;     // a regular file
-    bool folderExists(std::string_view dosPath) const;
     // Length in bytes; 0 when the file does not exist.
     std::uint64_t fileLength(std::string_view dosPath) const;
 
@@ -83,8 +82,6 @@ public:
     void deleteIfPresent(std::string_view dosPath);
 
     // Fixed-length records numbered from 1, each padded with blanks.
-    std::uint64_t recordCount(std::string_view dosPath, std::size_t recordLength) const;
-    std::string readRecord(std::string_view dosPath, std::uint64_t n, std::size_t recordLength) const;
     void writeRecord(std::string_view dosPath, std::uint64_t n, std::string_view text,
                      std::size_t recordLength);
 

@@ -11,7 +11,6 @@
 #include <list>
 #include <unordered_map>
 
-#include "platform/dos_disk.h"
 #include "platform/dos_error.h"
 #include "platform/dos_names.h"
 

@@ -1,12 +1,8 @@
 #pragma once
-// The DOS keyboard. Keys come from a KeySource (the terminal, or the bytes
-// of standard input when headless) and from a type-ahead queue of DOS key
-// bytes (one byte, or a zero byte and the scan code) that in-process tests
-// fill.
-#include <deque>
+// The DOS keyboard. Keys come from a KeySource: the terminal, or the bytes
+// of standard input when headless.
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "platform/key.h"
 
@@ -38,16 +34,8 @@ public:
     Key pollKey();
     // Drops every key already waiting.
     void discardKeys();
-    // Keys typed ahead: used before any other source (tests).
-    void typeAhead(const std::string& keys);
 
 private:
-    Key takeQueued();
     std::unique_ptr<KeySource> source_;
     std::function<void()> beforeWait_;
-    std::deque<char> queue_;
 };
-
-// Takes the next key off DOS key bytes: a zero byte and the next byte form
-// one extended key. No key when the bytes are used up.
-Key nextKeyFrom(std::deque<char>& bytes);

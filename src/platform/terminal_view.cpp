@@ -12,7 +12,6 @@
 
 #include "platform/cga_colours.h"
 #include "platform/cp437.h"
-#include "platform/dos_error.h"
 #include "platform/host_signals.h"
 
 namespace {

@@ -2,8 +2,7 @@
 
 #include "core/program_state.h"
 #include "core/screen_kit.h"
-#include "platform/dos_error.h"
-#include "shell/startup.h"
+#include "shell/banner.h"
 
 int showExitScreen(ProgramState& s) {
     // Called by a menu batch file: end at once so that it can go on.

@@ -4,16 +4,11 @@
 #include <chrono>
 #include <thread>
 
-#include "autocreate/auto_pass.h"
 #include "autocreate/tree_walk.h"
-#include "builder/capture.h"
-#include "builder/matching.h"
-#include "builder/menu_pages.h"
 #include "builder/style.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "help/help_reader.h"
-#include "platform/dos_folder_tables.h"
 #include "teach/command_list.h"
 #include "workfiles/command_table.h"
 #include "workfiles/home_dir.h"
@@ -48,17 +43,6 @@ void waitForNextSecond(ProgramState& s) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-// Z-Z.ANS and Z-Z.BAT for s.targetDir; a pass goes on to its next step,
-// a single menu ends the program.
-Next buildMenu(ProgramState& s) {
-    // The folder is resolved once for the listing, the hook and the files.
-    DiskStep step;
-    captureDirectory(s);
-    matchCommands(s);
-    writeMenuPages(s);
-    return s.autoPass ? Next::passStep : Next::exitScreen;
-}
-
 }  // namespace
 
 void drawMainMenu(ProgramState& s) {
@@ -82,8 +66,6 @@ void drawMainMenuPrompt(ProgramState& s) {
 Next runMainMenu(ProgramState& s) {
     for (;;) {
         s.console().setColour(14, 1);
-        // In a pass the pass makes the choice, as its digit typed would.
-        if (s.autoPass) s.pendingKey = std::to_string(s.passChoice);
         if (s.pendingKey.empty()) s.pendingKey = s.keyboard().readKey().bytes();
         // The command text counts as typed keys: its first is the key.
         const Key k = Key::ofBytes(s.pendingKey);
@@ -128,11 +110,6 @@ Next dispatchChoice(ProgramState& s) {
         return Next::restart;
     }
     setStyleOfChoice(s.menuStyle, s.menuChoice);
-    if (s.autoPass) {
-        styleForPass(s);
-        showPassProgress(s);
-        return buildMenu(s);
-    }
     if (choice != Action::teach) {
         waitForNextSecond(s);
         if (!chooseMenuStyle(s)) return Next::restart;
@@ -151,5 +128,5 @@ Next dispatchChoice(ProgramState& s) {
     // A walk agreed to makes TVX.DIR, which the title then takes up.
     if (choice == Action::colourTree || choice == Action::bwTree)
         return walkDirectoryTree(s) ? Next::title : Next::restart;
-    return buildMenu(s);
+    return Next::singleMenu;
 }

@@ -12,5 +12,5 @@ void drawMainMenuPrompt(ProgramState& s);
 // it); returns where the program goes next.
 Next runMainMenu(ProgramState& s);
 // The work of the choice in s.menuChoice: help, teaching, a walk over the
-// tree, or a menu (of one folder, or of a pass directory).
+// tree, or the questions of a single menu, which the singleMenu step makes.
 Next dispatchChoice(ProgramState& s);

@@ -4,15 +4,16 @@
 #include <iostream>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "autocreate/auto_pass.h"
+#include "builder/make_menu.h"
 #include "builder/style.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
 #include "platform/dos_error.h"
 #include "platform/dos_folder_tables.h"
+#include "shell/banner.h"
 #include "shell/error_report.h"
 #include "shell/exit_screen.h"
 #include "shell/main_menu.h"
@@ -20,20 +21,6 @@
 #include "workfiles/home_dir.h"
 
 namespace {
-
-// The banner art, '#' a full block (219) and '.' the light shade (176), kept
-// as a picture so that it can be read and changed here.
-constexpr std::array<const char*, 9> bannerPicture{
-    "..............................................................................",
-    ".......##...##...........###...............................##.................",
-    ".......##..##.............##..................................................",
-    ".......##.##.....#####....##...##...##...#####...##.###...###...##.###........",
-    ".......####..........##...##...##...##..##...##..###..##...##...###..##.......",
-    ".......##.##.....######...##...##...##..##...##..##........##...##...##.......",
-    ".......##..##...##...##...##....##.##...##...##..##........##...##...##.......",
-    ".......##...##...######..####....###.....#####...##.......####..##...##.......",
-    "..............................................................................",
-};
 
 const std::string versionLine =
     std::string(" Ver ") + kalvorinVersion + " -=- Kalvorin, the menu maker for DOS directory trees ";
@@ -46,23 +33,6 @@ std::string commandTextOf(const std::string& tail) {
 }
 
 }  // namespace
-
-void drawBanner(Console& con) {
-    // Every title shows the same picture: its glyphs are worked out once.
-    static const std::vector<std::string> glyphs = [] {
-        std::vector<std::string> lines;
-        for (std::string line : bannerPicture) {
-            for (char& c : line) c = static_cast<char>(c == '#' ? 219 : 176);
-            lines.push_back(std::move(line));
-        }
-        return lines;
-    }();
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        con.gotoRowCol(2 + static_cast<int>(i), 2);
-        con.print(glyphs[i]);
-        con.lineEnd();
-    }
-}
 
 void startUp(ProgramState& s, bool feedCommandKey) {
     Console& con = s.console();
@@ -84,9 +54,13 @@ Next showTitle(ProgramState& s) {
     con.setWindow(1, screenRows);
     con.setColour(11, 1);
     con.clearScreen();
+    // The line lit is that of the key the last choice was made with: the
+    // pre-typed key at a start, the key that began a walk, and between two
+    // folders of a pass the choice the pass made, as its digit typed would.
     // The menu choice is a 16-bit number; a long digit string must not
     // overflow the highlight row worked out from it.
-    s.mainMenuLine = static_cast<int>(std::clamp(numericValue(s.pendingKey), -32768L, 32767L));
+    const long lastKey = s.autoPass ? s.menuChoice : numericValue(s.pendingKey);
+    s.mainMenuLine = static_cast<int>(std::clamp(lastKey, -32768L, 32767L));
 
     drawBanner(con);
     // Row 11 stays empty; the version line goes on row 12, invisible (blue on
@@ -103,12 +77,14 @@ Next showTitle(ProgramState& s) {
     drawMainMenuPrompt(s);
     s.homeDir = findHomeDir(s);
     s.targetDir = ".";
-    if (detectPass(s) == PassFound::finished) return Next::exitScreen;
-    if (!s.autoPass) {
-        const std::string progressFile = s.homeDir + "TVX.DIR";
-        s.disk().deleteIfPresent(progressFile);
-        buildAnsiCodeTable(s);
+    switch (detectPass(s)) {
+    case PassFound::finished: return Next::exitScreen;
+    case PassFound::directory: return Next::passFolder;
+    case PassFound::none: break;
     }
+    const std::string progressFile = s.homeDir + "TVX.DIR";
+    s.disk().deleteIfPresent(progressFile);
+    buildAnsiCodeTable(s);
     return Next::mainMenu;
 }
 
@@ -122,12 +98,20 @@ int runProgram(Platform& io, const std::string& commandTail, RunOptions options)
     // Only the ways out that no step chooses (Ctrl-C, the end of the keys, a
     // DOS error) arrive as exceptions.
     Next next = Next::startUp;
-    // A pass takes up its next folder and makes that folder's menu in one
-    // disk step: no key is waited for between the two. The step ends with
-    // the menu, and before anything that waits.
-    std::optional<DiskStep> passFolderStep;
+    // The steps that wait for no key do their disk work in one disk step:
+    // a folder found current in it is not looked at again. The step lasts
+    // while one such step follows another (a pass's title and the menu of
+    // the folder it takes up) and ends before anything that waits, so that
+    // changes made from outside meanwhile are seen.
+    std::optional<DiskStep> diskStep;
     for (;;) {
         try {
+            const bool waitsForNoKey =
+                next == Next::title || next == Next::singleMenu || next == Next::passFolder;
+            if (!waitsForNoKey)
+                diskStep.reset();
+            else if (!diskStep)
+                diskStep.emplace();
             switch (next) {
             case Next::startUp:
                 startUp(s, true);
@@ -140,18 +124,21 @@ int runProgram(Platform& io, const std::string& commandTail, RunOptions options)
                 break;
             case Next::title:
                 next = showTitle(s);
-                if (!s.autoPass || next != Next::mainMenu) passFolderStep.reset();
                 break;
             case Next::mainMenu:
                 next = runMainMenu(s);
                 break;
+            case Next::singleMenu:
+                makeMenu(s);
+                next = Next::exitScreen;
+                break;
+            case Next::passFolder:
+                next = makePassMenu(s);
+                break;
             case Next::passStep:
-                passFolderStep.reset();
                 next = endOfPassStep(s);
-                if (next == Next::title) passFolderStep.emplace();
                 break;
             case Next::exitScreen:
-                passFolderStep.reset();
                 return showExitScreen(s);
             }
         } catch (const ProgramEnd& end) {
@@ -164,7 +151,7 @@ int runProgram(Platform& io, const std::string& commandTail, RunOptions options)
             std::cerr << "tvx: key input ended\n";
             return 3;
         } catch (const DosError& error) {
-            passFolderStep.reset();
+            diskStep.reset();
             // A pass that ends here would be taken up by the next start, with
             // nobody watching it: it ends as Ctrl-C ends it.
             if (s.autoPass) dropProgressFile(s);

@@ -1,12 +1,10 @@
 #pragma once
 // The program's one loop, start-up and the title display.
-#include <array>
 #include <string>
 
 #include "core/next_step.h"
 
 struct ProgramState;
-class Console;
 struct Platform;
 
 // What a run is told beside its DOS command tail.
@@ -22,9 +20,6 @@ int runProgram(Platform& io, const std::string& commandTail, RunOptions options 
 // it to the main menu as typed keys, a restart does not.
 void startUp(ProgramState& s, bool feedCommandKey);
 // Draws the title and the main menu and looks for a pass under way: the main
-// menu comes next, or the exit screen when the pass has just ended.
+// menu comes next, or the folder the pass takes up, or the exit screen when
+// the pass has just ended.
 Next showTitle(ProgramState& s);
-
-// Prints the nine banner lines (CP437 219 and 176) from row 2, column 2, in
-// the current colour, for the title and the exit screen.
-void drawBanner(Console& con);

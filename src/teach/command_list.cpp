@@ -6,7 +6,6 @@
 #include "teach/editor_help_texts.h"
 #include "teach/help_pages.h"
 #include "teach/table_line.h"
-#include "workfiles/command_table.h"
 
 namespace {
 

@@ -6,25 +6,11 @@
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
-#include "teach/command_list.h"
 #include "teach/edit_questions.h"
 #include "teach/editor_help_texts.h"
 #include "teach/help_pages.h"
 #include "teach/table_line.h"
 #include "workfiles/command_table.h"
-
-void drawEditedRow(ProgramState& s, const CommandRow& row, std::optional<RowField> highlighted) {
-    Console& con = s.console();
-    con.setColour(11, 1);
-    con.gotoRowCol(3, tableLineColumn);
-    con.print(commandTableLine(row));
-    if (highlighted) {
-        const FieldSpan span = fieldSpan(*highlighted);
-        con.setColour(15, 4);
-        con.gotoRowCol(3, span.column);
-        con.print(shownField(row, *highlighted));
-    }
-}
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
-#include "teach/edit_dialogue.h"
 #include "teach/editor_help_texts.h"
 #include "teach/help_pages.h"
 

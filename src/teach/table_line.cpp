@@ -1,7 +1,6 @@
 #include "teach/table_line.h"
 
 #include "core/program_state.h"
-#include "teach/command_list.h"
 #include "workfiles/command_table.h"
 
 namespace {
@@ -46,3 +45,15 @@ std::string commandTableLine(const CommandRow& row) {
            shownField(row, RowField::commandPart2) + "|" + shownField(row, RowField::extraCommand) + "|";
 }
 
+void drawEditedRow(ProgramState& s, const CommandRow& row, std::optional<RowField> highlighted) {
+    Console& con = s.console();
+    con.setColour(11, 1);
+    con.gotoRowCol(3, tableLineColumn);
+    con.print(commandTableLine(row));
+    if (highlighted) {
+        const FieldSpan span = fieldSpan(*highlighted);
+        con.setColour(15, 4);
+        con.gotoRowCol(3, span.column);
+        con.print(shownField(row, *highlighted));
+    }
+}

@@ -50,7 +50,7 @@ TEST(DetectPass, StepsThroughTheRecordsAndAdvancesTheCounter) {
         EXPECT_TRUE(p.m.state.autoPass);
         EXPECT_EQ(p.m.state.targetDir, step.dir);
         EXPECT_EQ(p.m.state.percentDone, step.percent);
-        EXPECT_EQ(p.m.state.passChoice, 1);
+        EXPECT_EQ(p.m.state.menuChoice, 1);
         EXPECT_EQ(p.m.state.menuStyle.borderSet, 2);
         EXPECT_EQ(p.m.state.menuStyle.boxColourFlag, 1);
         // Only record 1 changes.
@@ -69,7 +69,7 @@ TEST(DetectPass, ThirdsAndTheBlackAndWhiteSettings) {
     detectPass(p.m.state);
     EXPECT_EQ(p.m.state.targetDir, ".\\A");
     EXPECT_EQ(p.m.state.percentDone, 6667);
-    EXPECT_EQ(p.m.state.passChoice, 2);
+    EXPECT_EQ(p.m.state.menuChoice, 2);
     EXPECT_EQ(p.m.state.menuStyle.borderSet, 3);
     EXPECT_EQ(p.m.state.menuStyle.boxColourFlag, -1);
     EXPECT_EQ(p.m.state.passRecord, 4);
@@ -248,6 +248,34 @@ TEST(EndOfPassStep, CtrlCEndsTheProgramAndThePass) {
         ADD_FAILURE() << "Ctrl-C did not end the program";
     } catch (const ProgramEnd& end) {
         EXPECT_EQ(end.status, 130);
+    }
+    EXPECT_FALSE(p.m.hostFileExists("TVX.DIR"));
+}
+
+TEST(PassTitle, TakesUpAFolderWithThePreviousKeysItemLit) {
+    // The title that follows the walk lights the walk's key (4); the titles
+    // between folders light the choice the pass makes (2, black and white).
+    // Each goes on to its folder's menu (the last to the exit screen), never
+    // to the main menu's keys.
+    Pass p;
+    p.file(rec(" 3") + settings(" 4", " 0", "-1") + startRec() + rec(".\\B") + rec(".\\C"));
+    p.m.state.pendingKey = "4";
+    p.m.state.highlightRow = 20;
+    const struct {
+        Next next;
+        int litItem;
+        const char* target;
+    } titles[] = {{Next::passFolder, 4, "."}, {Next::passFolder, 2, ".\\B"}, {Next::passFolder, 2, ".\\C"},
+                  {Next::exitScreen, 2, "."}};
+    for (const auto& title : titles) {
+        EXPECT_EQ(showTitle(p.m.state), title.next) << title.target;
+        EXPECT_EQ(p.m.state.targetDir, title.target);
+        for (int item = 0; item <= 6; ++item)
+            EXPECT_EQ(p.m.attrAt(16 + item, 8) == attributeOf(15, 4), item == title.litItem)
+                << title.target << " item " << item;
+        if (title.next == Next::passFolder) {
+            EXPECT_EQ(p.m.state.menuChoice, 2);
+        }
     }
     EXPECT_FALSE(p.m.hostFileExists("TVX.DIR"));
 }

@@ -23,12 +23,13 @@ std::string listingLine(const std::string& name, const std::string& ext, bool fo
     return line + " " + e + (folder ? " <DIR>     12-22-26   9:05a" : "       123 12-22-26   9:05p");
 }
 
-// TVX.TMP as the interpreter writes it, with the given entry lines.
-void writeListing(TestMachine& m, const std::vector<std::string>& entries) {
-    std::string text = "\r\n Volume in drive C has no label\r\n Directory of  C:\\\r\n\r\n";
-    for (const auto& e : entries) text += e + "\r\n";
-    text += "        " + std::to_string(entries.size()) + " File(s)   1000000 bytes free\r\n";
-    m.writeHostFile("TVX.TMP", text);
+// The lines of a listing as the interpreter writes it, with the given entry
+// lines: what the capture hands the hook.
+std::vector<std::string> listingOf(const std::vector<std::string>& entries) {
+    std::vector<std::string> lines{"", " Volume in drive C has no label", " Directory of  C:\\", ""};
+    lines.insert(lines.end(), entries.begin(), entries.end());
+    lines.push_back("        " + std::to_string(entries.size()) + " File(s)   1000000 bytes free");
+    return lines;
 }
 
 bool statusShown(const TestMachine& m, const std::string& text) {
@@ -64,13 +65,14 @@ TEST(BatchHook, AppendsTheCallOnceToBatchFilesThatLackIt) {
     };
     for (const auto& f : files) m.writeHostFile(f.name, f.before);
     m.makeHostFolder("X.BAT");
-    writeListing(m, {listingLine("AUTOEXEC", "BAT"), listingLine("BEHIND", "BAT"), listingLine("EMPTY", "BAT"), listingLine("GO", "BAT"),
-                     listingLine("HOOKED", "BAT"), listingLine("MARK", "BAT"), listingLine("MENTION", "BAT"),
-                     listingLine("NOTES", "TXT"), listingLine("TVX", "TMP"), listingLine("X", "BAT", true),
-                     listingLine("Z-Z", "BAT"), listingLine("Z-ZED", "BAT")});
+    const std::vector<std::string> listing =
+        listingOf({listingLine("AUTOEXEC", "BAT"), listingLine("BEHIND", "BAT"), listingLine("EMPTY", "BAT"),
+                   listingLine("GO", "BAT"), listingLine("HOOKED", "BAT"), listingLine("MARK", "BAT"),
+                   listingLine("MENTION", "BAT"), listingLine("NOTES", "TXT"), listingLine("TVX", "TMP"),
+                   listingLine("X", "BAT", true), listingLine("Z-Z", "BAT"), listingLine("Z-ZED", "BAT")});
 
     for (int run = 1; run <= 2; ++run) {
-        hookBatchFiles(m.state);
+        hookBatchFiles(m.state, listing);
         for (const auto& f : files) EXPECT_EQ(m.readHostFile(f.name), f.after) << f.name << " run " << run;
     }
     EXPECT_TRUE(std::filesystem::is_directory(m.root() / "X.BAT"));
@@ -85,13 +87,13 @@ TEST(BatchHook, ReadOnlyFileIsReportedAndTheRestStillHooked) {
     m.writeHostFile("LOCKED.BAT", "ECHO L\r\n");
     m.writeHostFile("Z.BAT", "ECHO Z\r\n");
     makeReadOnly(m, "LOCKED.BAT");
-    writeListing(m, {listingLine("A", "BAT"), listingLine("LOCKED", "BAT"), listingLine("Z", "BAT")});
+    const std::vector<std::string> listing = listingOf({listingLine("A", "BAT"), listingLine("LOCKED", "BAT"), listingLine("Z", "BAT")});
 
     hookBatchFile(m.state, listingLine("LOCKED", "BAT"));
     EXPECT_TRUE(statusShown(m, "-=[.\\LOCKED.BAT File Write Protected, Z-Z Not Added]=-")) << m.rowText(25);
     EXPECT_EQ(m.io.console.beepCount(), 1);
 
-    hookBatchFiles(m.state);
+    hookBatchFiles(m.state, listing);
     EXPECT_EQ(m.readHostFile("LOCKED.BAT"), "ECHO L\r\n");
     EXPECT_EQ(m.readHostFile("A.BAT"), "ECHO A\r\n\r\n" + hook);
     EXPECT_EQ(m.readHostFile("Z.BAT"), "ECHO Z\r\n\r\n" + hook);
@@ -123,11 +125,11 @@ TEST(BatchHook, AFileThatCannotBeReadIsReportedAndTheRestStillHooked) {
     m.writeHostFile("Z.BAT", "ECHO Z\r\n");
     // GONE.BAT is in the listing but was deleted since: reading it fails for
     // any user, a superuser too.
-    writeListing(m, {listingLine("A", "BAT"), listingLine("GONE", "BAT"), listingLine("Z", "BAT")});
+    const std::vector<std::string> listing = listingOf({listingLine("A", "BAT"), listingLine("GONE", "BAT"), listingLine("Z", "BAT")});
     hookBatchFile(m.state, listingLine("GONE", "BAT"));
     EXPECT_TRUE(statusShown(m, "-=[.\\GONE.BAT File Not Readable, Z-Z Not Added]=-")) << m.rowText(25);
     EXPECT_EQ(m.io.console.beepCount(), 1);
-    hookBatchFiles(m.state);
+    hookBatchFiles(m.state, listing);
     EXPECT_EQ(m.readHostFile("A.BAT"), "ECHO A\r\n\r\n" + hook);
     EXPECT_EQ(m.readHostFile("Z.BAT"), "ECHO Z\r\n\r\n" + hook);
     EXPECT_FALSE(m.hostFileExists("GONE.BAT"));

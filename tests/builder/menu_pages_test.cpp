@@ -13,6 +13,7 @@
 #include "builder/matching.h"
 #include "builder/menu_files.h"
 #include "builder/menu_pages.h"
+#include "builder/page_names.h"
 #include "builder/style.h"
 #include "core/text_helpers.h"
 #include "support/menu_pages_walk.h"

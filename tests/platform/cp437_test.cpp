@@ -44,25 +44,20 @@ TEST(Cp437, ChosenGlyphsOfTheAmbiguousCodes) {
 }
 
 TEST(Cp437, Utf8TextRoundTripsAllBytes) {
+    // Read back as the key sources read typed characters: one UTF-8
+    // character at a time, each to the byte whose glyph it is.
     std::string all;
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
     const std::string text = utf8FromCp437(all);
-    EXPECT_EQ(cp437FromUtf8(text), all);
+    std::string back;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t at = pos;
+        const auto c = decodeUtf8(text, pos);
+        ASSERT_TRUE(c) << "broken UTF-8 at " << at;
+        const auto b = cp437OfUnicode(*c);
+        ASSERT_TRUE(b) << "no byte for U+" << std::hex << static_cast<unsigned>(*c);
+        back += static_cast<char>(*b);
+    }
+    EXPECT_EQ(back, all);
     EXPECT_EQ(utf8FromCp437("\x18\xC4 A"), "\u2191\u2500 A");
-}
-
-TEST(Cp437, Utf8InputDropsWhatCp437LacksAndBrokenBytes) {
-    struct Case {
-        std::string utf8;
-        std::string cp437;
-    } cases[] = {
-        {"caf\u00E9", "caf\x82"},
-        {"\u20AC1", "1"},            // euro sign: no CP437 byte
-        {"a\x80" "b", "ab"},           // stray continuation byte
-        {"a\xC3" "b", "ab"},           // cut sequence; the next byte is kept
-        {"\xC0\xAF", ""},              // overlong form of '/'
-        {"\xED\xA0\x80x", "x"},        // surrogate
-        {"\U0001F600!", "!"},          // outside the chart
-    };
-    for (const auto& c : cases) EXPECT_EQ(cp437FromUtf8(c.utf8), c.cp437) << c.utf8;
 }

@@ -32,6 +32,12 @@ std::string dosFailure(F&& call) {
     return "";
 }
 
+// Whether a DOS path names a folder, as DIR finds it.
+bool isFolder(const DosDisk& disk, std::string_view dosPath) {
+    const DosDisk::Found found = disk.lookUp(dosPath);
+    return found.exists && found.isDirectory;
+}
+
 void makeReadOnly(const fs::path& p) { fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove); }
 
 // The DOS names the program gives a host folder's entries now, in DIR order.
@@ -107,8 +113,8 @@ TEST(DosDisk, ResolvesPathsCaseBlindThroughDosNames) {
     EXPECT_EQ(m.io.disk.absoluteDosPath("D:x"), "D:\\X");
     EXPECT_TRUE(m.io.disk.fileExists("readme.TXT"));
     EXPECT_FALSE(m.io.disk.fileExists("UTIL"));
-    EXPECT_TRUE(m.io.disk.folderExists("UTIL"));
-    EXPECT_TRUE(m.io.disk.folderExists("C:\\"));
+    EXPECT_TRUE(isFolder(m.io.disk, "UTIL"));
+    EXPECT_TRUE(isFolder(m.io.disk, "C:\\"));
     EXPECT_FALSE(m.io.disk.fileExists("E:\\X"));
     EXPECT_EQ(m.io.disk.fileLength("\\TVX.CNF"), 1u);
     EXPECT_EQ(m.io.disk.fileLength("\\NONE"), 0u);
@@ -237,12 +243,10 @@ TEST(DosDisk, RecordsArePaddedWithBlanks) {
     m.io.disk.writeRecord("TVX.DIR", 1, " 3", 80);
     m.io.disk.writeRecord("TVX.DIR", 3, ".", 80);
     m.io.disk.writeRecord("TVX.DIR", 2, std::string(90, 'z'), 80);
-    EXPECT_EQ(m.io.disk.recordCount("TVX.DIR", 80), 3u);
     EXPECT_EQ(m.readHostFile("TVX.DIR"), " 3" + std::string(78, ' ') + std::string(80, 'z') + "." + std::string(79, ' '));
-    EXPECT_EQ(m.io.disk.readRecord("TVX.DIR", 3, 80), "." + std::string(79, ' '));
-    m.writeHostFile("SHORT.DIR", "ab");
-    EXPECT_EQ(m.io.disk.recordCount("SHORT.DIR", 80), 0u);
-    EXPECT_EQ(m.io.disk.readRecord("SHORT.DIR", 1, 80), "ab" + std::string(78, ' '));
+    // A record rewritten in place leaves the others as they were.
+    m.io.disk.writeRecord("TVX.DIR", 1, " 4", 80);
+    EXPECT_EQ(m.readHostFile("TVX.DIR"), " 4" + std::string(78, ' ') + std::string(80, 'z') + "." + std::string(79, ' '));
 }
 
 TEST(TextReader, LineEndsAndReadingPastTheEnd) {
@@ -285,9 +289,9 @@ TEST(DosDisk, NamesFollowEveryChangeBetweenOperations) {
     EXPECT_EQ(hostOf("LONGFO~2"), "Long Folder Name 2");
     fs::rename(root / "Long Folder Name", root / "zz");
     EXPECT_EQ(hostOf("LONGFO~1"), "Long Folder Name 2");
-    EXPECT_TRUE(disk.folderExists("ZZ"));
+    EXPECT_TRUE(isFolder(disk, "ZZ"));
     fs::remove(root / "zz");
-    EXPECT_FALSE(disk.folderExists("ZZ"));
+    EXPECT_FALSE(isFolder(disk, "ZZ"));
     EXPECT_EQ(dosNames(), (std::vector<std::string>{"LONGFO~1"}));
 
     disk.writeFile("NEW.TXT", "n");
@@ -488,7 +492,7 @@ TEST(DosDisk, AFolderReplacedFromOutsideIsFoundByItsPathAsItIsNow) {
     EXPECT_EQ(disk.readFile("SUB\\DEEP\\FILE.TXT"), "old");
     EXPECT_FALSE(disk.fileExists("SUB\\DEEP\\NEW.TXT"));
     EXPECT_EQ(disk.readFile("SUB\\GONE\\NEW.TXT"), "new");
-    EXPECT_FALSE(disk.folderExists("WAS\\DEEP"));
+    EXPECT_FALSE(isFolder(disk, "WAS\\DEEP"));
     std::vector<std::string> names;
     for (const auto& e : listDosEntries((root / "sub" / "deep").string())) names.push_back(e.dosName);
     EXPECT_EQ(names, (std::vector<std::string>{"FILE.TXT"}));

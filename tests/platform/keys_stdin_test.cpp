@@ -82,8 +82,13 @@ TEST(StdinKeys, DecodesTheInputBytesIntoKeys) {
         // Host characters become their CP437 byte, or are dropped.
         {"\u00E9\u2591\u00A3", {"\x82", "\xB0", "\x9C"}},
         {"\u20ACa", {"a"}},
-        {"\xC3" "a", {"a"}},
+        {"\xC3" "a", {"a"}},            // cut sequence; the next byte is kept
         {"\xFF" "a", {"a"}},
+        {"caf\u00E9", {"c", "a", "f", "\x82"}},
+        {"a\x80" "b", {"a", "b"}},       // stray continuation byte
+        {"\xC0\xAF" "c", {"c"}},         // overlong form of '/'
+        {"\xED\xA0\x80x", {"x"}},        // surrogate
+        {"\U0001F600!", {"!"}},          // outside the chart
     };
     for (const auto& c : cases) EXPECT_EQ(keysOf(c.input), c.keys) << "input " << printable(c.input);
 }

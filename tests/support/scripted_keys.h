@@ -40,6 +40,6 @@ private:
 inline ScriptedKeys& scriptKeys(TestMachine& m, const std::string& later, const std::string& waiting = "") {
     auto keys = std::make_unique<ScriptedKeys>(later, waiting);
     ScriptedKeys& ref = *keys;
-    m.io.keyboard.setSource(std::move(keys));
+    m.setKeySource(std::move(keys));
     return ref;
 }

@@ -13,6 +13,45 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+Key nextKeyFrom(std::deque<char>& bytes) {
+    if (bytes.empty()) return {};
+    std::string k(1, bytes.front());
+    bytes.pop_front();
+    if (k[0] == '\0' && !bytes.empty()) {
+        k += bytes.front();
+        bytes.pop_front();
+    }
+    return Key::ofBytes(k);
+}
+
+Key TypedAheadKeys::waitKey() {
+    const Key k = nextKeyFrom(typed);
+    if (!k.none() || !behind) return k;
+    return behind->waitKey();
+}
+
+Key TypedAheadKeys::pollKey() {
+    const Key k = nextKeyFrom(typed);
+    if (!k.none() || !behind) return k;
+    return behind->pollKey();
+}
+
+namespace {
+
+// The keyboard's source on a test machine: the machine's own keys, which
+// outlive it.
+class MachineKeys : public KeySource {
+public:
+    explicit MachineKeys(KeySource& keys) : keys_(keys) {}
+    Key waitKey() override { return keys_.waitKey(); }
+    Key pollKey() override { return keys_.pollKey(); }
+
+private:
+    KeySource& keys_;
+};
+
+}  // namespace
+
 TestMachine::TestMachine() {
     std::string pattern = (fs::temp_directory_path() / "kalvorin-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
@@ -25,6 +64,7 @@ TestMachine::TestMachine() {
     io.secondsOfDay = [tick = 0L]() mutable { return tick++; };
     io.randomBetween = [](int low, int) { return low; };
     state.io = &io;
+    io.keyboard.setSource(std::make_unique<MachineKeys>(keys_));
 }
 
 TestMachine::~TestMachine() {

@@ -2,7 +2,6 @@
 
 #include "support/scripted_keys.h"
 #include "teach/command_list.h"
-#include "workfiles/built_in_commands.h"
 #include "workfiles/command_table.h"
 
 std::string Snapshot::rowText(int row) const { return text(row, 1, screenCols); }
@@ -28,7 +27,7 @@ EditorRun runEditor(TestMachine& m, const std::string& keys) {
         run.waits.push_back({con.saveScreen(), con.beepCount(), con.cursorRow(), con.cursorCol(), m.state.highlightRow});
     } catch (const KeyInputEnded&) {
     }
-    m.io.keyboard.setSource(nullptr);
+    m.setKeySource(nullptr);
     return run;
 }
 
@@ -81,10 +80,4 @@ std::string times(int count, const std::string& keys) {
     std::string out;
     for (int i = 0; i < count; ++i) out += keys;
     return out;
-}
-
-bool commandFilesAvailable(TestMachine& m) {
-    m.writeHostFile("PROBE.TXT", "x");
-    const bool disk = m.io.disk.fileExists("PROBE.TXT");
-    return disk && !builtInCommands().empty();
 }

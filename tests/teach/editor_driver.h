@@ -41,9 +41,5 @@ void useTable(TestMachine& m, const CommandTable& table);
 std::string centredText(const Snapshot& shot, int row);
 // Keys repeated.
 std::string times(int count, const std::string& keys);
-// Whether the DOS files and the command table file are really there (they
-// land from other parts of the program).
-bool commandFilesAvailable(TestMachine& m);
-
 inline const std::string enter = "\r";
 inline const std::string esc = "\x1b";

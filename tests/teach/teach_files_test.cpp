@@ -33,9 +33,10 @@ std::string fileText(const CommandTable& table) {
 class TeachFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!commandFilesAvailable(m)) GTEST_SKIP() << "DOS files or the command table file not there yet";
         m.state.homeDir = "C:\\";
         loadCommandTable(m.state);
+        // The load writes the built-in table as TVX.CNF; the disk must see it.
+        ASSERT_TRUE(m.io.disk.fileExists("C:\\TVX.CNF"));
         ASSERT_EQ(m.state.commandCount, 20);
         ASSERT_EQ(m.state.commandTable, defaultTable());
         before = m.readHostFile("TVX.CNF");
