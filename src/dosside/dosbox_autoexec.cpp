@@ -1,7 +1,5 @@
 #include "dosside/dosbox_autoexec.h"
 
-#include "dosside/host_setup.h"
-
 #include <vector>
 
 #include "platform/ascii_case.h"
@@ -146,9 +144,4 @@ std::string keyReaderPathNote(DosDisk& disk, const std::string& dosPath, const U
     if (holdsFolder(have, keyFolder)) return "";
     return "tvx: the menus call Z-KEY.COM in " + keyFolder + ", which the PATH of " + user.file +
            " lacks: add \"PATH %PATH%;" + keyFolder + "\" to its [autoexec] (tvx --dosbox-autoexec prints it)";
-}
-
-std::optional<UserDosbox> userDosboxOf(const HostSetup& setup) {
-    if (!setup.drivesFromConf || !setup.conf) return std::nullopt;
-    return UserDosbox{setup.confFile, setup.mountedByConf, setup.conf->dosPath};
 }

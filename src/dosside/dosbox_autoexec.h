@@ -3,12 +3,9 @@
 // the current drives and DOS PATH run: mounts, a PATH that holds Z-KEY.COM
 // and TVX.EXE, the current folder, and notes as REM lines.
 #include <array>
-#include <optional>
 #include <string>
 
 #include "platform/platform.h"
-
-struct HostSetup;
 
 struct DosShellSetting {
     DosShell shell = DosShell::command;
@@ -32,6 +29,3 @@ std::string dosboxAutoexec(DosDisk& disk, const std::string& dosPath, DosShellSe
 // Z-KEY.COM the menus call: one line saying where it is and the PATH line
 // to add ("" when the PATH reaches it, or it is in the menu's own folder).
 std::string keyReaderPathNote(DosDisk& disk, const std::string& dosPath, const UserDosbox& user);
-
-// The user's configuration as the set-up read it, when its mounts are drives.
-std::optional<UserDosbox> userDosboxOf(const HostSetup& setup);

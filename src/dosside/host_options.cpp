@@ -40,16 +40,6 @@ int printDosboxAutoexec(const HostSetup& setup) {
 
 }  // namespace
 
-std::optional<DosShellSetting> dosShellFromEnvironment(std::string& whyNot) {
-    const char* value = std::getenv("TVX_DOS_SHELL");
-    if (!value || !*value) return DosShellSetting{};
-    const std::string_view text = value;
-    if (text == "command") return DosShellSetting{DosShell::command, true};
-    if (text == "dosbox") return DosShellSetting{DosShell::dosbox, true};
-    whyNot = "TVX_DOS_SHELL is \"" + std::string(text) + "\"; it takes dosbox (DOSBox's own shell) or command (a DOS COMMAND.COM)";
-    return std::nullopt;
-}
-
 std::optional<int> runHostOption(int argc, char** argv, const HostSetup& setup) {
     if (argc < 2) return std::nullopt;
     const std::string_view option = argv[1];

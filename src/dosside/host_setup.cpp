@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "dosside/dosbox_conf_files.h"
-#include "dosside/host_options.h"
 #include "platform/dos_disk.h"
 #include "platform/dos_error.h"
 
@@ -138,4 +138,19 @@ std::optional<HostSetup> hostSetupFromEnvironment(const std::string& confOption,
         setup.messages.insert(setup.messages.begin(), line);
     }
     return setup;
+}
+
+std::optional<DosShellSetting> dosShellFromEnvironment(std::string& whyNot) {
+    const char* value = std::getenv("TVX_DOS_SHELL");
+    if (!value || !*value) return DosShellSetting{};
+    const std::string_view text = value;
+    if (text == "command") return DosShellSetting{DosShell::command, true};
+    if (text == "dosbox") return DosShellSetting{DosShell::dosbox, true};
+    whyNot = "TVX_DOS_SHELL is \"" + std::string(text) + "\"; it takes dosbox (DOSBox's own shell) or command (a DOS COMMAND.COM)";
+    return std::nullopt;
+}
+
+std::optional<UserDosbox> userDosboxOf(const HostSetup& setup) {
+    if (!setup.drivesFromConf || !setup.conf) return std::nullopt;
+    return UserDosbox{setup.confFile, setup.mountedByConf, setup.conf->dosPath};
 }

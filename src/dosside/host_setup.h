@@ -23,6 +23,14 @@ struct HostSetup {
     std::vector<std::string> messages;  // for stderr, each a whole line without "\n"
 };
 
+// TVX_DOS_SHELL: unset, empty or "command" for a DOS COMMAND.COM, "dosbox"
+// for DOSBox's own shell. Empty, with the reason in whyNot, for any other
+// value.
+std::optional<DosShellSetting> dosShellFromEnvironment(std::string& whyNot);
+
+// The user's configuration as the set-up read it, when its mounts are drives.
+std::optional<UserDosbox> userDosboxOf(const HostSetup& setup);
+
 // confOption is --dosbox-conf's file ("" when not given; TVX_DOSBOX_CONF is
 // read then). Without a file named and with no TVX_DRIVE_* set, the user's
 // own DOSBox configuration is looked for. Empty, with the reason in whyNot,
