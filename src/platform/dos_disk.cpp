@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/confined_opens.h"
 #include "platform/dos_error.h"
 #include "platform/dos_folder_tables.h"
 #include "platform/dos_paths.h"
@@ -130,9 +131,7 @@ void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) {
         changes.made();
         return;
     }
-    const std::string host = r.host();
-    const HostAt at = hostAt(host);
-    Fd out{::openat(at.fd, at.name, O_WRONLY | O_APPEND | O_CLOEXEC)};
+    Fd out{openFileOnDrives(drives_, r.host(), O_WRONLY | O_APPEND)};
     if (out.fd < 0) failDosErrno(errno, operation, dosPath, false);
     struct stat st {};
     if (::fstat(out.fd, &st) != 0) failDosErrno(errno, operation, dosPath, false);
@@ -161,9 +160,7 @@ OpenFile DosDisk::openForOutput(std::string_view dosPath, bool keepWhatIsThere) 
         // (its guard for files replaced by truncation), a disk write for
         // every command.
         if (!keepWhatIsThere) Fd{emptyFile(r, operation, dosPath)};
-        const std::string host = r.host();
-        const HostAt at = hostAt(host);
-        fd = ::openat(at.fd, at.name, O_WRONLY | O_CLOEXEC);
+        fd = openFileOnDrives(drives_, r.host(), O_WRONLY);
         if (fd < 0) failDosErrno(errno, operation, dosPath, false);
     }
     OpenFile file(fd, nullptr, std::string(dosPath), r.parentHost());
@@ -182,7 +179,7 @@ void DosDisk::writeAt(std::string_view dosPath, std::uint64_t offset, std::strin
         changes.made();
         return;
     }
-    Fd out{::open(r.host().c_str(), O_WRONLY | O_CLOEXEC)};
+    Fd out{openFileOnDrives(drives_, r.host(), O_WRONLY)};
     if (out.fd < 0) failDosErrno(errno, operation, dosPath, false);
     writeAllAt(out.fd, bytes, offset, "write", dosPath);
 }
@@ -204,8 +201,7 @@ void DosDisk::deleteFile(std::string_view dosPath) {
     std::string host = r.host();
     requireWritable(host, operation, dosPath);  // DOS refuses to delete a read-only file
     requireWritableFolder(r.parentHost(), operation, dosPath);
-    const HostAt at = hostAt(host);
-    if (::unlinkat(at.fd, at.name, 0) != 0) failDosErrno(errno, operation, dosPath, true);
+    if (unlinkOnDrives(drives_, host) != 0) failDosErrno(errno, operation, dosPath, true);
     changes.made();
 }
 
@@ -244,9 +240,9 @@ OpenFile DosDisk::openFile(std::string_view dosPath) {
     // (which refuses the open for writing, so the file is opened for
     // reading only).
     const char* refusal = staysOnDrives(drives_, r) ? nullptr : dosmsg::accessDenied;
-    int fd = refusal ? -1 : ::openat(at.fd, at.name, O_RDWR | O_CLOEXEC);
+    int fd = refusal ? -1 : openFileOnDrives(drives_, host, O_RDWR);
     if (fd < 0 && !refusal) {
-        if (errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY)
+        if (errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY && errno != EXDEV)
             failDosErrno(errno, operation, dosPath, true);
         refusal = dosMessageForErrno(errno);
     }

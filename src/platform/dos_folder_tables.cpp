@@ -68,6 +68,10 @@ struct Kept {
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
+    // The folder's change time too: tools that put a folder's modification
+    // time back after changing it (cp -a, rsync -a, tar x, touch -r) cannot
+    // put this one back.
+    timespec changed{};
     mode_t mode = 0;
     bool settled = false;     // no change could have followed the reading unseen
     bool duplicates = false;  // two entries share a DOS name (the numbering can give that)
@@ -218,6 +222,13 @@ std::unordered_map<std::string, std::int64_t>& ownChanges() {
 }
 
 std::int64_t nanoseconds(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+// True when a look at a folder shows the same folder, unchanged, as a kept
+// table describes.
+bool sameAsKept(const struct stat& st, dev_t device, ino_t inode, const timespec& modified, const timespec& changed) {
+    return st.st_dev == device && st.st_ino == inode && nanoseconds(st.st_mtim) == nanoseconds(modified) &&
+           nanoseconds(st.st_ctim) == nanoseconds(changed);
+}
 
 // How far apart two changes of a folder must be for their times to differ:
 // the host stamps files from its coarse clock, and file systems without
@@ -456,8 +467,8 @@ Kept& currentTable(const std::string& hostFolder, Need need, const struct stat* 
     else if (statPath(hostFolder, st) != 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
     if (it != tables.end()) {
         Kept& k = it->second;
-        if (k.settled && k.device == st.st_dev && k.inode == st.st_ino &&
-            nanoseconds(k.modified) == nanoseconds(st.st_mtim) && (need == Need::through || !k.throughOnly)) {
+        if (k.settled && sameAsKept(st, k.device, k.inode, k.modified, k.changed) &&
+            (need == Need::through || !k.throughOnly)) {
             markCurrent(k);
             return k;
         }
@@ -485,6 +496,7 @@ Kept& currentTable(const std::string& hostFolder, Need need, const struct stat* 
     k.device = st.st_dev;
     k.inode = st.st_ino;
     k.modified = st.st_mtim;
+    k.changed = st.st_ctim;
     k.mode = st.st_mode;
     k.duplicates = hasDuplicates(k.table);
     k.checked = monotonicNow();
@@ -582,9 +594,9 @@ std::optional<FolderEntry> findInFolder(const std::string& hostFolder, std::stri
     const bool looked = !trusted && findableByTrying(dosName);
     if (looked) {
         if (statPath(hostFolder, st) != 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
-        const bool current = it != kept().end() && it->second.settled && it->second.device == st.st_dev &&
-                             it->second.inode == st.st_ino &&
-                             nanoseconds(it->second.modified) == nanoseconds(st.st_mtim);
+        const bool current = it != kept().end() && it->second.settled &&
+                             sameAsKept(st, it->second.device, it->second.inode, it->second.modified,
+                                        it->second.changed);
         if (!current && st.st_size >= largeFolderBytes) {
             // The last answer found by trying holds while the folder is
             // unchanged, as a table would.
@@ -593,6 +605,7 @@ std::optional<FolderEntry> findInFolder(const std::string& hostFolder, std::stri
                 dev_t device = 0;
                 ino_t inode = 0;
                 std::int64_t modified = -1;
+                std::int64_t changed = -1;
                 Tried answer = Tried::undecided;
                 FolderEntry entry;
             } last;
@@ -601,13 +614,15 @@ std::optional<FolderEntry> findInFolder(const std::string& hostFolder, std::stri
             const std::int64_t modified = nanoseconds(st.st_mtim);
             const bool settled = nanoseconds(now) - modified > 2 * stampGranularity(st.st_mtim);
             if (!(last.folder == hostFolder && last.name == dosName && last.device == st.st_dev &&
-                  last.inode == st.st_ino && last.modified == modified)) {
+                  last.inode == st.st_ino && last.modified == modified &&
+                  last.changed == nanoseconds(st.st_ctim))) {
                 last.answer = tryHostNames(hostFolder, std::string(dosName), last.entry);
                 last.folder = hostFolder;
                 last.name = dosName;
                 last.device = st.st_dev;
                 last.inode = st.st_ino;
                 last.modified = settled ? modified : -1;
+                last.changed = nanoseconds(st.st_ctim);
             }
             if (last.answer == Tried::absent) return std::nullopt;
             if (last.answer == Tried::found) return last.entry;
@@ -643,6 +658,26 @@ int folderWriteAccess(const std::string& hostFolder) {
 int heldFolder(const std::string& hostFolder) {
     const Kept* k = lender(hostFolder);
     return k ? k->folder.fd : -1;
+}
+
+bool folderTableKept(const std::string& hostFolder) {
+    auto it = findKept(hostFolder);
+    return it != kept().end() && !it->second.throughOnly;
+}
+
+std::vector<std::string> keptHostNames(const std::string& hostFolder, bool (*wanted)(std::string_view hostName)) {
+    std::vector<std::string> names;
+    auto it = findKept(hostFolder);
+    if (it == kept().end() || it->second.throughOnly) return names;
+    const FolderTable& table = it->second.table;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (wanted(table.hostName(i))) names.emplace_back(table.hostName(i));
+    return names;
+}
+
+void letGoOfHeldFolders() {
+    if (FolderFd::open() == 0) return;
+    for (auto& [folder, k] : kept()) k.folder.reset(-1);
 }
 
 void forgetFolderTable(const std::string& hostFolder) {
@@ -705,6 +740,7 @@ void OwnChanges::made() {
             continue;
         }
         k.modified = st.st_mtim;
+        k.changed = st.st_ctim;
         k.mode = st.st_mode;
         k.reading = nextReading();
         markCurrent(k);
@@ -724,7 +760,7 @@ void expectOwnChange(const std::string& hostFolder, const std::string& hostName,
         // the folder is looked at once more first.
         struct stat st {};
         follows = (k.folder.fd >= 0 ? ::fstat(k.folder.fd, &st) : statPath(hostFolder, st)) == 0 &&
-                  st.st_dev == k.device && st.st_ino == k.inode && nanoseconds(st.st_mtim) == nanoseconds(k.modified);
+                  sameAsKept(st, k.device, k.inode, k.modified, k.changed);
         if (follows) k.checked = monotonicNow();
     }
     if (!follows) {

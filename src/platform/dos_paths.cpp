@@ -206,6 +206,7 @@ private:
         r.hostNames.reserve(8);
         r.dosNames.reserve(8);
         r.drive = drives_.currentDrive;
+        r.drives = &drives_;
         if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
             r.drive = upperAsciiChar(path[0]);
         const std::string_view rest = afterDrive(path);
