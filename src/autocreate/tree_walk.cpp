@@ -132,6 +132,12 @@ void examineDirectory(ProgramState& s, const std::string& p, WalkList& list) {
             showSkipping(s, path, "outside the drive");
             continue;
         }
+        // A folder the user may not read gets no menu; any other failure to
+        // read one ends the walk with the error report.
+        if (!disk.folderReadable(path)) {
+            showSkipping(s, path, "cannot be read");
+            continue;
+        }
         const std::string identity = disk.folderIdentity(path);
         if (!identity.empty() && !list.listed.insert(identity).second) {
             showSkipping(s, path, "already listed");
@@ -228,9 +234,15 @@ bool walkDirectoryTree(ProgramState& s) {
         disk.deleteFile(file);
         return false;
     } catch (...) {
-        // Ctrl-C, a signal, the end of the keys or a run-time error before an
-        // answer is no agreement: the file must not start a pass later.
+        // Ctrl-C, a signal, the end of the keys, a run-time error or the end
+        // of the memory before an answer is no agreement: the file must not
+        // start a pass later, and the walk's listing goes too.
         dropProgressFile(s);
+        try {
+            disk.deleteIfPresent(rootListing);
+        } catch (const DosError&) {
+            // The error that ended the walk is the one to report.
+        }
         throw;
     }
 }

@@ -62,6 +62,17 @@ DosDisk::Found DosDisk::lookUp(std::string_view dosPath) const {
     return f;
 }
 
+bool DosDisk::folderReadable(std::string_view dosPath) const {
+    try {
+        const Resolved r = resolveDosPath(drives_, dosPath, "read folder");
+        folderTable(r.host());
+        return true;
+    } catch (const DosError& e) {
+        if (e.message == dosmsg::permissionDenied) return false;
+        throw;
+    }
+}
+
 bool DosDisk::fileExists(std::string_view dosPath) const {
     try {
         Resolved r = resolveDosPath(drives_, dosPath, "find");

@@ -42,6 +42,10 @@ public:
     };
     Found lookUp(std::string_view dosPath) const;
 
+    // False for a folder the user may not read (DOS lists nothing there);
+    // any other failure to read it (a device error) throws DosError.
+    bool folderReadable(std::string_view dosPath) const;
+
     bool fileExists(std::string_view dosPath) const;     // a regular file
     bool folderExists(std::string_view dosPath) const;
     // Length in bytes; 0 when the file does not exist.

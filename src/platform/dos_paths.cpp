@@ -263,6 +263,9 @@ private:
             try {
                 found = findInFolder(p.folder, dosComparable(part));
             } catch (const DosError& e) {
+                // A device error is told as one, even where a missing folder
+                // would be taken as named: it is no missing folder.
+                if (e.message == dosmsg::diskNotReady) failDos(dosmsg::diskNotReady, operation_, dosPath_);
                 if (!lenient_)
                     failDos(e.message == dosmsg::permissionDenied ? dosmsg::permissionDenied : dosmsg::pathNotFound,
                             operation_, dosPath_);
