@@ -128,6 +128,12 @@ PassFound detectPass(ProgramState& s) {
     const std::string file = progressFilePath(s);
     s.targetDir = ".";
     if (!disk.fileExists(file)) return PassFound::none;
+    // The file of a pass that another tvx is running now is that pass's:
+    // this start neither takes it up nor deletes it.
+    if (!disk.holdLock(file)) {
+        showStatus(s, passRunningElsewhere);
+        return PassFound::none;
+    }
     // One open for the whole step: the length, the records read and record 1
     // rewritten. A file too short to hold a pass is no pass, readable or not.
     std::optional<OpenFile> opened;

@@ -161,6 +161,19 @@ void refuseTooDeepStart(ProgramState& s) {
     s.console().setWindow(1, screenRows);
 }
 
+// A walk would empty the progress file that a pass running in another tvx
+// works from: it says so and waits for Enter instead.
+void refuseWhileAPassRuns(ProgramState& s) {
+    s.console().setColour(12, 1);
+    printCentered(s, passRunningElsewhere);
+    s.io->beep();
+    s.keyboard().discardKeys();
+    s.console().setColour(14, 1);
+    printCentered(s, "Press [enter] for Main Menu");
+    readEchoedLine(s);
+    s.console().setWindow(1, screenRows);
+}
+
 bool answerProceeds(const std::string& answer) { return answer.empty() || upperAscii(answer) == "Y"; }
 
 }  // namespace
@@ -170,11 +183,19 @@ bool walkDirectoryTree(ProgramState& s) {
     Console& con = s.console();
     const std::string file = progressFilePath(s);
 
+    // A pass that another tvx is running keeps its progress file.
+    const bool passRunning = disk.fileExists(file) && !disk.holdLock(file);
     showExaminingScreen(s);
+    if (passRunning) {
+        refuseWhileAPassRuns(s);
+        return false;
+    }
     // Made (or emptied) at once, so that a home directory that cannot take
     // it fails before the walk. The records are kept in memory while the
-    // walk lists the tree, and written in one go at its end.
+    // walk lists the tree, and written in one go at its end; the lock is
+    // taken on each file that holds the name.
     disk.writeFile(file, "");
+    disk.holdLock(file);
     try {
         const std::string startFolder = disk.absoluteDosPath(".");
         WalkList list;
@@ -206,6 +227,7 @@ bool walkDirectoryTree(ProgramState& s) {
                             recordText(settingsRecord(s.menuChoice, s.menuStyle.borderSet, s.menuStyle.boxColourFlag));
         for (const std::string& r : list.records) bytes += r;
         disk.writeFile(file, bytes);
+        disk.holdLock(file);
         const long menus = static_cast<long>(list.records.size());
         disk.deleteIfPresent(rootListing);
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,7 +70,7 @@ bool DosDisk::folderReadable(std::string_view dosPath) const {
         return true;
     } catch (const DosError& e) {
         if (e.message == dosmsg::permissionDenied) return false;
-        throw;
+        throw DosError{e.message, "read folder", std::string(dosPath)};  // named as the user knows it
     }
 }
 
@@ -239,13 +240,36 @@ void DosDisk::writeRecord(std::string_view dosPath, std::uint64_t n, std::string
     writeAt(dosPath, (n - 1) * recordLength, record);
 }
 
+bool DosDisk::holdLock(std::string_view dosPath) {
+    // The lock held, and the host file it is on.
+    static struct {
+        int fd = -1;
+        dev_t device = 0;
+        ino_t inode = 0;
+    } held;
+    const char* operation = "open";
+    Resolved r = resolveDosPath(drives_, dosPath, operation);
+    if (!r.exists) failDos(dosmsg::fileNotFound, operation, dosPath);
+    Fd file{openFileOnDrives(drives_, r.host(), O_RDONLY)};
+    struct stat st {};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) failDosErrno(errno, operation, dosPath, true);
+    if (held.fd >= 0 && held.device == st.st_dev && held.inode == st.st_ino) return true;
+    while (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) return false;
+        if (errno != EINTR) return true;  // a file system without locks: nothing to keep others off
+    }
+    if (held.fd >= 0) ::close(held.fd);
+    held = {file.fd, st.st_dev, st.st_ino};
+    file.fd = -1;
+    return true;
+}
+
 OpenFile DosDisk::openFile(std::string_view dosPath) {
     const char* operation = "open";
     Resolved r = resolveDosPath(drives_, dosPath, operation);
     if (!r.exists) failDos(dosmsg::fileNotFound, operation, dosPath);
     if (r.isDirectory) failDos(dosmsg::accessError, operation, dosPath);
     const std::string host = r.host();
-    const HostAt at = hostAt(host);
     // Writes are refused as writableTarget and requireWritable refuse them:
     // outside the drives, then the owner's write bit itself, then the host
     // (which refuses the open for writing, so the file is opened for
@@ -257,7 +281,8 @@ OpenFile DosDisk::openFile(std::string_view dosPath) {
             failDosErrno(errno, operation, dosPath, true);
         refusal = dosMessageForErrno(errno);
     }
-    if (fd < 0) fd = ::openat(at.fd, at.name, O_RDONLY | O_CLOEXEC);
+    // By path: the open above may have let go of the folder descriptors.
+    if (fd < 0) fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) failDosErrno(errno, operation, dosPath, true);
     OpenFile file(fd, refusal, std::string(dosPath), r.parentHost());
     struct stat st {};

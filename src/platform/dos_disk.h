@@ -90,6 +90,14 @@ public:
     void writeRecord(std::string_view dosPath, std::uint64_t n, std::string_view text,
                      std::size_t recordLength);
 
+    // Takes the program's one lock on a file (flock, held until the process
+    // ends or the lock is taken on another file): true when this process
+    // holds it now, false when another process does. A file replaced since
+    // the lock was taken (a new host file under the name) is locked anew.
+    // For the progress file of a running pass, which no other start may
+    // take up or delete.
+    bool holdLock(std::string_view dosPath);
+
     // Opens an existing file once for a step that reads and writes it more
     // than once (the progress file at each pass step, a batch file that the
     // hook reads and then appends to).

@@ -84,11 +84,26 @@ struct Kept {
 
 // Kept tables that may hold their folder open: a quarter of the host's limit
 // on open files at most, so that the program's own files always have room.
+// A quarter of those still free when first asked, that is: a program
+// started with most of its descriptors taken by its parent holds few.
 std::size_t foldersHeldOpen() {
     static const std::size_t allowed = [] {
         rlimit limit{};
         if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return keptFolders;
-        return std::min<std::size_t>(keptFolders, static_cast<std::size_t>(limit.rlim_cur / 4));
+        std::size_t inUse = 0;
+        if (DIR* fds = ::opendir("/proc/self/fd")) {
+            while (const dirent* d = ::readdir(fds))
+                if (d->d_name[0] != '.') ++inUse;
+            ::closedir(fds);
+            if (inUse > 0) --inUse;  // the listing's own
+        } else {
+            const int probeUpTo = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 65536));
+            for (int fd = 0; fd < probeUpTo; ++fd)
+                if (::fcntl(fd, F_GETFD) != -1) ++inUse;
+        }
+        const std::size_t total = static_cast<std::size_t>(limit.rlim_cur);
+        const std::size_t free = total > inUse ? total - inUse : 0;
+        return std::min<std::size_t>(keptFolders, free / 4);
     }();
     return allowed;
 }
@@ -478,6 +493,12 @@ Kept& currentTable(const std::string& hostFolder, Need need, const struct stat* 
     clock_gettime(CLOCK_REALTIME, &now);
     FolderFd folder;
     folder.reset(openFolder(hostFolder));
+    if (folder.fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+        // Out of descriptors (others took them since the count): the held
+        // folders make room, and are looked at by path from now on.
+        letGoOfHeldFolders();
+        folder.reset(openFolder(hostFolder));
+    }
     // The folder read is the one the table describes, even if the path was
     // given to another one meanwhile.
     if (folder.fd < 0 || ::fstat(folder.fd, &st) != 0)

@@ -214,6 +214,10 @@ std::string underHiddenName(Try attempt) {
 void openTemporary(Staged& s) {
     if (unnamedTemporariesWork()) {
         s.fd = ::openat(s.folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (s.fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+            letGoOfHeldFolders();
+            s.fd = ::openat(s.folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        }
         if (s.fd >= 0) return;
         // Refused by a file system (or a kernel) without unnamed files.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) failErrno(errno, *s.file);
