@@ -240,6 +240,15 @@ void DosDisk::writeRecord(std::string_view dosPath, std::uint64_t n, std::string
     writeAt(dosPath, (n - 1) * recordLength, record);
 }
 
+void DosDisk::removeStrayTemporaries(std::string_view dosFolder) {
+    try {
+        const Resolved r = resolveDosPath(drives_, dosFolder, "find");
+        if (r.exists && r.isDirectory) removeStrayTemporariesIn(drives_, r.host());
+    } catch (const DosError&) {
+        // Nothing to tidy where nothing can be found.
+    }
+}
+
 bool DosDisk::holdLock(std::string_view dosPath) {
     // The lock held, and the host file it is on.
     static struct {

@@ -90,6 +90,11 @@ public:
     void writeRecord(std::string_view dosPath, std::uint64_t n, std::string_view text,
                      std::size_t recordLength);
 
+    // Removes the temporaries that a program killed while it wrote in the
+    // folder left there (hidden ".tvx-" names), as every write in a folder
+    // does first; a folder that cannot be opened is left alone.
+    void removeStrayTemporaries(std::string_view dosFolder);
+
     // Takes the program's one lock on a file (flock, held until the process
     // ends or the lock is taken on another file): true when this process
     // holds it now, false when another process does. A file replaced since

@@ -393,4 +393,13 @@ void writeWholeFiles(const std::vector<WholeFile>& files, Durability durability)
     stage.finished = true;
 }
 
+void removeStrayTemporariesIn(const DosDrives& drives, const std::string& hostFolder) {
+    const int fd = openFolderOnDrives(drives, hostFolder);
+    if (fd < 0) return;
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    removeStrays(LockedFolder{hostFolder, fd});
+    ::close(fd);
+}
+
 void watchNamingCalls(int (*hook)(int call)) { namingHook = hook; }

@@ -40,6 +40,10 @@ struct WholeFile {
 // keeps the owner (where the host allows it) and permissions of the old.
 void writeWholeFiles(const std::vector<WholeFile>& files, Durability durability);
 
+// Removes, under the folder's lock, what a program killed in the middle of
+// a write left in the folder: temporaries of the program's own form.
+void removeStrayTemporariesIn(const DosDrives& drives, const std::string& hostFolder);
+
 // Whether the host file holds exactly these bytes.
 bool hostFileHolds(const std::string& host, std::string_view bytes);
 // Whether what an open file holds from its present offset on starts with

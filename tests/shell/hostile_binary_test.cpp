@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -251,4 +252,55 @@ TEST(HostileBinary, DeviceNamesAtNamesAndLinksOffTheDriveAreNotOffered) {
     EXPECT_NE(batch.find("PLAIN"), std::string::npos) << batch;
     for (const char* name : {"NUL", "CON", "AUX", "COM1", "LPT1", "CLOCK$", "@ECHO", "PRN", "COM4", "LPT3", "OUTF"})
         EXPECT_EQ(batch.find(name), std::string::npos) << name << "\n" << batch;
+}
+
+// A pass running in another tvx holds its progress file's lock: a start in
+// a sub-folder, with or without a command line, leaves the file as it is.
+TEST(HostileBinary, AStartLeavesTheProgressFileOfARunningPassAsItIs) {
+    Drive d;
+    makeTree(d, 2);
+    std::string bytes;
+    for (const char* record : {" 4", " 3", ". C:\\", ".", ".\\F0", ".\\F1"}) {
+        std::string r = record;
+        r.resize(80, ' ');
+        bytes += r;
+    }
+    bytes.replace(80 + 40, 2, " 2");
+    bytes.replace(80 + 60, 2, " 1");
+    d.write("TVX.DIR", bytes);
+    const int running = ::open((d.root / "TVX.DIR").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"1", "A", "N"}, std::vector<std::string>{}}) {
+        TvxRunOptions options{d.root / "F0", args, {{"TVX_DRIVE_C", d.root.string()}}, "", 60};
+        runTvx(options);
+        EXPECT_EQ(d.read("TVX.DIR"), bytes) << args.size();
+    }
+    ::close(running);
+}
+
+// Waiting for a key, the program holds no folder of the drives open (a
+// removable drive can be taken away meanwhile); at its start it removes the
+// temporaries a killed run left in its home folder.
+TEST(HostileBinary, AtAKeyWaitNoFolderIsHeldOpenAndStrayTemporariesAreGone) {
+    Drive d;
+    makeTree(d, 3);
+    d.write(".tvx-Ab3dE6g8", "left by a kill");
+    d.write(".tvx-x1Y2z3", "left by a kill");
+    Running run(d, {});
+    run.type("3AN");  // the walk, then its question
+    ASSERT_TRUE(eventually([&] { return d.has("TVX.DIR") && fs::file_size(d.root / "TVX.DIR") > 160 &&
+                                        !d.has("TVX.TMP"); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<std::string> held;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(run.pid) + "/fd")) {
+        std::error_code ec;
+        const std::string target = fs::read_symlink(fd.path(), ec).string();
+        // Folders only: the progress file's lock stays for the whole pass.
+        if (target.rfind(d.root.string(), 0) == 0 && fs::is_directory(target)) held.push_back(target);
+    }
+    EXPECT_TRUE(held.empty()) << (held.empty() ? "" : held.front()) << " and " << held.size() - 1 << " more";
+    EXPECT_FALSE(d.has(".tvx-Ab3dE6g8"));
+    EXPECT_FALSE(d.has(".tvx-x1Y2z3"));
+    run.end();
 }
