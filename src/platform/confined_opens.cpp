@@ -8,12 +8,34 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/dos_folder_tables.h"
 
 namespace {
 
 bool openat2Missing = false;
+
+// The drive roots opened (O_PATH) by the opens since the last let-go, so
+// that each open costs the walk beneath a root and not the root's own open.
+struct OpenRoot {
+    std::string path;
+    int fd = -1;
+};
+std::vector<OpenRoot>& openRoots() {
+    static std::vector<OpenRoot> roots;
+    return roots;
+}
+
+// A descriptor of a drive root, kept open until letGoOfDriveRoots; -1 with
+// errno set when it cannot be opened.
+int rootFd(const std::string& root) {
+    for (const OpenRoot& r : openRoots())
+        if (r.path == root) return r.fd;
+    const int fd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) openRoots().push_back(OpenRoot{root, fd});
+    return fd;
+}
 
 // The part of a host path below a root ("" for the root itself), or false
 // when the root does not hold it.
@@ -92,14 +114,11 @@ int openOnDrives(const DosDrives& drives, const std::string& hostPath, int flags
         }
     }
     if (best < drives.roots.size()) {
-        const int root = ::open(drives.roots[best].c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int root = rootFd(drives.roots[best]);
         if (root < 0) return -1;
         const int fd = openBeneath(root, rest, flags);
-        const int error = errno;
-        ::close(root);
         if (fd >= 0) return fd;
-        errno = error;
-        if (error != ELOOP && error != EXDEV) return -1;
+        if (errno != ELOOP && errno != EXDEV) return -1;
     }
     // A link on the way: where it leads now, walked from the root of the
     // drive that holds that place (a link that changes meanwhile is refused
@@ -110,12 +129,10 @@ int openOnDrives(const DosDrives& drives, const std::string& hostPath, int flags
     for (const std::string& root : drives.roots) {
         std::string r;
         if (root.empty() || !below(root, reached, r)) continue;
-        const int rootFd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (rootFd < 0) return -1;
-        const int fd = openBeneath(rootFd, r, flags);
-        const int error = errno;
-        ::close(rootFd);
-        if (fd < 0) errno = error == ELOOP ? EXDEV : error;
+        const int from = rootFd(root);
+        if (from < 0) return -1;
+        const int fd = openBeneath(from, r, flags);
+        if (fd < 0 && errno == ELOOP) errno = EXDEV;
         return fd;
     }
     errno = EXDEV;
@@ -126,12 +143,18 @@ int withRoomForDescriptors(const DosDrives& drives, const std::string& hostPath,
     int fd = openOnDrives(drives, hostPath, flags);
     if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
         letGoOfHeldFolders();
+        letGoOfDriveRoots();
         fd = openOnDrives(drives, hostPath, flags);
     }
     return fd;
 }
 
 }  // namespace
+
+void letGoOfDriveRoots() {
+    for (const OpenRoot& r : openRoots()) ::close(r.fd);
+    openRoots().clear();
+}
 
 int openFolderOnDrives(const DosDrives& drives, const std::string& hostFolder) {
     return withRoomForDescriptors(drives, hostFolder, O_RDONLY | O_DIRECTORY);

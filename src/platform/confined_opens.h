@@ -20,6 +20,10 @@ int openFolderOnDrives(const DosDrives& drives, const std::string& hostFolder);
 // mapped drive. -1 with errno set, EXDEV when it lies off the drives.
 int openFileOnDrives(const DosDrives& drives, const std::string& hostFile, int flags);
 
+// Closes the drive roots the opens keep open between them: before a key
+// wait, so that no drive is kept busy while the program waits.
+void letGoOfDriveRoots();
+
 // The host folder and the name of a host path ("/a/b" and "c" for "/a/b/c").
 std::string hostFolderOf(const std::string& hostPath);
 std::string hostNameOf(const std::string& hostPath);

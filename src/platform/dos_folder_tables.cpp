@@ -755,8 +755,10 @@ void OwnChanges::made() {
         wholeAges().entries += k.table.size();
         wholeAges().entries -= before;
         struct stat st {};
-        if (!followed || k.folder.fd < 0 || ::fstat(k.folder.fd, &st) != 0 || st.st_dev != k.device ||
-            st.st_ino != k.inode) {
+        // A table whose folder is no longer held open (let go of at a key
+        // wait) looks at it by path; its identity tells it is the same one.
+        if (!followed || (k.folder.fd >= 0 ? ::fstat(k.folder.fd, &st) : statPath(folder, st)) != 0 ||
+            st.st_dev != k.device || st.st_ino != k.inode) {
             forget(it);
             continue;
         }

@@ -148,11 +148,13 @@ std::optional<WholeFile> wholeFileFor(const DosDrives& drives, std::string_view 
         noteOwnChange(r.parentHost());
         if (writableFileHolds(host, bytes, operation, path)) return std::nullopt;
         requireWritableFolder(r.parentHost(), operation, path);
+        std::vector<std::string> strays = keptHostNames(r.parentHost(), isStrayTemporaryName);
         expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::replace);
-        return WholeFile{host, std::string(path), true, true, std::string(bytes), &drives};
+        return WholeFile{host, std::string(path), true, true, std::string(bytes), &drives, std::move(strays)};
     }
+    std::vector<std::string> strays = keptHostNames(r.parentHost(), isStrayTemporaryName);
     requireWritableTarget(drives, r, path, operation);
-    WholeFile file{r.host(), std::string(path), r.exists, false, {}, &drives};
+    WholeFile file{r.host(), std::string(path), r.exists, false, {}, &drives, std::move(strays)};
     if (r.exists) {
         if (hostFileHolds(file.host, bytes)) return std::nullopt;
         file.differs = true;
@@ -187,6 +189,7 @@ int emptyFile(const Resolved& r, const char* operation, std::string_view path) {
 }
 
 void writeNewFile(const Resolved& r, std::string_view path, std::string bytes) {
-    writeWholeFiles({WholeFile{r.host(), std::string(path), false, false, std::move(bytes), r.drives}},
+    writeWholeFiles({WholeFile{r.host(), std::string(path), false, false, std::move(bytes), r.drives,
+                               keptHostNames(r.parentHost(), isStrayTemporaryName)}},
                     Durability::cached);
 }

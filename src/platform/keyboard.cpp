@@ -1,5 +1,6 @@
 #include "platform/keyboard.h"
 
+#include "platform/confined_opens.h"
 #include "platform/dos_error.h"
 #include "platform/dos_folder_tables.h"
 #include "platform/host_signals.h"
@@ -36,6 +37,7 @@ Key Keyboard::readKey() {
         // Nothing the program read stays open while it waits, for however
         // long: a removable drive can be taken away meanwhile.
         letGoOfHeldFolders();
+        letGoOfDriveRoots();
         if (beforeWait_) beforeWait_();
         if (source_) k = source_->waitKey();
         if (k.none()) throw KeyInputEnded{};

@@ -162,27 +162,7 @@ struct Stage {
     }
 };
 
-// A name of the form the program gives its named temporaries: ".tvx-" and
-// six (mkstemp's) or eight (its own) letters and digits.
-bool isTemporaryName(std::string_view name) {
-    if (name.substr(0, 5) != ".tvx-" || (name.size() != 11 && name.size() != 13)) return false;
-    for (char c : name.substr(5))
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-    return true;
-}
-
-// Removes what a program killed in the middle of a write left in a folder it
-// holds locked: no other program writing there can have a temporary now.
-void removeStrays(const LockedFolder& f) {
-    std::vector<std::string> strays;
-    if (folderTableKept(f.host)) {
-        strays = keptHostNames(f.host, isTemporaryName);
-    } else if (DIR* listing = ::fdopendir(::openat(f.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))) {
-        // A folder changed too recently for its table to be kept is read.
-        while (const dirent* d = ::readdir(listing))
-            if (isTemporaryName(d->d_name)) strays.emplace_back(d->d_name);
-        ::closedir(listing);
-    }
+void removeStrays(const LockedFolder& f, const std::vector<std::string>& strays) {
     bool removed = false;
     for (const std::string& name : strays) removed = ::unlinkat(f.fd, name.c_str(), 0) == 0 || removed;
     if (removed) forgetFolderTable(f.host);
@@ -197,7 +177,7 @@ int lockedFolder(Stage& stage, const WholeFile& file, const std::string& folder)
     stage.folders.push_back(LockedFolder{folder, fd});
     while (::flock(fd, LOCK_EX) != 0)
         if (errno != EINTR) break;  // a file system without locks is written unlocked
-    removeStrays(stage.folders.back());
+    removeStrays(stage.folders.back(), file.strays);
     return fd;
 }
 
@@ -306,6 +286,17 @@ void replaceOld(Staged& s) {
 
 }  // namespace
 
+// A name of the form the program gives its named temporaries: ".tvx-" and
+// six (mkstemp's) or eight (its own) letters and digits.
+bool isStrayTemporaryName(std::string_view name) {
+    if (name.substr(0, 5) != ".tvx-" || (name.size() != 11 && name.size() != 13)) return false;
+    for (char c : name.substr(5))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// Removes what a program killed in the middle of a write left in a folder it
+// holds locked: no other program writing there can have a temporary now.
 void useTemporaries(Temporaries way) {
     namedTemporariesOnly = way == Temporaries::named;
     directLinks = way == Temporaries::linkedThroughProc ? DirectLinks::refused : DirectLinks::unknown;
@@ -398,7 +389,21 @@ void removeStrayTemporariesIn(const DosDrives& drives, const std::string& hostFo
     if (fd < 0) return;
     while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
-    removeStrays(LockedFolder{hostFolder, fd});
+    std::vector<std::string> strays;
+    struct stat st {};
+    if (folderTableKept(hostFolder)) {
+        strays = keptHostNames(hostFolder, isStrayTemporaryName);
+    } else if (::fstat(fd, &st) == 0 && st.st_size < 32768) {
+        // A folder of a usual size is read for them; a very large one (its
+        // table not kept, so as not to read it) keeps them until it is next
+        // written with its table at hand.
+        if (DIR* listing = ::fdopendir(::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))) {
+            while (const dirent* d = ::readdir(listing))
+                if (isStrayTemporaryName(d->d_name)) strays.emplace_back(d->d_name);
+            ::closedir(listing);
+        }
+    }
+    removeStrays(LockedFolder{hostFolder, fd}, strays);
     ::close(fd);
 }
 

@@ -24,7 +24,14 @@ struct WholeFile {
     // drive's root without leaving it at the time of the write); none for a
     // host path the caller vouches for.
     const DosDrives* drives = nullptr;
+    // Temporaries that a killed program left in the file's folder, as its
+    // table showed them: removed under the folder's lock.
+    std::vector<std::string> strays;
 };
+
+// Whether a host name is of the form the program gives its temporaries
+// (".tvx-" and six or eight letters and digits).
+bool isStrayTemporaryName(std::string_view name);
 
 // Writes every file whole into a temporary of its own before any of them
 // takes its place. On failure every file stays as it was and no temporary
