@@ -70,7 +70,10 @@ bool DosDisk::folderReadable(std::string_view dosPath) const {
         return true;
     } catch (const DosError& e) {
         if (e.message == dosmsg::permissionDenied) return false;
-        throw DosError{e.message, "read folder", std::string(dosPath)};  // named as the user knows it
+        // One gone meanwhile is not there to read, which whoever goes on
+        // to it finds; what else fails is told, named as the user knows it.
+        if (e.message == dosmsg::pathNotFound || e.message == dosmsg::fileNotFound) return true;
+        throw DosError{e.message, "read folder", std::string(dosPath)};
     }
 }
 
@@ -259,8 +262,14 @@ bool DosDisk::holdLock(std::string_view dosPath) {
     const char* operation = "open";
     Resolved r = resolveDosPath(drives_, dosPath, operation);
     if (!r.exists) failDos(dosmsg::fileNotFound, operation, dosPath);
-    Fd file{openFileOnDrives(drives_, r.host(), O_RDONLY)};
     struct stat st {};
+    // The file locked already (each step of a pass asks): a look suffices.
+    const std::string host = r.host();
+    const HostAt at = hostAt(host);
+    if (held.fd >= 0 && ::fstatat(at.fd, at.name, &st, 0) == 0 && held.device == st.st_dev &&
+        held.inode == st.st_ino)
+        return true;
+    Fd file{openFileOnDrives(drives_, host, O_RDONLY)};
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0) failDosErrno(errno, operation, dosPath, true);
     if (held.fd >= 0 && held.device == st.st_dev && held.inode == st.st_ino) return true;
     while (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) {

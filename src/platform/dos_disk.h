@@ -43,7 +43,8 @@ public:
     Found lookUp(std::string_view dosPath) const;
 
     // False for a folder the user may not read (DOS lists nothing there);
-    // any other failure to read it (a device error) throws DosError.
+    // true for one that can be read or is not there; any other failure to
+    // read it (a device error) throws DosError.
     bool folderReadable(std::string_view dosPath) const;
 
     bool fileExists(std::string_view dosPath) const;     // a regular file

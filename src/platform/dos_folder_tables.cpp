@@ -485,6 +485,15 @@ Kept& currentTable(const std::string& hostFolder, Need need, const struct stat* 
         if (k.settled && sameAsKept(st, k.device, k.inode, k.modified, k.changed) &&
             (need == Need::through || !k.throughOnly)) {
             markCurrent(k);
+            if (k.folder.fd < 0 && !k.throughOnly && FolderFd::open() < foldersHeldOpen()) {
+                // Let go of at a key wait: held again, once it is the same folder.
+                FolderFd again;
+                again.reset(openFolder(hostFolder));
+                struct stat held {};
+                if (again.fd >= 0 && ::fstat(again.fd, &held) == 0 && held.st_dev == k.device &&
+                    held.st_ino == k.inode)
+                    k.folder = std::move(again);
+            }
             return k;
         }
         forget(it);
