@@ -235,16 +235,24 @@ void writeTemporary(Staged& s, Durability durability) {
     if (durability == Durability::synced && ::fsync(s.fd) != 0) failErrno(errno, *s.file);
 }
 
+// Renames within a folder unless the new name is taken (EEXIST then); on a
+// file system without RENAME_NOREPLACE, a look and a plain rename.
+bool renameWithoutReplacing(int folderFd, const char* from, const char* to) {
+    if (::renameat2(folderFd, from, folderFd, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    struct stat st {};
+    if (::fstatat(folderFd, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(folderFd, from, folderFd, to) == 0;
+}
+
 // A named temporary of a new file takes the file's name, unless something
 // (a hidden entry, a dangling link) took the name meanwhile.
 void nameNewFromNamed(Staged& s) {
-    if (refusedNow()) failErrno(errno, *s.file);
-    if (::renameat2(s.folderFd, s.temporary.c_str(), s.folderFd, s.name.c_str(), RENAME_NOREPLACE) != 0) {
-        if (errno != EINVAL && errno != ENOSYS) failErrno(errno, *s.file);
-        struct stat st {};
-        if (::fstatat(s.folderFd, s.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) failErrno(EEXIST, *s.file);
-        if (::renameat(s.folderFd, s.temporary.c_str(), s.folderFd, s.name.c_str()) != 0) failErrno(errno, *s.file);
-    }
+    if (refusedNow() || !renameWithoutReplacing(s.folderFd, s.temporary.c_str(), s.name.c_str()))
+        failErrno(errno, *s.file);
     s.temporary.clear();
     s.created = true;
 }
@@ -354,7 +362,7 @@ void writeWholeFiles(const std::vector<WholeFile>& files, Durability durability)
     for (std::size_t i = firstLast ? 1 : 0; i < stage.items.size(); ++i) nameTemporary(stage.items[i], durability);
     if (firstLast && first.file->exists) {
         if (!refusedNow()) first.setAside = underHiddenName([&first](const char* name) {
-            return ::renameat2(first.folderFd, first.name.c_str(), first.folderFd, name, RENAME_NOREPLACE) == 0;
+            return renameWithoutReplacing(first.folderFd, first.name.c_str(), name);
         });
         if (first.setAside.empty()) failErrno(errno, *first.file);
     }
@@ -373,9 +381,7 @@ void writeWholeFiles(const std::vector<WholeFile>& files, Durability durability)
         nameTemporary(first, durability);
         if (first.file->exists && !first.temporary.empty()) {
             // Its name is free: the replacement takes it without replacing.
-            if (refusedNow()) failErrno(errno, *first.file);
-            if (::renameat2(first.folderFd, first.temporary.c_str(), first.folderFd, first.name.c_str(),
-                            RENAME_NOREPLACE) != 0 &&
+            if (refusedNow() ||
                 ::renameat(first.folderFd, first.temporary.c_str(), first.folderFd, first.name.c_str()) != 0)
                 failErrno(errno, *first.file);
             first.temporary.clear();

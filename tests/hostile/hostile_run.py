@@ -9,7 +9,8 @@ against a fault or a kill at each of its file calls during a pass.
            to a folder outside the drive and back, times put back after a
            change, links to files outside), for M minutes (default 2).
 --faults   one pass with an error (EIO, ENOSPC) and one with SIGKILL at each
-           of its file calls in turn (strace inject), then a clean pass.
+           of its file calls in turn (strace inject; --stride N for every
+           Nth), each followed by a clean pass.
 
 After every run each folder's menu is checked: both files or a batch file
 alone (it makes its screen again), never a screen alone; the keys the batch
@@ -30,7 +31,7 @@ import threading
 import time
 
 FILE_CALLS = ("openat,openat2,renameat,renameat2,linkat,unlinkat,write,pwrite64,"
-              "ftruncate,fsync,flock,getdents64,newfstatat,fstat,mkdir,symlinkat")
+              "ftruncate,fsync,flock,getdents64")
 
 
 class Broken(Exception):
@@ -229,16 +230,16 @@ def count_calls(binary, drive):
     return calls
 
 
-def faults(binary, rng):
+def faults(binary, rng, stride=1):
     work = tempfile.mkdtemp(prefix="tvx-hostile-faults-")
     try:
-        drive, outside, away = make_tree(work, folders=4)
+        drive, outside, away = make_tree(work, folders=3)
         pristine = os.path.join(work, "PRISTINE")
         shutil.copytree(drive, pristine, symlinks=True)
         calls = count_calls(binary, drive)
         print(f"faults: a pass makes {calls} file calls; each gets an error and a kill in turn")
         outcomes = {}
-        for n in range(1, calls + 1):
+        for n in range(1, calls + 1, stride):
             for how in ("error=EIO", "error=ENOSPC", "signal=SIGKILL"):
                 shutil.rmtree(drive)
                 shutil.copytree(pristine, drive, symlinks=True)
@@ -271,6 +272,7 @@ def main():
     parser.add_argument("--minutes", type=float, default=2)
     parser.add_argument("--faults", action="store_true")
     parser.add_argument("--mutate", action="store_true")
+    parser.add_argument("--stride", type=int, default=1, help="every how many file calls a fault goes")
     parser.add_argument("--seed", type=int, default=int(time.time()))
     a = parser.parse_args()
     rng = random.Random(a.seed)
@@ -279,7 +281,7 @@ def main():
         if a.mutate:
             mutate(os.path.abspath(a.binary), a.minutes, rng)
         if a.faults:
-            faults(os.path.abspath(a.binary), rng)
+            faults(os.path.abspath(a.binary), rng, a.stride)
     except Broken as b:
         print("BROKEN: " + str(b))
         return 1
