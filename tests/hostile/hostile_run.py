@@ -130,6 +130,10 @@ def run_tvx(binary, drive, keys=b"3AN\r", prefix=(), timeout=120, args=()):
     p = subprocess.run(list(prefix) + [binary] + list(args), cwd=drive, input=keys, env=env,
                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=timeout)
     err = p.stderr.decode("latin-1")
+    if prefix and "write_errno" in err and "SanitizerTool: CHECK failed" in err:
+        # The sanitizer probes memory with write() and wants EFAULT back: an
+        # error injected there hits the sanitizer itself, not the program.
+        return "sanitizer's own call", err
     if "Sanitizer" in err or "runtime error" in err:
         raise Broken("sanitizer report:\n" + err)
     return p.returncode, err
@@ -222,12 +226,17 @@ def mutate(binary, minutes, rng):
 
 
 def count_calls(binary, drive):
+    """How many times a pass makes each of the file calls."""
     trace = drive + ".trace"
     run_tvx(binary, drive, prefix=("strace", "-f", "-qq", "-o", trace, "-e", "trace=" + FILE_CALLS))
+    counts = {}
     with open(trace) as f:
-        calls = sum(1 for line in f if "(" in line and "resumed" not in line and "+++" not in line)
+        for line in f:
+            m = re.match(r"\d+\s+(\w+)\(", line)
+            if m and "resumed" not in line:
+                counts[m.group(1)] = counts.get(m.group(1), 0) + 1
     os.unlink(trace)
-    return calls
+    return counts
 
 
 def faults(binary, rng, stride=1):
@@ -236,20 +245,22 @@ def faults(binary, rng, stride=1):
         drive, outside, away = make_tree(work, folders=3)
         pristine = os.path.join(work, "PRISTINE")
         shutil.copytree(drive, pristine, symlinks=True)
-        calls = count_calls(binary, drive)
-        print(f"faults: a pass makes {calls} file calls; each gets an error and a kill in turn")
+        counts = count_calls(binary, drive)
+        calls = [(name, n) for name, total in sorted(counts.items()) for n in range(1, total + 1)][::stride]
+        print(f"faults: a pass makes {sum(counts.values())} file calls ({counts}); "
+              f"{len(calls)} of them get an error and a kill in turn")
         outcomes = {}
-        for n in range(1, calls + 1, stride):
+        for name, n in calls:
             for how in ("error=EIO", "error=ENOSPC", "signal=SIGKILL"):
                 shutil.rmtree(drive)
                 shutil.copytree(pristine, drive, symlinks=True)
                 before = snapshot(outside)
                 status, err = run_tvx(binary, drive, prefix=(
                     "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + FILE_CALLS,
-                    "-e", f"inject={FILE_CALLS}:{how}:when={n}"))
+                    "-e", f"inject={name}:{how}:when={n}"))
                 outcomes[(how, status)] = outcomes.get((how, status), 0) + 1
-                where = f"{how} at file call {n}"
-                if how.startswith("error") and status not in (0, 1, 3):
+                where = f"{how} at {name} call {n}"
+                if how.startswith("error") and status not in (0, 1, 3, "sanitizer's own call"):
                     raise Broken(f"{where}: status {status}\n{err}")
                 if snapshot(outside) != before:
                     raise Broken(f"{where}: something outside the drive changed")
@@ -261,7 +272,7 @@ def faults(binary, rng, stride=1):
                 check_menus(drive, where + ", then a clean pass")
                 check_no_temporaries(drive, where + ", then a clean pass")
         print("faults: outcomes (injection, status): " +
-              ", ".join(f"{k[0]} {k[1]}: {v}" for k, v in sorted(outcomes.items())))
+              ", ".join(f"{k[0]} {k[1]}: {v}" for k, v in sorted(outcomes.items(), key=str)))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
