@@ -16,6 +16,7 @@
 #include "dosside/host_setup.h"
 #include "platform/dos_error.h"
 #include "platform/dos_name_setting.h"
+#include "platform/host_signals.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/screen_dump.h"
@@ -306,6 +307,10 @@ int main(int argc, char** argv) {
         io.keyboard.setBeforeWait([&] {
             if (dump) dump->writeFrame(io.console);
         });
+        // SIGTERM, SIGINT and SIGHUP are noted for the whole run and end it
+        // at the next look at the keys, as Ctrl-C does, so that a pass or a
+        // walk ends with its files tidied.
+        HostSignalNotes signalNotes;
         const int status = finish(runToTheEnd(io, runLine, dump.get()), io.disk);
         tellWhereTheKeyReaderIs(*setup, io.disk);
         return status;

@@ -1,5 +1,6 @@
 #include "autocreate/auto_pass.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -51,6 +52,22 @@ PassRecords readPassRecords(const OpenFile& file, std::uint64_t records) {
     return r;
 }
 
+// Whether a directory record's path stays in the folder the walk started
+// in, as every path the walk writes does: "." or ".\" and folder names,
+// without a drive, a root, a ".." or an empty name on the way.
+bool staysInStartFolder(const std::string& path) {
+    if (path == ".") return true;
+    if (path.compare(0, 2, ".\\") != 0 || path.find_first_of(":/") != std::string::npos) return false;
+    std::size_t at = 2;
+    for (;;) {
+        const std::size_t end = std::min(path.find('\\', at), path.size());
+        const std::string name = path.substr(at, end - at);
+        if (name.empty() || name == "..") return false;
+        if (end == path.size()) return true;
+        at = end + 1;
+    }
+}
+
 // Why a progress file cannot be one that the walk wrote, or nothing.
 std::optional<std::string> malformedReason(const PassRecords& r, std::uint64_t length, long n) {
     if (length % progressRecordLength != 0) return "Length Not A Multiple Of 80";
@@ -66,6 +83,7 @@ std::optional<std::string> malformedReason(const PassRecords& r, std::uint64_t l
         std::size_t blank = r.directory.find(' ');
         if (blank == std::string::npos) return "Directory Record Has No Blank";
         if (blank == 0) return "Directory Record Has No Path";
+        if (!staysInStartFolder(r.directory.substr(0, blank))) return "Directory Record Leaves Its Folder";
     }
     return std::nullopt;
 }
@@ -109,6 +127,12 @@ PassFound detectPass(ProgramState& s) {
     const std::string file = progressFilePath(s);
     s.targetDir = ".";
     if (!disk.fileExists(file)) return PassFound::none;
+    // The file of a pass that another tvx is running now is that pass's:
+    // this start neither takes it up nor deletes it.
+    if (!disk.holdLock(file)) {
+        showStatus(s, passRunningElsewhere);
+        return PassFound::none;
+    }
     // One open for the whole step: the length, the records read and record 1
     // rewritten. A file too short to hold a pass is no pass, readable or not.
     std::optional<OpenFile> opened;

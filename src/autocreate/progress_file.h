@@ -12,6 +12,10 @@ inline constexpr std::size_t progressRecordLength = 80;
 // A record's path runs up to its first blank, so it can hold 79 characters.
 inline constexpr std::size_t longestRecordPath = progressRecordLength - 1;
 
+// The status line of a start that finds the progress file held by a pass
+// that another tvx is running.
+inline constexpr const char* passRunningElsewhere = "-=[TVX.DIR In Use: A Pass Is Running, Left Alone]=-";
+
 // homeDir + "TVX.DIR".
 std::string progressFilePath(const ProgramState& s);
 

@@ -132,6 +132,12 @@ void examineDirectory(ProgramState& s, const std::string& p, WalkList& list) {
             showSkipping(s, path, "outside the drive");
             continue;
         }
+        // A folder the user may not read gets no menu; any other failure to
+        // read one ends the walk with the error report.
+        if (!disk.folderReadable(path)) {
+            showSkipping(s, path, "cannot be read");
+            continue;
+        }
         const std::string identity = disk.folderIdentity(path);
         if (!identity.empty() && !list.listed.insert(identity).second) {
             showSkipping(s, path, "already listed");
@@ -155,6 +161,19 @@ void refuseTooDeepStart(ProgramState& s) {
     s.console().setWindow(1, screenRows);
 }
 
+// A walk would empty the progress file that a pass running in another tvx
+// works from: it says so and waits for Enter instead.
+void refuseWhileAPassRuns(ProgramState& s) {
+    s.console().setColour(12, 1);
+    printCentered(s, passRunningElsewhere);
+    s.io->beep();
+    s.keyboard().discardKeys();
+    s.console().setColour(14, 1);
+    printCentered(s, "Press [enter] for Main Menu");
+    readEchoedLine(s);
+    s.console().setWindow(1, screenRows);
+}
+
 bool answerProceeds(const std::string& answer) { return answer.empty() || upperAscii(answer) == "Y"; }
 
 }  // namespace
@@ -164,11 +183,19 @@ bool walkDirectoryTree(ProgramState& s) {
     Console& con = s.console();
     const std::string file = progressFilePath(s);
 
+    // A pass that another tvx is running keeps its progress file.
+    const bool passRunning = disk.fileExists(file) && !disk.holdLock(file);
     showExaminingScreen(s);
+    if (passRunning) {
+        refuseWhileAPassRuns(s);
+        return false;
+    }
     // Made (or emptied) at once, so that a home directory that cannot take
     // it fails before the walk. The records are kept in memory while the
-    // walk lists the tree, and written in one go at its end.
+    // walk lists the tree, and written in one go at its end; the lock is
+    // taken on each file that holds the name.
     disk.writeFile(file, "");
+    disk.holdLock(file);
     try {
         const std::string startFolder = disk.absoluteDosPath(".");
         WalkList list;
@@ -200,6 +227,7 @@ bool walkDirectoryTree(ProgramState& s) {
                             recordText(settingsRecord(s.menuChoice, s.menuStyle.borderSet, s.menuStyle.boxColourFlag));
         for (const std::string& r : list.records) bytes += r;
         disk.writeFile(file, bytes);
+        disk.holdLock(file);
         const long menus = static_cast<long>(list.records.size());
         disk.deleteIfPresent(rootListing);
 
@@ -235,9 +263,15 @@ bool walkDirectoryTree(ProgramState& s) {
         disk.deleteFile(file);
         return false;
     } catch (...) {
-        // Ctrl-C, a signal, the end of the keys or a run-time error before an
-        // answer is no agreement: the file must not start a pass later.
+        // Ctrl-C, a signal, the end of the keys, a run-time error or the end
+        // of the memory before an answer is no agreement: the file must not
+        // start a pass later, and the walk's listing goes too.
         dropProgressFile(s);
+        try {
+            disk.deleteIfPresent(rootListing);
+        } catch (const DosError&) {
+            // The error that ended the walk is the one to report.
+        }
         throw;
     }
 }

@@ -175,13 +175,29 @@ bool staysOnDrives(ProgramState& s, const std::string& line) {
     return s.disk().insideDrives(s.targetDir + "\\" + directoryName(line));
 }
 
+// An entry DOS would run as something else is not offered: a name that is a
+// DOS device (TYPE NUL.TXT reads the device for ever, CON.TXT the keyboard),
+// whatever its extension, or one starting with "@" (the batch line "@ECHO"
+// runs ECHO). Nor is a file that a host link leads to outside the drives.
+bool offered(ProgramState& s, const std::string& line) {
+    static constexpr std::string_view devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+                                                   "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+    const std::string name = nameOf(line.substr(0, 8), false);
+    if (beginsWith(line, "@") || std::find(std::begin(devices), std::end(devices), name) != std::end(devices))
+        return false;
+    if (line.find("<DI") != std::string::npos) return true;  // folders: staysOnDrives, for those offered
+    const std::string extension = nameOf(mid(line, 10, 3), false);
+    return s.disk().insideDrives(s.targetDir + "\\" + name + (extension.empty() ? "" : "." + extension));
+}
+
 void offerDirectories(ProgramState& s, int r) {
     const CommandRow& row = s.commandTable[r];
     for (int j = 0; j < s.menu.dirEntryCount; ++j) {
         const std::string& line = s.menu.dirEntries[j];
         // Every folder is offered, those with an extension (SIMCITY.2K)
         // too, so the scan goes through the whole listing.
-        if (line.find("<DI") != std::string::npos && beginsWith(line, row.fileName) && staysOnDrives(s, line))
+        if (line.find("<DI") != std::string::npos && beginsWith(line, row.fileName) && offered(s, line) &&
+            staysOnDrives(s, line))
             addSelection(s, CommandType::move, r, line);
     }
 }
@@ -190,13 +206,15 @@ void offerFiles(ProgramState& s, int r, CommandType kind, MatchPass pass) {
     const CommandRow& row = s.commandTable[r];
     FindResult hit = findEntry(s, row, pass);
     if (!hit.found) return;
-    addSelection(s, kind, r, s.menu.dirEntries[hit.index].substr(0, 12));
+    auto offer = [&](const std::string& line) {
+        if (offered(s, line)) addSelection(s, kind, r, line);
+    };
+    offer(s.menu.dirEntries[hit.index].substr(0, 12));
     if (pass != MatchPass::extension) return;
     // The other lines with the same extension lie next to the one found.
     auto sameExtension = [&](int k) { return beginsWithAt(s.menu.dirEntries[k], 10, row.extension); };
-    for (int k = hit.index - 1; k >= 0 && sameExtension(k); --k) addSelection(s, kind, r, s.menu.dirEntries[k]);
-    for (int k = hit.index + 1; k < s.menu.dirEntryCount && sameExtension(k); ++k)
-        addSelection(s, kind, r, s.menu.dirEntries[k]);
+    for (int k = hit.index - 1; k >= 0 && sameExtension(k); --k) offer(s.menu.dirEntries[k]);
+    for (int k = hit.index + 1; k < s.menu.dirEntryCount && sameExtension(k); ++k) offer(s.menu.dirEntries[k]);
 }
 
 void applyRows(ProgramState& s, MatchPass pass) {

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <optional>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/confined_opens.h"
 #include "platform/dos_error.h"
 #include "platform/dos_folder_tables.h"
 #include "platform/dos_paths.h"
@@ -59,6 +61,20 @@ DosDisk::Found DosDisk::lookUp(std::string_view dosPath) const {
         f.parentHost = r.parentHost();
     }
     return f;
+}
+
+bool DosDisk::folderReadable(std::string_view dosPath) const {
+    try {
+        const Resolved r = resolveDosPath(drives_, dosPath, "read folder");
+        folderTable(r.host());
+        return true;
+    } catch (const DosError& e) {
+        if (e.message == dosmsg::permissionDenied) return false;
+        // One gone meanwhile is not there to read, which whoever goes on
+        // to it finds; what else fails is told, named as the user knows it.
+        if (e.message == dosmsg::pathNotFound || e.message == dosmsg::fileNotFound) return true;
+        throw DosError{e.message, "read folder", std::string(dosPath)};
+    }
 }
 
 bool DosDisk::fileExists(std::string_view dosPath) const {
@@ -126,9 +142,7 @@ void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) {
         noteWritten(dosPath);
         return;
     }
-    const std::string host = r.host();
-    const HostAt at = hostAt(host);
-    Fd out{::openat(at.fd, at.name, O_WRONLY | O_APPEND | O_CLOEXEC)};
+    Fd out{openFileOnDrives(drives_, r.host(), O_WRONLY | O_APPEND)};
     if (out.fd < 0) failDosErrno(errno, operation, dosPath, false);
     struct stat st {};
     if (::fstat(out.fd, &st) != 0) failDosErrno(errno, operation, dosPath, false);
@@ -158,9 +172,7 @@ OpenFile DosDisk::openForOutput(std::string_view dosPath, bool keepWhatIsThere) 
         // (its guard for files replaced by truncation), a disk write for
         // every command.
         if (!keepWhatIsThere) Fd{emptyFile(r, operation, dosPath)};
-        const std::string host = r.host();
-        const HostAt at = hostAt(host);
-        fd = ::openat(at.fd, at.name, O_WRONLY | O_CLOEXEC);
+        fd = openFileOnDrives(drives_, r.host(), O_WRONLY);
         if (fd < 0) failDosErrno(errno, operation, dosPath, false);
     }
     OpenFile file(fd, nullptr, std::string(dosPath), r.parentHost());
@@ -181,7 +193,7 @@ void DosDisk::writeAt(std::string_view dosPath, std::uint64_t offset, std::strin
         noteWritten(dosPath);
         return;
     }
-    Fd out{::open(r.host().c_str(), O_WRONLY | O_CLOEXEC)};
+    Fd out{openFileOnDrives(drives_, r.host(), O_WRONLY)};
     if (out.fd < 0) failDosErrno(errno, operation, dosPath, false);
     writeAllAt(out.fd, bytes, offset, "write", dosPath);
     noteWritten(dosPath);
@@ -207,8 +219,7 @@ void DosDisk::deleteFile(std::string_view dosPath) {
     std::string host = r.host();
     requireWritable(host, operation, dosPath);  // DOS refuses to delete a read-only file
     requireWritableFolder(r.parentHost(), operation, dosPath);
-    const HostAt at = hostAt(host);
-    if (::unlinkat(at.fd, at.name, 0) != 0) failDosErrno(errno, operation, dosPath, true);
+    if (unlinkOnDrives(drives_, host) != 0) failDosErrno(errno, operation, dosPath, true);
     changes.made();
     written_->erase(absolute);
 }
@@ -225,25 +236,64 @@ void DosDisk::writeRecord(std::string_view dosPath, std::uint64_t n, std::string
     writeAt(dosPath, (n - 1) * recordLength, record);
 }
 
+void DosDisk::removeStrayTemporaries(std::string_view dosFolder) {
+    try {
+        const Resolved r = resolveDosPath(drives_, dosFolder, "find");
+        if (r.exists && r.isDirectory) removeStrayTemporariesIn(drives_, r.host());
+    } catch (const DosError&) {
+        // Nothing to tidy where nothing can be found.
+    }
+}
+
+bool DosDisk::holdLock(std::string_view dosPath) {
+    // The lock held, and the host file it is on.
+    static struct {
+        int fd = -1;
+        dev_t device = 0;
+        ino_t inode = 0;
+    } held;
+    const char* operation = "open";
+    Resolved r = resolveDosPath(drives_, dosPath, operation);
+    if (!r.exists) failDos(dosmsg::fileNotFound, operation, dosPath);
+    struct stat st {};
+    // The file locked already (each step of a pass asks): a look suffices.
+    const std::string host = r.host();
+    const HostAt at = hostAt(host);
+    if (held.fd >= 0 && ::fstatat(at.fd, at.name, &st, 0) == 0 && held.device == st.st_dev &&
+        held.inode == st.st_ino)
+        return true;
+    Fd file{openFileOnDrives(drives_, host, O_RDONLY)};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) failDosErrno(errno, operation, dosPath, true);
+    if (held.fd >= 0 && held.device == st.st_dev && held.inode == st.st_ino) return true;
+    while (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) return false;
+        if (errno != EINTR) return true;  // a file system without locks: nothing to keep others off
+    }
+    if (held.fd >= 0) ::close(held.fd);
+    held = {file.fd, st.st_dev, st.st_ino};
+    file.fd = -1;
+    return true;
+}
+
 OpenFile DosDisk::openFile(std::string_view dosPath) {
     const char* operation = "open";
     Resolved r = resolveDosPath(drives_, dosPath, operation);
     if (!r.exists) failDos(dosmsg::fileNotFound, operation, dosPath);
     if (r.isDirectory) failDos(dosmsg::accessError, operation, dosPath);
     const std::string host = r.host();
-    const HostAt at = hostAt(host);
     // Writes are refused as writableTarget and requireWritable refuse them:
     // outside the drives, then the owner's write bit itself, then the host
     // (which refuses the open for writing, so the file is opened for
     // reading only).
     const char* refusal = staysOnDrives(drives_, r) ? nullptr : dosmsg::accessDenied;
-    int fd = refusal ? -1 : ::openat(at.fd, at.name, O_RDWR | O_CLOEXEC);
+    int fd = refusal ? -1 : openFileOnDrives(drives_, host, O_RDWR);
     if (fd < 0 && !refusal) {
-        if (errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY)
+        if (errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY && errno != EXDEV)
             failDosErrno(errno, operation, dosPath, true);
         refusal = dosMessageForErrno(errno);
     }
-    if (fd < 0) fd = ::openat(at.fd, at.name, O_RDONLY | O_CLOEXEC);
+    // By path: the open above may have let go of the folder descriptors.
+    if (fd < 0) fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) failDosErrno(errno, operation, dosPath, true);
     OpenFile file(fd, refusal, std::string(dosPath), r.parentHost());
     file.written_ = written_;

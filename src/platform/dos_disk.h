@@ -44,6 +44,11 @@ public:
     };
     Found lookUp(std::string_view dosPath) const;
 
+    // False for a folder the user may not read (DOS lists nothing there);
+    // true for one that can be read or is not there; any other failure to
+    // read it (a device error) throws DosError.
+    bool folderReadable(std::string_view dosPath) const;
+
     bool fileExists(std::string_view dosPath) const;     // a regular file
     // Length in bytes; 0 when the file does not exist.
     std::uint64_t fileLength(std::string_view dosPath) const;
@@ -84,6 +89,19 @@ public:
     // Fixed-length records numbered from 1, each padded with blanks.
     void writeRecord(std::string_view dosPath, std::uint64_t n, std::string_view text,
                      std::size_t recordLength);
+
+    // Removes the temporaries that a program killed while it wrote in the
+    // folder left there (hidden ".tvx-" names), as every write in a folder
+    // does first; a folder that cannot be opened is left alone.
+    void removeStrayTemporaries(std::string_view dosFolder);
+
+    // Takes the program's one lock on a file (flock, held until the process
+    // ends or the lock is taken on another file): true when this process
+    // holds it now, false when another process does. A file replaced since
+    // the lock was taken (a new host file under the name) is locked anew.
+    // For the progress file of a running pass, which no other start may
+    // take up or delete.
+    bool holdLock(std::string_view dosPath);
 
     // Opens an existing file once for a step that reads and writes it more
     // than once (the progress file at each pass step, a batch file that the

@@ -19,6 +19,7 @@ const char* dosMessageForErrno(int error) {
     case ENOMEDIUM:
     case ENOTCONN:
     case ESTALE: return dosmsg::diskNotReady;
+    case EXDEV: return dosmsg::accessDenied;  // a place off the drives, found at the moment of a write
     default: return dosmsg::accessError;  // EROFS, EISDIR, EEXIST, ETXTBSY and every other refusal
     }
 }

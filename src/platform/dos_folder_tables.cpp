@@ -67,6 +67,10 @@ struct Kept {
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
+    // The folder's change time too: tools that put a folder's modification
+    // time back after changing it (cp -a, rsync -a, tar x, touch -r) cannot
+    // put this one back.
+    timespec changed{};
     mode_t mode = 0;
     bool settled = false;     // no change could have followed the reading unseen
     bool duplicates = false;  // two entries share a DOS name (the numbering can give that)
@@ -79,11 +83,26 @@ struct Kept {
 
 // Kept tables that may hold their folder open: a quarter of the host's limit
 // on open files at most, so that the program's own files always have room.
+// A quarter of those still free when first asked, that is: a program
+// started with most of its descriptors taken by its parent holds few.
 std::size_t foldersHeldOpen() {
     static const std::size_t allowed = [] {
         rlimit limit{};
         if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return keptFolders;
-        return std::min<std::size_t>(keptFolders, static_cast<std::size_t>(limit.rlim_cur / 4));
+        std::size_t inUse = 0;
+        if (DIR* fds = ::opendir("/proc/self/fd")) {
+            while (const dirent* d = ::readdir(fds))
+                if (d->d_name[0] != '.') ++inUse;
+            ::closedir(fds);
+            if (inUse > 0) --inUse;  // the listing's own
+        } else {
+            const int probeUpTo = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 65536));
+            for (int fd = 0; fd < probeUpTo; ++fd)
+                if (::fcntl(fd, F_GETFD) != -1) ++inUse;
+        }
+        const std::size_t total = static_cast<std::size_t>(limit.rlim_cur);
+        const std::size_t free = total > inUse ? total - inUse : 0;
+        return std::min<std::size_t>(keptFolders, free / 4);
     }();
     return allowed;
 }
@@ -229,6 +248,13 @@ std::unordered_map<std::string, std::int64_t>& ownChanges() {
 }
 
 std::int64_t nanoseconds(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+// True when a look at a folder shows the same folder, unchanged, as a kept
+// table describes.
+bool sameAsKept(const struct stat& st, dev_t device, ino_t inode, const timespec& modified, const timespec& changed) {
+    return st.st_dev == device && st.st_ino == inode && nanoseconds(st.st_mtim) == nanoseconds(modified) &&
+           nanoseconds(st.st_ctim) == nanoseconds(changed);
+}
 
 // How far apart two changes of a folder must be for their times to differ:
 // the host stamps files from its coarse clock, and file systems without
@@ -470,9 +496,18 @@ Kept& currentTable(const std::string& hostFolder, Need need, const struct stat* 
     else if (statPath(hostFolder, st) != 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
     if (it != tables.end()) {
         Kept& k = it->second;
-        if (k.settled && k.device == st.st_dev && k.inode == st.st_ino &&
-            nanoseconds(k.modified) == nanoseconds(st.st_mtim) && (need == Need::through || !k.throughOnly)) {
+        if (k.settled && sameAsKept(st, k.device, k.inode, k.modified, k.changed) &&
+            (need == Need::through || !k.throughOnly)) {
             markCurrent(k);
+            if (k.folder.fd < 0 && !k.throughOnly && FolderFd::open() < foldersHeldOpen()) {
+                // Let go of at a key wait: held again, once it is the same folder.
+                FolderFd again;
+                again.reset(openFolder(hostFolder));
+                struct stat held {};
+                if (again.fd >= 0 && ::fstat(again.fd, &held) == 0 && held.st_dev == k.device &&
+                    held.st_ino == k.inode)
+                    k.folder = std::move(again);
+            }
             return k;
         }
         forget(it);
@@ -481,6 +516,12 @@ Kept& currentTable(const std::string& hostFolder, Need need, const struct stat* 
     clock_gettime(CLOCK_REALTIME, &now);
     FolderFd folder;
     folder.reset(openFolder(hostFolder));
+    if (folder.fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+        // Out of descriptors (others took them since the count): the held
+        // folders make room, and are looked at by path from now on.
+        letGoOfHeldFolders();
+        folder.reset(openFolder(hostFolder));
+    }
     // The folder read is the one the table describes, even if the path was
     // given to another one meanwhile.
     if (folder.fd < 0 || ::fstat(folder.fd, &st) != 0)
@@ -499,6 +540,7 @@ Kept& currentTable(const std::string& hostFolder, Need need, const struct stat* 
     k.device = st.st_dev;
     k.inode = st.st_ino;
     k.modified = st.st_mtim;
+    k.changed = st.st_ctim;
     k.mode = st.st_mode;
     k.duplicates = hasDuplicates(k.table);
     k.checked = monotonicNow();
@@ -596,9 +638,9 @@ std::optional<FolderEntry> findInFolder(const std::string& hostFolder, std::stri
     const bool looked = !trusted && findableByTrying(dosName);
     if (looked) {
         if (statPath(hostFolder, st) != 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
-        const bool current = it != kept().end() && it->second.settled && it->second.device == st.st_dev &&
-                             it->second.inode == st.st_ino &&
-                             nanoseconds(it->second.modified) == nanoseconds(st.st_mtim);
+        const bool current = it != kept().end() && it->second.settled &&
+                             sameAsKept(st, it->second.device, it->second.inode, it->second.modified,
+                                        it->second.changed);
         if (!current && st.st_size >= largeFolderBytes) {
             // The last answer found by trying holds while the folder is
             // unchanged, as a table would.
@@ -607,6 +649,7 @@ std::optional<FolderEntry> findInFolder(const std::string& hostFolder, std::stri
                 dev_t device = 0;
                 ino_t inode = 0;
                 std::int64_t modified = -1;
+                std::int64_t changed = -1;
                 Tried answer = Tried::undecided;
                 FolderEntry entry;
             } last;
@@ -615,13 +658,15 @@ std::optional<FolderEntry> findInFolder(const std::string& hostFolder, std::stri
             const std::int64_t modified = nanoseconds(st.st_mtim);
             const bool settled = nanoseconds(now) - modified > 2 * stampGranularity(st.st_mtim);
             if (!(last.folder == hostFolder && last.name == dosName && last.device == st.st_dev &&
-                  last.inode == st.st_ino && last.modified == modified)) {
+                  last.inode == st.st_ino && last.modified == modified &&
+                  last.changed == nanoseconds(st.st_ctim))) {
                 last.answer = tryHostNames(hostFolder, std::string(dosName), last.entry);
                 last.folder = hostFolder;
                 last.name = dosName;
                 last.device = st.st_dev;
                 last.inode = st.st_ino;
                 last.modified = settled ? modified : -1;
+                last.changed = nanoseconds(st.st_ctim);
             }
             if (last.answer == Tried::absent) return std::nullopt;
             if (last.answer == Tried::found) return last.entry;
@@ -657,6 +702,26 @@ int folderWriteAccess(const std::string& hostFolder) {
 int heldFolder(const std::string& hostFolder) {
     const Kept* k = lender(hostFolder);
     return k ? k->folder.fd : -1;
+}
+
+bool folderTableKept(const std::string& hostFolder) {
+    auto it = findKept(hostFolder);
+    return it != kept().end() && !it->second.throughOnly;
+}
+
+std::vector<std::string> keptHostNames(const std::string& hostFolder, bool (*wanted)(std::string_view hostName)) {
+    std::vector<std::string> names;
+    auto it = findKept(hostFolder);
+    if (it == kept().end() || it->second.throughOnly) return names;
+    const FolderTable& table = it->second.table;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (wanted(table.hostName(i))) names.emplace_back(table.hostName(i));
+    return names;
+}
+
+void letGoOfHeldFolders() {
+    if (FolderFd::open() == 0) return;
+    for (auto& [folder, k] : kept()) k.folder.reset(-1);
 }
 
 void forgetFolderTable(const std::string& hostFolder) {
@@ -713,12 +778,15 @@ void OwnChanges::made() {
         wholeAges().entries += k.table.size();
         wholeAges().entries -= before;
         struct stat st {};
-        if (!followed || k.folder.fd < 0 || ::fstat(k.folder.fd, &st) != 0 || st.st_dev != k.device ||
-            st.st_ino != k.inode) {
+        // A table whose folder is no longer held open (let go of at a key
+        // wait) looks at it by path; its identity tells it is the same one.
+        if (!followed || (k.folder.fd >= 0 ? ::fstat(k.folder.fd, &st) : statPath(folder, st)) != 0 ||
+            st.st_dev != k.device || st.st_ino != k.inode) {
             forget(it);
             continue;
         }
         k.modified = st.st_mtim;
+        k.changed = st.st_ctim;
         k.mode = st.st_mode;
         k.reading = nextReading();
         markCurrent(k);
@@ -738,7 +806,7 @@ void expectOwnChange(const std::string& hostFolder, const std::string& hostName,
         // the folder is looked at once more first.
         struct stat st {};
         follows = (k.folder.fd >= 0 ? ::fstat(k.folder.fd, &st) : statPath(hostFolder, st)) == 0 &&
-                  st.st_dev == k.device && st.st_ino == k.inode && nanoseconds(st.st_mtim) == nanoseconds(k.modified);
+                  sameAsKept(st, k.device, k.inode, k.modified, k.changed);
         if (follows) k.checked = monotonicNow();
     }
     if (!follows) {

@@ -106,6 +106,16 @@ const FolderTable& folderTable(const std::string& hostFolder);
 // on (its folders and links) were kept.
 std::optional<FolderEntry> findInFolder(const std::string& hostFolder, std::string_view dosName);
 
+// Closes every folder held open (their tables stay, looked at by path from
+// then on): before the program waits for a key, so that no folder it read
+// keeps a removable drive busy, and when the host has no descriptor left.
+void letGoOfHeldFolders();
+
+// Whether a whole table of the folder is kept, and the host names in it that
+// the test passes, without reading the folder.
+bool folderTableKept(const std::string& hostFolder);
+std::vector<std::string> keptHostNames(const std::string& hostFolder, bool (*wanted)(std::string_view hostName));
+
 // Drops a folder's table, so that the next look reads it again whatever the
 // host's clock says.
 void forgetFolderTable(const std::string& hostFolder);

@@ -206,6 +206,7 @@ private:
         r.hostNames.reserve(8);
         r.dosNames.reserve(8);
         r.drive = drives_.currentDrive;
+        r.drives = &drives_;
         if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
             r.drive = upperAsciiChar(path[0]);
         const std::string_view rest = afterDrive(path);
@@ -262,6 +263,9 @@ private:
             try {
                 found = findInFolder(p.folder, dosComparable(part));
             } catch (const DosError& e) {
+                // A device error is told as one, even where a missing folder
+                // would be taken as named: it is no missing folder.
+                if (e.message == dosmsg::diskNotReady) failDos(dosmsg::diskNotReady, operation_, dosPath_);
                 if (!lenient_)
                     failDos(e.message == dosmsg::permissionDenied ? dosmsg::permissionDenied : dosmsg::pathNotFound,
                             operation_, dosPath_);

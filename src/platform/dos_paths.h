@@ -16,6 +16,7 @@ struct Resolved {
     bool exists = true;                  // the last component is a DOS entry
     bool isDirectory = true;
     bool viaLink = false;                // a host link is on the way (or is the entry)
+    const DosDrives* drives = nullptr;   // the drives it was resolved on
 
     std::string host() const { return hostOfFirst(hostNames.size()); }
     std::string parentHost() const { return hostOfFirst(hostNames.empty() ? 0 : hostNames.size() - 1); }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/confined_opens.h"
 #include "platform/dos_error.h"
 #include "platform/dos_folder_tables.h"
 
@@ -82,9 +83,7 @@ void requireWritableTarget(const DosDrives& drives, const Resolved& r, std::stri
 }
 
 int createEmpty(const Resolved& r, const char* operation, std::string_view path) {
-    const std::string host = r.host();
-    const HostAt at = hostAt(host);
-    const int fd = ::openat(at.fd, at.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = createOnDrives(*r.drives, r.host(), O_WRONLY, 0666);
     if (fd < 0) failDosErrno(errno, operation, path, false);
     return fd;
 }
@@ -149,11 +148,13 @@ std::optional<WholeFile> wholeFileFor(const DosDrives& drives, std::string_view 
         noteOwnChange(r.parentHost());
         if (writableFileHolds(host, bytes, operation, path)) return std::nullopt;
         requireWritableFolder(r.parentHost(), operation, path);
+        std::vector<std::string> strays = keptHostNames(r.parentHost(), isStrayTemporaryName);
         expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::replace);
-        return WholeFile{host, std::string(path), true, true, std::string(bytes)};
+        return WholeFile{host, std::string(path), true, true, std::string(bytes), &drives, std::move(strays)};
     }
+    std::vector<std::string> strays = keptHostNames(r.parentHost(), isStrayTemporaryName);
     requireWritableTarget(drives, r, path, operation);
-    WholeFile file{r.host(), std::string(path), r.exists, false, {}};
+    WholeFile file{r.host(), std::string(path), r.exists, false, {}, &drives, std::move(strays)};
     if (r.exists) {
         if (hostFileHolds(file.host, bytes)) return std::nullopt;
         file.differs = true;
@@ -176,9 +177,7 @@ std::optional<WholeFile> wholeFileFor(const DosDrives& drives, std::string_view 
 
 int emptyFile(const Resolved& r, const char* operation, std::string_view path) {
     if (!r.exists) return createEmpty(r, operation, path);
-    const std::string host = r.host();
-    const HostAt at = hostAt(host);
-    const int fd = ::openat(at.fd, at.name, O_WRONLY | O_CLOEXEC);
+    const int fd = openFileOnDrives(*r.drives, r.host(), O_WRONLY);
     if (fd < 0) failDosErrno(errno, operation, path, false);
     Fd out{fd};
     struct stat st {};
@@ -190,5 +189,7 @@ int emptyFile(const Resolved& r, const char* operation, std::string_view path) {
 }
 
 void writeNewFile(const Resolved& r, std::string_view path, std::string bytes) {
-    writeWholeFiles({WholeFile{r.host(), std::string(path), false, false, std::move(bytes)}}, Durability::cached);
+    writeWholeFiles({WholeFile{r.host(), std::string(path), false, false, std::move(bytes), r.drives,
+                               keptHostNames(r.parentHost(), isStrayTemporaryName)}},
+                    Durability::cached);
 }

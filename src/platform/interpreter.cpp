@@ -161,9 +161,11 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersO
             return (!foldersOnly || kind == HostKind::folder || kind == HostKind::link) &&
                    (everything || matches(pattern, listingEntry(std::string(dosName), false, 0, 0)));
         });
-    } catch (const DosError&) {
-        // A folder that cannot be read shows nothing, like a missing one; the
-        // walk over a tree goes on past it.
+    } catch (const DosError& e) {
+        // A folder the user may not read shows nothing, like one gone
+        // meanwhile; any other failure (a device error) is no empty folder
+        // and is told.
+        if (e.message != dosmsg::permissionDenied && e.message != dosmsg::pathNotFound) throw;
         return output + messageLine(fileNotFound);
     }
     std::vector<ListingEntry> lines;

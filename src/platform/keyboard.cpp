@@ -1,8 +1,26 @@
 #include "platform/keyboard.h"
 
+#include "platform/confined_opens.h"
 #include "platform/dos_error.h"
+#include "platform/dos_folder_tables.h"
+#include "platform/host_signals.h"
+
+namespace {
+
+// A signal noted since the last look (SIGTERM, SIGHUP, SIGINT without a
+// terminal) ends the program at its next look at the keys, as Ctrl-C does.
+void endOnNotedSignal() {
+    if (const int signal = pendingHostSignal()) throw ProgramEnd{exitStatusForSignal(signal)};
+}
+
+}  // namespace
 
 Key Keyboard::readKey() {
+    endOnNotedSignal();
+    // Nothing the program read stays open while it waits, for however long:
+    // a removable drive can be taken away meanwhile.
+    letGoOfHeldFolders();
+    letGoOfDriveRoots();
     if (beforeWait_) beforeWait_();
     const Key k = source_ ? source_->waitKey() : Key{};
     if (k.none()) throw KeyInputEnded{};
@@ -12,6 +30,7 @@ Key Keyboard::readKey() {
 }
 
 Key Keyboard::pollKey() {
+    endOnNotedSignal();
     const Key k = source_ ? source_->pollKey() : Key{};
     if (k.is(key::ctrlC)) throw ProgramEnd{130};
     return k;

@@ -4,14 +4,21 @@
 #include <unistd.h>
 
 #include "platform/cp437.h"
+#include "platform/dos_error.h"
+#include "platform/host_signals.h"
 #include "platform/key_decoder.h"
 
 int FdBytes::nextByte() {
     if (pos_ == filled_) {
         if (ended_) return -1;
         long n;
-        do n = ::read(fd_, buffer_, sizeof buffer_);
-        while (n < 0 && errno == EINTR);
+        do {
+            n = ::read(fd_, buffer_, sizeof buffer_);
+            // A signal noted while the input is waited for ends the program
+            // there, as Ctrl-C at a key wait does.
+            if (n < 0 && errno == EINTR)
+                if (const int signal = pendingHostSignal()) throw ProgramEnd{exitStatusForSignal(signal)};
+        } while (n < 0 && errno == EINTR);
         if (n <= 0) {  // the end, or an input that cannot be read any more
             ended_ = true;
             return -1;

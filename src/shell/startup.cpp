@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -76,14 +77,17 @@ Next showTitle(ProgramState& s) {
     drawMainMenu(s);
     drawMainMenuPrompt(s);
     s.homeDir = findHomeDir(s);
+    s.disk().removeStrayTemporaries(s.homeDir);
     s.targetDir = ".";
     switch (detectPass(s)) {
     case PassFound::finished: return Next::exitScreen;
     case PassFound::directory: return Next::passFolder;
     case PassFound::none: break;
     }
+    // A progress file that a pass in another tvx holds is that pass's.
     const std::string progressFile = s.homeDir + "TVX.DIR";
-    s.disk().deleteIfPresent(progressFile);
+    if (s.disk().fileExists(progressFile) && s.disk().holdLock(progressFile))
+        s.disk().deleteIfPresent(progressFile);
     buildAnsiCodeTable(s);
     return Next::mainMenu;
 }
@@ -150,6 +154,18 @@ int runProgram(Platform& io, const std::string& commandTail, RunOptions options)
         } catch (const KeyInputEnded&) {
             std::cerr << "tvx: key input ended\n";
             return 3;
+        } catch (const std::bad_alloc&) {
+            // Out of memory: a pass ends as Ctrl-C ends it, its files tidied
+            // as far as the memory left allows, and the end is reported.
+            diskStep.reset();
+            if (s.autoPass) dropProgressFile(s);
+            try {
+                s.disk().deleteIfPresent("\\TVX.TMP");
+                s.disk().deleteIfPresent("TVX.TMP");
+            } catch (...) {
+                // What cannot be deleted now stays; the end is what matters.
+            }
+            throw;
         } catch (const DosError& error) {
             diskStep.reset();
             // A pass that ends here would be taken up by the next start, with

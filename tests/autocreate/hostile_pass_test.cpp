@@ -1,0 +1,70 @@
+// A pass against a progress file it did not write, or one that a pass in
+// another tvx is working from.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "autocreate/auto_pass.h"
+#include "autocreate/progress_file.h"
+#include "pass_fixture.h"
+
+namespace {
+
+struct Pass {
+    TestMachine m;
+    Pass() {
+        m.state.homeDir = "\\";
+        m.state.commandTableLoaded = true;
+        m.state.commandCount = 1;
+        m.state.commandTable[1] = {"", "CD", "", "", "", "1"};
+    }
+};
+
+}  // namespace
+
+// Every directory record is a path the walk could have written: "." or
+// ".\" and folder names. One that names a drive, the root or a way up is
+// damage, deleted with its reason, and no menu is made from it.
+TEST(HostilePass, DirectoryRecordsThatLeaveTheStartFolderAreDamage) {
+    const char* outside[] = {"\\", "..", "C:", "D:\\X", ".\\..\\X", ".\\A\\..\\..", "..\\X", ".\\", ".\\A\\\\B",
+                             "C:.", "\\X", ".\\A/../B"};
+    for (const char* path : outside) {
+        SCOPED_TRACE(path);
+        Pass p;
+        p.m.writeHostFile("TVX.DIR", rec(" 4") + settings(" 3", " 2", " 1") + startRec() + rec(path));
+        EXPECT_EQ(detectPass(p.m.state), PassFound::none);
+        EXPECT_FALSE(p.m.state.autoPass);
+        EXPECT_FALSE(p.m.hostFileExists("TVX.DIR"));
+        EXPECT_TRUE(screenHas(p.m, "Progress File Damaged, Deleted: Directory Record Leaves Its Folder"));
+    }
+    for (const char* path : {".\\A", ".\\A\\B.2K\\C", ".\\A.B"}) {
+        SCOPED_TRACE(path);
+        Pass p;
+        p.m.writeHostFile("TVX.DIR", rec(" 4") + settings(" 3", " 2", " 1") + startRec() + rec(path));
+        EXPECT_EQ(detectPass(p.m.state), PassFound::directory);
+        EXPECT_EQ(p.m.state.targetDir, path);
+    }
+}
+
+// The progress file of a pass that another tvx runs (it holds the file's
+// lock) is neither taken up nor deleted by a start elsewhere, which says so;
+// once that pass has ended, the file is one begun elsewhere, as always.
+TEST(HostilePass, AStartLeavesTheProgressFileOfARunningPassAlone) {
+    Pass p;
+    p.m.makeHostFolder("SUB");
+    const std::string bytes = rec(" 4") + settings(" 3", " 2", " 1") + startRec() + rec(".\\SUB");
+    p.m.writeHostFile("TVX.DIR", bytes);
+    const int running = ::open((p.m.root() / "TVX.DIR").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);
+    p.m.enterFolder("SUB");  // elsewhere: a start here would delete the file
+    EXPECT_EQ(detectPass(p.m.state), PassFound::none);
+    EXPECT_EQ(p.m.readHostFile("TVX.DIR"), bytes);
+    EXPECT_TRUE(screenHas(p.m, passRunningElsewhere));
+    ::close(running);
+    EXPECT_EQ(detectPass(p.m.state), PassFound::none);
+    EXPECT_FALSE(p.m.hostFileExists("TVX.DIR"));
+    EXPECT_TRUE(screenHas(p.m, "TVX.DIR Deleted: Its Pass Began In C:\\"));
+}
