@@ -20,9 +20,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (Debian package dpkg-dev) finds the libraries' packages and
-# versions; without it, the packages of the libraries tvx links.
+# versions; CPack runs it only through the file utility (Debian package
+# file), which dpkg-dev does not bring. Without both, the packages of the
+# libraries tvx links.
 find_program(KALVORIN_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(KALVORIN_DPKG_SHLIBDEPS)
+find_program(KALVORIN_FILE_UTILITY file)
+if(KALVORIN_DPKG_SHLIBDEPS AND KALVORIN_FILE_UTILITY)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libncursesw6, libstdc++6, libtinfo6")
