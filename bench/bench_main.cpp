@@ -95,6 +95,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
             o.tvx = fs::absolute(argv[++i]);
         } else if (a == "--dir" && hasValue) {
             o.dir = fs::absolute(argv[++i]);
+        } else if (!a.empty() && a.find_first_not_of("0123456789") == std::string::npos) {
+            o.runs = std::max(1, std::atoi(a.c_str()));  // tvx_bench 7: the runs alone
         } else if (a == "--syscalls") {
             o.syscalls = true;
         } else if (a == "--no-single") {
