@@ -19,8 +19,12 @@
 // cannot do without (its floor), and the start in a root of 2,000 entries.
 //
 //   tvx_bench [--runs N] [--sizes 300,1000,10000[,100000]] [--shapes deep,wide]
-//             [--cases upper,lower] [--files N] [--syscalls] [--no-single]
+//             [--cases upper[,lower]] [--files N] [--syscalls] [--no-single]
 //             [--tvx PATH] [--dir PATH]
+//
+// The defaults (3 runs, the sizes and shapes above, upper case, 12 files in
+// each folder) take about five minutes on a loaded machine; a 100,000-folder
+// tree takes several minutes a run.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,7 +51,7 @@ struct Options {
     int runs = 3;
     std::vector<long> sizes{300, 1000, 10000};
     std::vector<int> fanOuts{3, 100};
-    std::vector<bool> lowerCases{false, true};
+    std::vector<bool> lowerCases{false};  // upper and lower case have timed alike; --cases upper,lower for both
     int filesPerFolder = 12;
     bool syscalls = false;
     bool single = true;
@@ -65,7 +69,7 @@ std::vector<std::string> splitCommas(const std::string& text) {
 
 const char* const usage =
     "usage: tvx_bench [--runs N] [--sizes 300,1000,10000[,100000]] [--shapes deep,wide]\n"
-    "                 [--cases upper,lower] [--files N] [--syscalls] [--no-single]\n"
+    "                 [--cases upper[,lower]] [--files N] [--syscalls] [--no-single]\n"
     "                 [--tvx PATH] [--dir PATH]\n";
 
 bool parseOptions(int argc, char** argv, Options& o) {
