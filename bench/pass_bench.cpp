@@ -40,9 +40,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/platform.h"
-#include "platform/stdin_keys.h"
+#include "platform/dosfs/dos_error.h"
+#include "platform/machine/platform.h"
+#include "platform/terminal/stdin_keys.h"
 #include "shell/startup.h"
 
 namespace fs = std::filesystem;
