@@ -14,29 +14,44 @@ import re
 import sys
 
 # Folder -> the folders it may include besides itself. "" is src/ itself
-# (main.cpp). Generated headers (version.h) are open to every folder.
+# (main.cpp). The platform is three folders by what it emulates: the DOS
+# file system at the bottom, the terminal over it (for DosError and
+# ProgramEnd only) and the machine, which puts them together, over both.
+# Generated headers (version.h) are open to every folder.
+PLATFORM = {"platform/dosfs", "platform/terminal", "platform/machine"}
 ALLOWED = {
-    "platform": set(),
-    "core": {"platform"},
-    "builder": {"platform", "core"},
-    "help": {"platform", "core"},
-    "viewer": {"platform"},
-    "workfiles": {"platform", "core", "builder"},
-    "teach": {"platform", "core", "workfiles"},
-    "dosside": {"platform", "workfiles"},
-    "autocreate": {"platform", "core", "builder", "workfiles"},
-    "shell": {"platform", "core", "builder", "help", "workfiles", "teach", "autocreate"},
-    "undo": {"platform", "builder"},
-    "": {"platform", "core", "builder", "help", "viewer", "workfiles", "teach", "dosside",
-         "autocreate", "shell", "undo"},
+    "platform/dosfs": set(),
+    "platform/terminal": {"platform/dosfs"},
+    "platform/machine": {"platform/dosfs", "platform/terminal"},
+    "core": PLATFORM,
+    "builder": PLATFORM | {"core"},
+    "help": PLATFORM | {"core"},
+    "viewer": PLATFORM,
+    "workfiles": PLATFORM | {"core", "builder"},
+    "teach": PLATFORM | {"core", "workfiles"},
+    "dosside": PLATFORM | {"workfiles"},
+    "autocreate": PLATFORM | {"core", "builder", "workfiles"},
+    "shell": PLATFORM | {"core", "builder", "help", "workfiles", "teach", "autocreate"},
+    "undo": PLATFORM | {"builder"},
+    "": PLATFORM | {"core", "builder", "help", "viewer", "workfiles", "teach", "dosside",
+                    "autocreate", "shell", "undo"},
 }
 OPEN_TO_ALL = {"version.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
+def folder_of_parts(parts):
+    """The folder of a path under src/, given as its parts: the first folder,
+    or for the platform its sub-folder ("platform/dosfs"); "" for src/."""
+    if len(parts) < 2:
+        return ""
+    if parts[0] == "platform" and len(parts) > 2:
+        return "/".join(parts[:2])
+    return parts[0]
+
+
 def folder_of(src, path):
-    parts = path.relative_to(src).parts
-    return parts[0] if len(parts) > 1 else ""
+    return folder_of_parts(path.relative_to(src).parts)
 
 
 def check(src):
@@ -52,7 +67,7 @@ def check(src):
             m = INCLUDE.match(line)
             if not m or m.group(1) in OPEN_TO_ALL:
                 continue
-            target = m.group(1).split("/")[0] if "/" in m.group(1) else ""
+            target = folder_of_parts(m.group(1).split("/"))
             if target == folder:
                 continue
             if target not in ALLOWED[folder]:

@@ -11,9 +11,9 @@
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
-#include "platform/dos_disk.h"
-#include "platform/dos_error.h"
-#include "platform/keyboard.h"
+#include "platform/dosfs/dos_disk.h"
+#include "platform/dosfs/dos_error.h"
+#include "platform/terminal/keyboard.h"
 #include "workfiles/command_table.h"
 
 namespace {

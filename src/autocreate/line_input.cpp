@@ -1,7 +1,7 @@
 #include "autocreate/line_input.h"
 
 #include "core/program_state.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
-#include "platform/dos_disk.h"
-#include "platform/dos_error.h"
-#include "platform/dos_folder_tables.h"
-#include "platform/dos_names.h"
-#include "platform/host_signals.h"
-#include "platform/text_reader.h"
+#include "platform/dosfs/dos_disk.h"
+#include "platform/dosfs/dos_error.h"
+#include "platform/dosfs/dos_folder_tables.h"
+#include "platform/dosfs/dos_names.h"
+#include "platform/terminal/host_signals.h"
+#include "platform/dosfs/text_reader.h"
 
 namespace {
 

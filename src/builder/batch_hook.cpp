@@ -7,9 +7,9 @@
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
-#include "platform/ascii_case.h"
-#include "platform/dos_disk.h"
-#include "platform/dos_error.h"
+#include "platform/dosfs/ascii_case.h"
+#include "platform/dosfs/dos_disk.h"
+#include "platform/dosfs/dos_error.h"
 
 namespace {
 

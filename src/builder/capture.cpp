@@ -7,8 +7,8 @@
 #include "builder/capture_listing.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"
-#include "platform/dos_disk.h"
-#include "platform/text_reader.h"
+#include "platform/dosfs/dos_disk.h"
+#include "platform/dosfs/text_reader.h"
 
 void captureDirectory(ProgramState& s) {
     showStatus(s, "-=[Loading Directory]=-");

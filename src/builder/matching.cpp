@@ -8,10 +8,10 @@
 #include "builder/tree_sort.h"
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
-#include "platform/ascii_case.h"
-#include "platform/dos_error.h"
-#include "platform/dos_folder_tables.h"
-#include "platform/dos_names.h"
+#include "platform/dosfs/ascii_case.h"
+#include "platform/dosfs/dos_error.h"
+#include "platform/dosfs/dos_folder_tables.h"
+#include "platform/dosfs/dos_names.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "builder/undo_record.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"
-#include "platform/ascii_case.h"
-#include "platform/platform.h"
+#include "platform/dosfs/ascii_case.h"
+#include "platform/machine/platform.h"
 
 namespace {
 

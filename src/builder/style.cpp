@@ -5,7 +5,7 @@
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
-#include "platform/cga_colours.h"
+#include "platform/terminal/cga_colours.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cstdint>
 
-#include "platform/ascii_case.h"
-#include "platform/dos_error.h"
-#include "platform/dos_folder_tables.h"
+#include "platform/dosfs/ascii_case.h"
+#include "platform/dosfs/dos_error.h"
+#include "platform/dosfs/dos_folder_tables.h"
 
 namespace {
 

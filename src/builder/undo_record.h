@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_disk.h"
+#include "platform/dosfs/dos_disk.h"
 
 inline constexpr std::string_view undoRecordName = "Z-Z.UND";
 

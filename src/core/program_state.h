@@ -7,7 +7,7 @@
 
 #include "core/command_row.h"
 #include "core/menu_types.h"
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 // The tables of the menu being made, emptied at every title display.
 // Emptied for every menu by clearPerMenuTables, field by field: a new field

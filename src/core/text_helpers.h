@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ascii_case.h"  // upperAscii, with the rest of the text rules
+#include "platform/dosfs/ascii_case.h"  // upperAscii, with the rest of the text rules
 
 // Positions count from 1; a position past the end reads as a blank.
 char charAt(const std::string& text, std::size_t position);

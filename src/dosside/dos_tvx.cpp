@@ -2,9 +2,9 @@
 
 #include "dosside/more_com_image.h"
 #include "dosside/tvx_exe_image.h"
-#include "platform/ascii_case.h"
-#include "platform/dos_disk.h"
-#include "platform/dos_error.h"
+#include "platform/dosfs/ascii_case.h"
+#include "platform/dosfs/dos_disk.h"
+#include "platform/dosfs/dos_error.h"
 #include "workfiles/home_dir.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/ascii_case.h"
-#include "platform/dos_error.h"
+#include "platform/dosfs/ascii_case.h"
+#include "platform/dosfs/dos_error.h"
 #include "workfiles/home_dir.h"
 
 namespace {

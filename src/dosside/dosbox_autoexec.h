@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/machine/platform.h"
 
 struct DosShellSetting {
     DosShell shell = DosShell::command;

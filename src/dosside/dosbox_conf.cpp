@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/ascii_case.h"
+#include "platform/dosfs/ascii_case.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "dosside/dos_tvx.h"
-#include "platform/dos_disk.h"
-#include "platform/dos_error.h"
+#include "platform/dosfs/dos_disk.h"
+#include "platform/dosfs/dos_error.h"
 
 namespace {
 

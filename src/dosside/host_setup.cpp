@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "dosside/dosbox_conf_files.h"
-#include "platform/dos_disk.h"
-#include "platform/dos_error.h"
+#include "platform/dosfs/dos_disk.h"
+#include "platform/dosfs/dos_error.h"
 
 namespace {
 

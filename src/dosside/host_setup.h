@@ -9,7 +9,7 @@
 
 #include "dosside/dosbox_autoexec.h"
 #include "dosside/dosbox_conf.h"
-#include "platform/dos_drives.h"
+#include "platform/dosfs/dos_drives.h"
 
 struct HostSetup {
     DosDrives drives;

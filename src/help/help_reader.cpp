@@ -6,7 +6,7 @@
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "help/help_text.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/program_state.h"
-#include "platform/dos_error.h"
+#include "platform/dosfs/dos_error.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the program has ended: counts, not a list, however many menus a pass made.
 #include <string>
 
-#include "platform/dos_disk.h"
+#include "platform/dosfs/dos_disk.h"
 
 // The summary of the files a run wrote (DosDisk::filesWritten); "" when it
 // wrote none. Each line starts with "tvx: " and ends with a line feed.

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "builder/undo_record.h"
-#include "platform/cp437.h"
-#include "platform/dos_error.h"
+#include "platform/terminal/cp437.h"
+#include "platform/dosfs/dos_error.h"
 #include "undo/menu_tree.h"
 
 namespace {

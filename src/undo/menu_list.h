@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_disk.h"
-#include "platform/dos_folder_tables.h"
+#include "platform/dosfs/dos_disk.h"
+#include "platform/dosfs/dos_folder_tables.h"
 #include "undo/menu_tree.h"
 
 struct ListedSelection {

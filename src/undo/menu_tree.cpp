@@ -7,7 +7,7 @@
 #include <cstring>
 #include <set>
 
-#include "platform/dos_error.h"
+#include "platform/dosfs/dos_error.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_disk.h"
-#include "platform/dos_folder_tables.h"
+#include "platform/dosfs/dos_disk.h"
+#include "platform/dosfs/dos_folder_tables.h"
 
 // Calls visit for the start folder (a DOS path) and every folder below it,
 // each before the folders it holds, with the entries DOS sees in it.

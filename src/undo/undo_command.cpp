@@ -5,7 +5,7 @@
 
 #include "builder/batch_hook.h"
 #include "builder/undo_record.h"
-#include "platform/dos_error.h"
+#include "platform/dosfs/dos_error.h"
 #include "undo/menu_tree.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_disk.h"
+#include "platform/dosfs/dos_disk.h"
 #include "undo/menu_tree.h"
 
 // Takes one folder back and says what was done there, in one line ("" when

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/cga_colours.h"
-#include "platform/cp437.h"
+#include "platform/terminal/cga_colours.h"
+#include "platform/terminal/cp437.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 // Types the bytes onto the console as DOS's TYPE does on a console with an
 // ANSI driver: code page 437 glyphs, CR, LF, BS, TAB and BEL as DOS treats

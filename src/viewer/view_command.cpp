@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/dos_error.h"
-#include "platform/keyboard.h"
-#include "platform/screen_dump.h"
-#include "platform/terminal_keys.h"
-#include "platform/terminal_view.h"
+#include "platform/dosfs/dos_error.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/machine/screen_dump.h"
+#include "platform/terminal/terminal_keys.h"
+#include "platform/terminal/terminal_view.h"
 #include "viewer/screen_file.h"
 #include "viewer/view_request.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 struct ViewRequest {
     std::string path = ".";  // a screen file, or a folder whose Z-Z.ANS is shown

@@ -4,8 +4,8 @@
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
-#include "platform/dos_disk.h"
-#include "platform/text_reader.h"
+#include "platform/dosfs/dos_disk.h"
+#include "platform/dosfs/text_reader.h"
 #include "workfiles/built_in_commands.h"
 
 namespace {

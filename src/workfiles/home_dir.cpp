@@ -2,9 +2,9 @@
 
 #include "core/program_state.h"
 #include "core/text_helpers.h"
-#include "platform/dos_disk.h"
-#include "platform/dos_error.h"
-#include "platform/text_reader.h"
+#include "platform/dosfs/dos_disk.h"
+#include "platform/dosfs/dos_error.h"
+#include "platform/dosfs/text_reader.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "autocreate/progress_file.h"
 #include "core/screen_kit.h"
 #include "pass_fixture.h"
-#include "platform/dos_error.h"
+#include "platform/dosfs/dos_error.h"
 #include "shell/startup.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "pass_fixture.h"
-#include "platform/dos_error.h"
+#include "platform/dosfs/dos_error.h"
 #include "core/screen_kit.h"
 #include "shell/startup.h"
 

@@ -9,7 +9,7 @@
 #include "autocreate/tree_walk.h"
 #include "core/screen_kit.h"
 #include "pass_fixture.h"
-#include "platform/dos_error.h"
+#include "platform/dosfs/dos_error.h"
 
 namespace {
 

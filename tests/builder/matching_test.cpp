@@ -7,7 +7,7 @@
 #include "builder/matching.h"
 #include "builder/tree_sort.h"
 #include "core/program_state.h"
-#include "platform/dos_names.h"
+#include "platform/dosfs/dos_names.h"
 #include "support/name_rules_for_test.h"
 #include "support/test_machine.h"
 #include "workfiles/built_in_commands.h"

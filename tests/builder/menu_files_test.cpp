@@ -8,7 +8,7 @@
 #include "builder/menu_files.h"
 #include "builder/style.h"
 #include "core/screen_kit.h"
-#include "platform/dos_error.h"
+#include "platform/dosfs/dos_error.h"
 #include "shell/startup.h"
 #include "support/full_disk.h"
 #include "support/test_machine.h"

@@ -14,7 +14,7 @@
 #include "builder/menu_files.h"
 #include "builder/style.h"
 #include "core/text_helpers.h"
-#include "platform/dos_error.h"
+#include "platform/dosfs/dos_error.h"
 #include "shell/startup.h"
 #include "support/run_tvx.h"
 #include "support/test_machine.h"

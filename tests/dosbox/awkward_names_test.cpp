@@ -17,8 +17,8 @@
 #include <set>
 #include <sstream>
 
-#include "platform/dos_disk.h"
-#include "platform/dos_folder_tables.h"
+#include "platform/dosfs/dos_disk.h"
+#include "platform/dosfs/dos_folder_tables.h"
 #include "support/menu_selections.h"
 #include "support/run_tvx.h"
 

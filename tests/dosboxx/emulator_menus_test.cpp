@@ -17,8 +17,8 @@
 #include <set>
 #include <sstream>
 
-#include "platform/dos_folder_tables.h"
-#include "platform/dos_names.h"
+#include "platform/dosfs/dos_folder_tables.h"
+#include "platform/dosfs/dos_names.h"
 #include "support/menu_selections.h"
 #include "support/name_rules_for_test.h"
 #include "support/run_tvx.h"

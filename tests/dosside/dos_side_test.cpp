@@ -14,7 +14,7 @@
 #include "dosside/dosbox_autoexec.h"
 #include "dosside/more_com_image.h"
 #include "dosside/tvx_exe_image.h"
-#include "platform/dos_error.h"
+#include "platform/dosfs/dos_error.h"
 #include "support/run_tvx.h"
 #include "support/test_machine.h"
 #include "workfiles/home_dir.h"

@@ -9,7 +9,7 @@
 
 #include "dosside/dosbox_conf.h"
 #include "dosside/dosbox_conf_files.h"
-#include "platform/ascii_case.h"
+#include "platform/dosfs/ascii_case.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "platform/ascii_case.h"
+#include "platform/dosfs/ascii_case.h"
 #include "support/run_tvx.h"
 
 namespace fs = std::filesystem;

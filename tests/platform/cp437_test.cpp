@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 TEST(Cp437, EveryByteHasItsOwnGlyphAndComesBack) {
     std::set<char32_t> seen;

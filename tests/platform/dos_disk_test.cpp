@@ -9,12 +9,12 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "platform/ascii_case.h"
-#include "platform/dos_disk.h"
-#include "platform/dos_error.h"
-#include "platform/dos_folder_tables.h"
-#include "platform/dos_names.h"
-#include "platform/text_reader.h"
+#include "platform/dosfs/ascii_case.h"
+#include "platform/dosfs/dos_disk.h"
+#include "platform/dosfs/dos_error.h"
+#include "platform/dosfs/dos_folder_tables.h"
+#include "platform/dosfs/dos_names.h"
+#include "platform/dosfs/text_reader.h"
 #include "support/test_machine.h"
 
 namespace fs = std::filesystem;

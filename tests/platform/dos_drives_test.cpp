@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "platform/dos_disk.h"
+#include "platform/dosfs/dos_disk.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/interpreter.h"
-#include "platform/listing_format.h"
+#include "platform/machine/interpreter.h"
+#include "platform/machine/listing_format.h"
 #include "support/test_machine.h"
 
 namespace fs = std::filesystem;

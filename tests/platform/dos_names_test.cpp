@@ -4,10 +4,10 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "platform/dos_disk.h"
-#include "platform/dos_folder_tables.h"
-#include "platform/dos_name_setting.h"
-#include "platform/dos_names.h"
+#include "platform/dosfs/dos_disk.h"
+#include "platform/dosfs/dos_folder_tables.h"
+#include "platform/dosfs/dos_name_setting.h"
+#include "platform/dosfs/dos_names.h"
 #include "support/name_rules_for_test.h"
 #include "support/run_tvx.h"
 #include "support/test_machine.h"

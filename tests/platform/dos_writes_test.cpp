@@ -8,10 +8,10 @@
 #include <set>
 #include <sys/stat.h>
 
-#include "platform/dos_disk.h"
-#include "platform/dos_error.h"
-#include "platform/text_reader.h"
-#include "platform/whole_files.h"
+#include "platform/dosfs/dos_disk.h"
+#include "platform/dosfs/dos_error.h"
+#include "platform/dosfs/text_reader.h"
+#include "platform/dosfs/whole_files.h"
 #include "support/full_disk.h"
 #include "support/test_machine.h"
 

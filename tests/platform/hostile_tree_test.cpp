@@ -12,10 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/dos_disk.h"
-#include "platform/dos_error.h"
-#include "platform/dos_folder_tables.h"
-#include "platform/whole_files.h"
+#include "platform/dosfs/dos_disk.h"
+#include "platform/dosfs/dos_error.h"
+#include "platform/dosfs/dos_folder_tables.h"
+#include "platform/dosfs/whole_files.h"
 #include "support/test_machine.h"
 
 namespace fs = std::filesystem;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/stdin_keys.h"
+#include "platform/dosfs/dos_error.h"
+#include "platform/terminal/stdin_keys.h"
 
 namespace {
 

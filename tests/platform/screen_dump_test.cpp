@@ -5,8 +5,8 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "platform/console.h"
-#include "platform/screen_dump.h"
+#include "platform/terminal/console.h"
+#include "platform/machine/screen_dump.h"
 #include "support/screen_frames.h"
 
 namespace {

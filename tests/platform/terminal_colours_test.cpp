@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "platform/terminal_view.h"
+#include "platform/terminal/terminal_view.h"
 
 TEST(TerminalColours, NearestXterm256OfTheCgaColours) {
     // Cube levels 0,95,135,175,215,255 and the grey ramp 8,18,...,238: CGA's

@@ -3,7 +3,7 @@
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
 
-#include "platform/terminal_keys.h"
+#include "platform/terminal/terminal_keys.h"
 
 TEST(TerminalKeys, KeyCodesAndCharactersBecomeDosKeys) {
     auto extended = [](unsigned char scan) { return Key::extended(scan).bytes(); };

@@ -1,8 +1,8 @@
 // Which 24 of the 25 console rows a terminal of 24 rows shows.
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/terminal_view.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/terminal_view.h"
 
 TEST(TerminalRows, A24RowTerminalDropsTheRowThatMattersLeast) {
     struct Case {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/screen_kit.h"
-#include "platform/dos_error.h"
+#include "platform/dosfs/dos_error.h"
 #include "shell/error_report.h"
 #include "shell/startup.h"
 #include "support/frame_check.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "autocreate/pass_fixture.h"
-#include "platform/dos_error.h"
+#include "platform/dosfs/dos_error.h"
 #include "shell/startup.h"
 
 TEST(ProgramEnd, AnEndInTheMiddleOfAPassDropsItsProgressFile) {

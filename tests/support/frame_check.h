@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 // Whether a double-line frame has its corners on the given rows and columns,
 // with every border cell in the given attribute.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_folder_tables.h"
+#include "platform/dosfs/dos_folder_tables.h"
 
 std::string readBytes(const std::filesystem::path& path);
 void writeBytes(const std::filesystem::path& path, const std::string& bytes);

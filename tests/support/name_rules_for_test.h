@@ -1,7 +1,7 @@
 #pragma once
 // The DOS name rules in force for one test, the ones before given back at
 // its end (the rules are the program's, the same for every folder).
-#include "platform/dos_names.h"
+#include "platform/dosfs/dos_names.h"
 
 class NameRulesForTest {
 public:

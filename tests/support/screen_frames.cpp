@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 bool ScreenFrame::contains(std::string_view cp437Text) const {
     for (const auto& r : rows)

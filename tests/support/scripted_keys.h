@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "support/test_machine.h"
 
 // waitKey hands out the keys of `later` one by one (no key once they are

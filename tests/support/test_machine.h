@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/program_state.h"
-#include "platform/keyboard.h"
-#include "platform/platform.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/machine/platform.h"
 
 // The text without the blanks at either end (rows read back from the screen).
 std::string trimmed(const std::string& text);

@@ -7,7 +7,7 @@
 
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
-#include "platform/dos_error.h"
+#include "platform/dosfs/dos_error.h"
 #include "shell/error_report.h"
 #include "teach/command_list.h"
 #include "teach/editor_driver.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dos_error.h"
+#include "platform/dosfs/dos_error.h"
 #include "support/test_machine.h"
 #include "workfiles/command_table.h"
 

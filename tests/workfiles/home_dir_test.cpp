@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dos_error.h"
+#include "platform/dosfs/dos_error.h"
 #include "support/full_disk.h"
 #include "support/test_machine.h"
 #include "workfiles/home_dir.h"

@@ -1,0 +1,362 @@
+// The DOS file operations on host folders: every DOS path resolved through
+// dos_paths, every host step done through host_file_io.
+#include "platform/dosfs/dos_disk.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dosfs/confined_opens.h"
+#include "platform/dosfs/dos_error.h"
+#include "platform/dosfs/dos_folder_tables.h"
+#include "platform/dosfs/dos_paths.h"
+#include "platform/dosfs/host_file_io.h"
+#include "platform/dosfs/whole_files.h"
+
+std::string DosDisk::currentDosDir() const {
+    std::string dos = resolveDosPath(drives_, "", "find the current directory", true).dos();
+    return dos.substr(2);
+}
+
+std::string DosDisk::hostPath(std::string_view dosPath) const {
+    return resolveDosPath(drives_, dosPath, "find").host();
+}
+
+std::string DosDisk::absoluteDosPath(std::string_view dosPath) const {
+    return resolveDosPath(drives_, dosPath, "find", true).dos();
+}
+
+std::string DosDisk::folderIdentity(std::string_view dosPath) const {
+    try {
+        struct stat st {};
+        if (::stat(hostPath(dosPath).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+        return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    } catch (const DosError&) {
+        return "";
+    }
+}
+
+bool DosDisk::insideDrives(std::string_view dosPath) const {
+    try {
+        return staysOnDrives(drives_, resolveDosPath(drives_, dosPath, "find"));
+    } catch (const DosError&) {
+        return true;  // nothing there to reach
+    }
+}
+
+DosDisk::Found DosDisk::lookUp(std::string_view dosPath) const {
+    Resolved r = resolveDosPath(drives_, dosPath, "find", true);
+    Found f;
+    f.exists = r.exists && !r.root.empty();
+    f.isDirectory = r.isDirectory;
+    f.dos = r.dos();
+    if (!r.root.empty()) {
+        f.host = r.host();
+        f.parentHost = r.parentHost();
+    }
+    return f;
+}
+
+bool DosDisk::folderReadable(std::string_view dosPath) const {
+    try {
+        const Resolved r = resolveDosPath(drives_, dosPath, "read folder");
+        folderTable(r.host());
+        return true;
+    } catch (const DosError& e) {
+        if (e.message == dosmsg::permissionDenied) return false;
+        // One gone meanwhile is not there to read, which whoever goes on
+        // to it finds; what else fails is told, named as the user knows it.
+        if (e.message == dosmsg::pathNotFound || e.message == dosmsg::fileNotFound) return true;
+        throw DosError{e.message, "read folder", std::string(dosPath)};
+    }
+}
+
+bool DosDisk::fileExists(std::string_view dosPath) const {
+    try {
+        Resolved r = resolveDosPath(drives_, dosPath, "find");
+        return r.exists && !r.isDirectory;
+    } catch (const DosError&) {
+        return false;
+    }
+}
+
+std::uint64_t DosDisk::fileLength(std::string_view dosPath) const {
+    try {
+        Resolved r = resolveDosPath(drives_, dosPath, "find");
+        if (!r.exists || r.isDirectory) return 0;
+        const std::string host = r.host();
+        const HostAt at = hostAt(host);
+        struct stat st {};
+        if (::fstatat(at.fd, at.name, &st, 0) != 0) return 0;
+        return static_cast<std::uint64_t>(st.st_size);
+    } catch (const DosError&) {
+        return 0;
+    }
+}
+
+std::string DosDisk::readFile(std::string_view dosPath) const {
+    const char* operation = "open for reading";
+    Fd in{openExisting(drives_, dosPath, operation)};
+    return readWhole(in.fd, "read", dosPath);
+}
+
+void DosDisk::noteWritten(std::string_view dosPath) { written_->insert(absoluteDosPath(dosPath)); }
+
+void DosDisk::writeFile(std::string_view dosPath, std::string_view bytes) {
+    const char* operation = "open for writing";
+    OwnChanges changes;
+    if (bytes.empty()) Fd{emptyFile(writableTarget(drives_, dosPath, operation), operation, dosPath)};
+    else if (auto file = wholeFileFor(drives_, dosPath, bytes, operation))
+        writeWholeFiles({std::move(*file)}, Durability::synced);
+    changes.made();
+    noteWritten(dosPath);
+}
+
+void DosDisk::writeFilesTogether(const std::vector<FileBytes>& files) {
+    const char* operation = "open for writing";
+    // Every file is checked before anything is written, so a read-only one
+    // refuses the whole set.
+    OwnChanges changes;
+    std::vector<WholeFile> changed;
+    for (const FileBytes& f : files)
+        if (auto file = wholeFileFor(drives_, f.dosPath, f.bytes, operation)) changed.push_back(std::move(*file));
+    writeWholeFiles(changed, Durability::cached);
+    changes.made();
+    for (const FileBytes& f : files) noteWritten(f.dosPath);
+}
+
+void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) {
+    const char* operation = "open for appending";
+    OwnChanges changes;
+    Resolved r = writableTarget(drives_, dosPath, operation);
+    if (!r.exists) {
+        if (bytes.empty()) Fd{createEmpty(r, operation, dosPath)};
+        else writeNewFile(r, dosPath, std::string(bytes));
+        changes.made();
+        noteWritten(dosPath);
+        return;
+    }
+    Fd out{openFileOnDrives(drives_, r.host(), O_WRONLY | O_APPEND)};
+    if (out.fd < 0) failDosErrno(errno, operation, dosPath, false);
+    struct stat st {};
+    if (::fstat(out.fd, &st) != 0) failDosErrno(errno, operation, dosPath, false);
+    try {
+        writeAll(out.fd, bytes, "write", dosPath);
+    } catch (...) {
+        // A full disk takes back the part that was written.
+        if (::ftruncate(out.fd, st.st_size) != 0) { /* the error being reported matters more */ }
+        throw;
+    }
+    if (!bytes.empty()) noteWritten(dosPath);
+}
+
+void DosDisk::openForAppend(std::string_view dosPath) { appendFile(dosPath, ""); }
+
+OpenFile DosDisk::openForOutput(std::string_view dosPath, bool keepWhatIsThere) {
+    const char* operation = keepWhatIsThere ? "open for appending" : "open for writing";
+    OwnChanges changes;
+    Resolved r = writableTarget(drives_, dosPath, operation);
+    int fd = -1;
+    if (!r.exists) {
+        fd = createEmpty(r, operation, dosPath);
+    } else {
+        // Emptied through a descriptor of its own, closed before the output
+        // is written: ext4 pushes a file that was emptied and then written
+        // through one descriptor onto the disk when that descriptor closes
+        // (its guard for files replaced by truncation), a disk write for
+        // every command.
+        if (!keepWhatIsThere) Fd{emptyFile(r, operation, dosPath)};
+        fd = openFileOnDrives(drives_, r.host(), O_WRONLY);
+        if (fd < 0) failDosErrno(errno, operation, dosPath, false);
+    }
+    OpenFile file(fd, nullptr, std::string(dosPath), r.parentHost());
+    file.length_ = r.exists && keepWhatIsThere ? file.hostLength() : 0;
+    changes.made();
+    noteWritten(dosPath);
+    return file;
+}
+
+void DosDisk::writeAt(std::string_view dosPath, std::uint64_t offset, std::string_view bytes) {
+    const char* operation = "open for writing";
+    OwnChanges changes;
+    Resolved r = writableTarget(drives_, dosPath, operation);
+    if (!r.exists) {
+        // A first write that fails leaves no file, not an empty or short one.
+        writeNewFile(r, dosPath, std::string(offset, '\0') + std::string(bytes));
+        changes.made();
+        noteWritten(dosPath);
+        return;
+    }
+    Fd out{openFileOnDrives(drives_, r.host(), O_WRONLY)};
+    if (out.fd < 0) failDosErrno(errno, operation, dosPath, false);
+    writeAllAt(out.fd, bytes, offset, "write", dosPath);
+    noteWritten(dosPath);
+}
+
+std::string DosDisk::readAt(std::string_view dosPath, std::uint64_t offset, std::size_t length) const {
+    Fd in{openExisting(drives_, dosPath, "open for reading")};
+    return readAllAt(in.fd, offset, length, dosPath);
+}
+
+void DosDisk::deleteFile(std::string_view dosPath) {
+    const char* operation = "delete";
+    // Its name in the list of files written, before anything is looked at
+    // for the deletion itself.
+    const std::string absolute = absoluteDosPath(dosPath);
+    Resolved r = resolveDosPath(drives_, dosPath, operation);
+    if (!r.exists) failDos(dosmsg::fileNotFound, operation, dosPath);
+    if (r.isDirectory) failDos(dosmsg::accessError, operation, dosPath);
+    requireOnDrives(drives_, r, operation, dosPath, true);
+    noteOwnChange(r.parentHost());
+    OwnChanges changes;
+    expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::remove);
+    std::string host = r.host();
+    requireWritable(host, operation, dosPath);  // DOS refuses to delete a read-only file
+    requireWritableFolder(r.parentHost(), operation, dosPath);
+    if (unlinkOnDrives(drives_, host) != 0) failDosErrno(errno, operation, dosPath, true);
+    changes.made();
+    written_->erase(absolute);
+}
+
+void DosDisk::deleteIfPresent(std::string_view dosPath) {
+    if (fileExists(dosPath)) deleteFile(dosPath);
+}
+
+void DosDisk::writeRecord(std::string_view dosPath, std::uint64_t n, std::string_view text,
+                          std::size_t recordLength) {
+    if (n < 1) failDos("Bad record number", "write", dosPath);
+    std::string record(text.substr(0, recordLength));
+    record.resize(recordLength, ' ');
+    writeAt(dosPath, (n - 1) * recordLength, record);
+}
+
+void DosDisk::removeStrayTemporaries(std::string_view dosFolder) {
+    try {
+        const Resolved r = resolveDosPath(drives_, dosFolder, "find");
+        if (r.exists && r.isDirectory) removeStrayTemporariesIn(drives_, r.host());
+    } catch (const DosError&) {
+        // Nothing to tidy where nothing can be found.
+    }
+}
+
+bool DosDisk::holdLock(std::string_view dosPath) {
+    // The lock held, and the host file it is on.
+    static struct {
+        int fd = -1;
+        dev_t device = 0;
+        ino_t inode = 0;
+    } held;
+    const char* operation = "open";
+    Resolved r = resolveDosPath(drives_, dosPath, operation);
+    if (!r.exists) failDos(dosmsg::fileNotFound, operation, dosPath);
+    struct stat st {};
+    // The file locked already (each step of a pass asks): a look suffices.
+    const std::string host = r.host();
+    const HostAt at = hostAt(host);
+    if (held.fd >= 0 && ::fstatat(at.fd, at.name, &st, 0) == 0 && held.device == st.st_dev &&
+        held.inode == st.st_ino)
+        return true;
+    Fd file{openFileOnDrives(drives_, host, O_RDONLY)};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) failDosErrno(errno, operation, dosPath, true);
+    if (held.fd >= 0 && held.device == st.st_dev && held.inode == st.st_ino) return true;
+    while (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) return false;
+        if (errno != EINTR) return true;  // a file system without locks: nothing to keep others off
+    }
+    if (held.fd >= 0) ::close(held.fd);
+    held = {file.fd, st.st_dev, st.st_ino};
+    file.fd = -1;
+    return true;
+}
+
+OpenFile DosDisk::openFile(std::string_view dosPath) {
+    const char* operation = "open";
+    Resolved r = resolveDosPath(drives_, dosPath, operation);
+    if (!r.exists) failDos(dosmsg::fileNotFound, operation, dosPath);
+    if (r.isDirectory) failDos(dosmsg::accessError, operation, dosPath);
+    const std::string host = r.host();
+    // Writes are refused as writableTarget and requireWritable refuse them:
+    // outside the drives, then the owner's write bit itself, then the host
+    // (which refuses the open for writing, so the file is opened for
+    // reading only).
+    const char* refusal = staysOnDrives(drives_, r) ? nullptr : dosmsg::accessDenied;
+    int fd = refusal ? -1 : openFileOnDrives(drives_, host, O_RDWR);
+    if (fd < 0 && !refusal) {
+        if (errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY && errno != EXDEV)
+            failDosErrno(errno, operation, dosPath, true);
+        refusal = dosMessageForErrno(errno);
+    }
+    // By path: the open above may have let go of the folder descriptors.
+    if (fd < 0) fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) failDosErrno(errno, operation, dosPath, true);
+    OpenFile file(fd, refusal, std::string(dosPath), r.parentHost());
+    file.written_ = written_;
+    file.absoluteDos_ = absoluteDosPath(dosPath);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) failDosErrno(errno, operation, dosPath, true);
+    if (!(st.st_mode & S_IWUSR) && refusal != dosmsg::accessDenied) file.writeRefusal_ = dosmsg::permissionDenied;
+    file.length_ = static_cast<std::uint64_t>(st.st_size);
+    return file;
+}
+
+OpenFile::OpenFile(int fd, const char* writeRefusal, std::string dosPath, std::string hostFolder)
+    : fd_(fd), writeRefusal_(writeRefusal), dosPath_(std::move(dosPath)), hostFolder_(std::move(hostFolder)) {}
+
+OpenFile::OpenFile(OpenFile&& other) noexcept
+    : fd_(other.fd_),
+      length_(other.length_),
+      writeRefusal_(other.writeRefusal_),
+      dosPath_(std::move(other.dosPath_)),
+      hostFolder_(std::move(other.hostFolder_)),
+      written_(std::move(other.written_)),
+      absoluteDos_(std::move(other.absoluteDos_)) {
+    other.fd_ = -1;
+}
+
+void OpenFile::beforeWrite(const char* operation) {
+    if (writeRefusal_) failDos(writeRefusal_, operation, dosPath_);
+    noteOwnChange(hostFolder_);
+    if (written_) written_->insert(absoluteDos_);
+}
+
+OpenFile::~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::uint64_t OpenFile::length() const { return length_; }
+
+std::uint64_t OpenFile::hostLength() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) failDosErrno(errno, "find", dosPath_, false);
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::string OpenFile::readAt(std::uint64_t offset, std::size_t length) const {
+    return readAllAt(fd_, offset, length, dosPath_);
+}
+
+std::string OpenFile::readAll() const { return readAt(0, static_cast<std::size_t>(length())); }
+
+void OpenFile::writeAt(std::uint64_t offset, std::string_view bytes) {
+    beforeWrite("open for writing");
+    writeAllAt(fd_, bytes, offset, "write", dosPath_);
+    length_ = std::max<std::uint64_t>(length_, offset + bytes.size());
+}
+
+void OpenFile::append(std::string_view bytes) {
+    beforeWrite("open for appending");
+    const std::uint64_t end = length_;
+    try {
+        writeAllAt(fd_, bytes, end, "write", dosPath_);
+    } catch (...) {
+        if (::ftruncate(fd_, static_cast<off_t>(end)) != 0) { /* the error being reported matters more */ }
+        throw;
+    }
+    length_ = end + bytes.size();
+}

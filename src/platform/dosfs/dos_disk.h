@@ -1,0 +1,156 @@
+#pragma once
+// DOS files on host folders. Every operation takes a DOS path ("TVX.TMP",
+// ".\Z-Z.BAT", "\TVX.CNF", "C:\UTIL\TVX.CNF"), resolves it case-blind through
+// the DOS names of the host entries, and throws DosError on failure.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dosfs/dos_drives.h"
+
+class DosDisk {
+public:
+    DosDisk() = default;
+    explicit DosDisk(DosDrives drives) : drives_(std::move(drives)) {}
+    const DosDrives& drives() const { return drives_; }
+    char currentDrive() const { return drives_.currentDrive; }
+    // The DOS current directory of the current drive: "\" or "\GAMES\UTIL".
+    std::string currentDosDir() const;
+
+    // Host path of a DOS path. The folders on the way must exist; the last
+    // component need not (it then becomes its DOS name in upper case).
+    std::string hostPath(std::string_view dosPath) const;
+    // The absolute DOS form of a path: "C:\GAMES\UTIL".
+    std::string absoluteDosPath(std::string_view dosPath) const;
+
+    // The host identity of a folder (device and inode): the same for every
+    // path that reaches it, through host links too; "" when it is no folder.
+    std::string folderIdentity(std::string_view dosPath) const;
+
+    // True unless the path reaches, through host links, a place outside
+    // every mapped drive (such a place is not walked, offered or written).
+    bool insideDrives(std::string_view dosPath) const;
+
+    // A path resolved once for whoever needs several of its forms (DIR).
+    struct Found {
+        bool exists = false;       // it names an entry DOS is shown
+        bool isDirectory = false;
+        std::string host;          // its host path ("" when it cannot be resolved)
+        std::string parentHost;    // the host path of its DOS parent
+        std::string dos;           // its absolute DOS form, as absoluteDosPath gives it
+    };
+    Found lookUp(std::string_view dosPath) const;
+
+    // False for a folder the user may not read (DOS lists nothing there);
+    // true for one that can be read or is not there; any other failure to
+    // read it (a device error) throws DosError.
+    bool folderReadable(std::string_view dosPath) const;
+
+    bool fileExists(std::string_view dosPath) const;     // a regular file
+    // Length in bytes; 0 when the file does not exist.
+    std::uint64_t fileLength(std::string_view dosPath) const;
+
+    std::string readFile(std::string_view dosPath) const;
+    // Replaces the whole file: the new bytes go to a temporary in the same
+    // folder, onto the disk (fsync), and then take the old file's place, so
+    // that a crash or a full disk leaves the old file or the new, whole. A
+    // file that already holds these bytes is left alone; emptying one is
+    // done in place.
+    void writeFile(std::string_view dosPath, std::string_view bytes);
+    struct FileBytes {
+        std::string dosPath;
+        std::string bytes;
+    };
+    // Replaces several files as one: each new file is whole before any old
+    // one is replaced, and on failure every old file stays. For files the
+    // program can make again: the new ones are not forced onto the disk
+    // (no fsync) before they take their places.
+    void writeFilesTogether(const std::vector<FileBytes>& files);
+    // Appends, creating the file when absent.
+    void appendFile(std::string_view dosPath, std::string_view bytes);
+    // Checks that the file can be opened for appending (creating it empty
+    // when absent), as DOS's OPEN FOR APPEND does.
+    void openForAppend(std::string_view dosPath);
+    // A command's output file ("> FILE", or ">> FILE" with keepWhatIsThere):
+    // created empty (or emptied) at once, as DOS does before the command
+    // runs, and held open for the output to be appended.
+    class OpenFile openForOutput(std::string_view dosPath, bool keepWhatIsThere);
+    // Writes bytes at an offset without shortening the file; creates it.
+    void writeAt(std::string_view dosPath, std::uint64_t offset, std::string_view bytes);
+    // Reads up to length bytes at an offset (fewer at the end of the file).
+    std::string readAt(std::string_view dosPath, std::uint64_t offset, std::size_t length) const;
+    void deleteFile(std::string_view dosPath);
+    // Deletes the file when there is one (a scratch listing, a progress file).
+    void deleteIfPresent(std::string_view dosPath);
+
+    // Fixed-length records numbered from 1, each padded with blanks.
+    void writeRecord(std::string_view dosPath, std::uint64_t n, std::string_view text,
+                     std::size_t recordLength);
+
+    // Removes the temporaries that a program killed while it wrote in the
+    // folder left there (hidden ".tvx-" names), as every write in a folder
+    // does first; a folder that cannot be opened is left alone.
+    void removeStrayTemporaries(std::string_view dosFolder);
+
+    // Takes the program's one lock on a file (flock, held until the process
+    // ends or the lock is taken on another file): true when this process
+    // holds it now, false when another process does. A file replaced since
+    // the lock was taken (a new host file under the name) is locked anew.
+    // For the progress file of a running pass, which no other start may
+    // take up or delete.
+    bool holdLock(std::string_view dosPath);
+
+    // Opens an existing file once for a step that reads and writes it more
+    // than once (the progress file at each pass step, a batch file that the
+    // hook reads and then appends to).
+    class OpenFile openFile(std::string_view dosPath);
+
+    // Every file the program wrote through this disk (created, replaced,
+    // appended to, even with the bytes it already held) and has not deleted
+    // since, by its absolute DOS path: what the run leaves behind, kept here
+    // so that no writer has to count its own.
+    using WrittenFiles = std::set<std::string>;
+    const WrittenFiles& filesWritten() const { return *written_; }
+
+private:
+    void noteWritten(std::string_view dosPath);
+    DosDrives drives_;
+    std::shared_ptr<WrittenFiles> written_ = std::make_shared<WrittenFiles>();
+};
+
+// A DOS file held open: its path resolved and checked once. Writes to a file
+// that DOS sees as read-only are refused as DosDisk refuses them.
+class OpenFile {
+public:
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    OpenFile(OpenFile&& other) noexcept;
+    ~OpenFile();
+
+    // The length when opened, and after the writes made through it since.
+    std::uint64_t length() const;
+    // Up to length bytes at an offset (fewer at the end of the file).
+    std::string readAt(std::uint64_t offset, std::size_t length) const;
+    std::string readAll() const;
+    void writeAt(std::uint64_t offset, std::string_view bytes);
+    // Adds the bytes at the end; a write that fails (a full disk) takes
+    // back what it wrote.
+    void append(std::string_view bytes);
+
+private:
+    friend class DosDisk;
+    OpenFile(int fd, const char* writeRefusal, std::string dosPath, std::string hostFolder);
+    void beforeWrite(const char* operation);
+    std::uint64_t hostLength() const;
+    int fd_ = -1;
+    std::uint64_t length_ = 0;
+    const char* writeRefusal_ = nullptr;  // the DOS message a write would meet
+    std::string dosPath_;
+    std::string hostFolder_;  // the folder holding the file
+    // Where a first write through it is noted (DosDisk::filesWritten).
+    std::shared_ptr<DosDisk::WrittenFiles> written_;
+    std::string absoluteDos_;
+};

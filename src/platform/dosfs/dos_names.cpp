@@ -1,0 +1,302 @@
+// DOSBox's short names. Its drive cache reads a folder in host order and
+// names each entry as it comes, against the names given before it; the
+// order of its lists and the way it searches them decide every "~N" number,
+// so both are kept here as they are there, quirks included (a number is
+// found by a binary search over the numbered names in name order, and the
+// search may land on any of the names that share the prefix). DOSBox-X's
+// drive cache grew from the same code: it numbers the same way, but tells
+// whether a plain name is taken by a binary search over the entries so far
+// in listing order (it sorts them only once the folder is read), so the
+// search can miss a name that is there.
+#include "platform/dosfs/ascii_case.h"
+#include "platform/dosfs/dos_names.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <unordered_set>
+
+namespace {
+
+constexpr std::size_t longestDosName = 12;  // eight, a full stop, three
+
+bool inSet(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
+
+// The names of one folder so far: every name, and the numbered ones in name
+// order, each with its number.
+class FolderNames {
+public:
+    FolderNames(std::size_t names, DosNameRules rules) : rules_(rules) {
+        if (rules.namer == DosNamer::dosbox) all_.reserve(names);
+        else inOrder_.reserve(names);
+    }
+    std::string give(const std::string& hostName);
+
+private:
+    struct Numbered {
+        std::string name;
+        unsigned long number;
+    };
+    struct Given {
+        std::string host;
+        std::string dos;
+    };
+
+    bool taken(const std::string& name) const;
+    bool takenInListingOrder(const std::string& name) const;
+    unsigned long nextNumber(std::string_view name) const;
+    std::string numberedName(const std::string& work, std::size_t baseLength, bool hasFullStop);
+
+    DosNameRules rules_;
+    std::unordered_set<std::string> all_;  // DOSBox: every name so far
+    std::vector<Given> inOrder_;           // DOSBox-X: every entry so far, in listing order
+    std::vector<Numbered> numbered_;
+};
+
+// The characters DOSBox-X does not keep in a short name (the blank is
+// dropped before it looks).
+bool refusedByDosboxX(char c) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    return b <= 32 || b == 127 || inSet(c, "\"+=,;:<>[]|\\?*");
+}
+
+// DOSBox-X's test for a name that is not 8.3: a base of one to eight
+// characters, at most one full stop and at most three after it, none of
+// them refused.
+bool notEightDotThree(std::string_view name) {
+    const std::size_t dot = name.find('.');
+    const std::string_view base = name.substr(0, dot);
+    if (base.empty() || base.size() > 8 || std::any_of(base.begin(), base.end(), refusedByDosboxX)) return true;
+    if (dot == std::string_view::npos) return false;
+    const std::string_view ext = name.substr(dot + 1);
+    if (ext.find('.') != std::string_view::npos || std::any_of(ext.begin(), ext.end(), refusedByDosboxX)) return true;
+    return ext.size() > 3;
+}
+
+int lowerAsciiValue(char c) {
+    const int v = static_cast<signed char>(c);  // bytes above 127 stay as they are, negative
+    return v >= 'A' && v <= 'Z' ? v + ('a' - 'A') : v;
+}
+
+// The short name Wine would give a host name ("LONG~ABC.TXT"); DOSBox-X
+// finds an entry by it, so such a name counts as taken.
+std::string wineShortName(std::string_view name) {
+    static constexpr std::string_view hashChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
+    auto kept = [](char c) {
+        return static_cast<signed char>(c) < 0 || inSet(c, "*?<>|\"+=,;[] ~.") ? '_' : upperAsciiChar(c);
+    };
+    unsigned hash = 0xbeef;
+    std::size_t i = 0;
+    for (; i + 1 < name.size(); ++i)
+        hash = ((hash << 3) ^ (hash >> 5) ^ static_cast<unsigned>(lowerAsciiValue(name[i])) ^
+                (static_cast<unsigned>(lowerAsciiValue(name[i + 1])) << 8)) & 0xffffu;
+    hash = ((hash << 3) ^ (hash >> 5) ^ static_cast<unsigned>(i < name.size() ? lowerAsciiValue(name[i]) : 0)) & 0xffffu;
+    std::size_t ext = std::string_view::npos;  // the last full stop, neither first nor last
+    for (std::size_t p = 1; p + 1 < name.size(); ++p)
+        if (name[p] == '.') ext = p;
+    std::string out;
+    std::size_t copied = 0;
+    for (; copied < 4 && copied < name.size() && copied != ext; ++copied) out += kept(name[copied]);
+    out.append(5 - copied, '~');
+    out += hashChars[(hash >> 10) & 0x1f];
+    out += hashChars[(hash >> 5) & 0x1f];
+    out += hashChars[hash & 0x1f];
+    if (ext != std::string_view::npos) {
+        out += '.';
+        for (std::size_t p = ext + 1; p < name.size() && p <= ext + 3; ++p) out += kept(name[p]);
+    }
+    return out;
+}
+
+// DOSBox-X's look for a taken name: by halves over the names so far in
+// listing order, then (with long file names) through their host names in any
+// case, then as a Wine short name.
+bool FolderNames::takenInListingOrder(const std::string& name) const {
+    if (inOrder_.empty()) return false;
+    long low = 0;
+    long high = static_cast<long>(inOrder_.size()) - 1;
+    while (low <= high) {
+        const long mid = (low + high) / 2;
+        const int order = name.compare(inOrder_[static_cast<std::size_t>(mid)].dos);
+        if (order > 0) low = mid + 1;
+        else if (order < 0) high = mid - 1;
+        else return true;
+    }
+    if (rules_.lfn && !name.empty()) {
+        for (const Given& g : inOrder_)
+            if (g.host.size() == name.size() &&
+                std::equal(name.begin(), name.end(), g.host.begin(),
+                           [](char a, char b) { return lowerAsciiValue(a) == lowerAsciiValue(b); }))
+                return true;
+    }
+    if (name.size() < 8 || name[4] != '~' || name[5] == '.' || name[6] == '.' || name[7] == '.') return false;
+    return std::any_of(inOrder_.begin(), inOrder_.end(), [&](const Given& g) { return wineShortName(g.host) == name; });
+}
+
+bool FolderNames::taken(const std::string& name) const {
+    return rules_.namer == DosNamer::dosbox ? all_.count(name) != 0 : takenInListingOrder(name);
+}
+
+// Compares a name being numbered with a numbered name: only as many leading
+// characters count as both could share before the "~".
+int compareWithNumbered(std::string_view name, std::string_view numbered) {
+    std::size_t tilde = numbered.find('~');
+    if (tilde == std::string_view::npos) return name.compare(numbered);
+    std::size_t count = tilde;
+    std::size_t numberLength = numbered.substr(tilde).find('.');
+    if (numberLength == std::string_view::npos) numberLength = numbered.size() - tilde;
+    std::size_t base = std::min<std::size_t>(std::min(name.find('.'), name.size()), 8);
+    if (base > count + numberLength) count = base - numberLength;
+    return name.substr(0, count).compare(numbered.substr(0, count));
+}
+
+unsigned long FolderNames::nextNumber(std::string_view name) const {
+    long low = 0;
+    long high = static_cast<long>(numbered_.size()) - 1;
+    unsigned long found = 0;
+    while (low <= high) {
+        long mid = (low + high) / 2;
+        int order = compareWithNumbered(name, numbered_[static_cast<std::size_t>(mid)].name);
+        if (order > 0) {
+            low = mid + 1;
+        } else if (order < 0) {
+            high = mid - 1;
+        } else {
+            // The last of the names that match from here on gives the number.
+            do {
+                found = numbered_[static_cast<std::size_t>(mid)].number;
+                ++mid;
+            } while (mid < static_cast<long>(numbered_.size()) &&
+                     compareWithNumbered(name, numbered_[static_cast<std::size_t>(mid)].name) == 0);
+            break;
+        }
+    }
+    return found + 1;
+}
+
+// "NAME." is "NAME"; "." and ".." stay.
+void dropTrailingFullStop(std::string& name) {
+    if (name.empty() || name.back() != '.' || name == "." || name == "..") return;
+    name.pop_back();
+}
+
+std::string FolderNames::give(const std::string& hostName) {
+    const bool dosboxX = rules_.namer == DosNamer::dosboxX;
+    std::string work;
+    bool numbered = false;
+    for (char c : hostName) {
+        if (c == ' ') numbered = true;  // blanks are dropped, and the name is numbered
+        else work += upperAsciiChar(c);
+    }
+    std::size_t dot = work.find('.');
+    std::size_t baseLength = work.size();
+    if (dot != std::string::npos) {
+        // A long extension after the first full stop drops the leading ones;
+        // in DOSBox-X a name that starts with one does too.
+        const bool leading = dosboxX && dot == 0 && work != "." && work != "..";
+        if (work.size() - dot > 4 || leading) {
+            work.erase(0, work.find_first_not_of('.') == std::string::npos ? work.size() : work.find_first_not_of('.'));
+            numbered = true;
+        }
+        dot = work.find('.');
+        baseLength = dot == std::string::npos ? work.size() : dot;
+    }
+    if (dosboxX && work != "." && work != ".." && notEightDotThree(work)) {
+        numbered = true;
+        std::replace_if(work.begin(), work.end(), refusedByDosboxX, '_');
+    }
+    numbered = numbered || baseLength > 8;
+    if (!numbered) {
+        std::string own = work;
+        dropTrailingFullStop(own);
+        numbered = taken(own);  // an earlier name has this one's own form
+    }
+
+    std::string name;
+    if (numbered) {
+        name = numberedName(work, baseLength, dot != std::string::npos);
+    } else {
+        name = work;
+        dropTrailingFullStop(name);
+    }
+    if (dosboxX) inOrder_.push_back(Given{hostName, name});
+    else all_.insert(name);
+    return name;
+}
+
+std::string FolderNames::numberedName(const std::string& work, std::size_t baseLength, bool hasFullStop) {
+    unsigned long number = nextNumber(work);
+    std::string digits = std::to_string(number);
+    std::size_t kept = baseLength + digits.size() + 1 > 8 ? (digits.size() < 7 ? 7 - digits.size() : 0) : baseLength;
+    std::string name = work.substr(0, kept) + "~" + digits;
+    if (hasFullStop) {
+        name += work.substr(work.rfind('.'), 4);
+        if (name.size() > longestDosName) name.resize(longestDosName);
+    }
+    auto at = std::upper_bound(numbered_.begin(), numbered_.end(), name,
+                               [](const std::string& a, const Numbered& b) { return a < b.name; });
+    dropTrailingFullStop(name);
+    numbered_.insert(at, Numbered{name, number});
+    return name;
+}
+
+bool creatableChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || inSet(c, "!#$&'()-@^_`{}~");
+}
+
+// The characters DOS accepts in a path besides letters and digits, less the
+// wildcards and "%"; the bytes are code page 437 letters it also accepts.
+bool typeableChar(char c) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    return inSet(c, " .$#@()!{}`~_-&'+^") || b == 246 || b == 255 || b == 0xa0 || b == 0xe5 || b == 0xbd || b == 0x9d;
+}
+
+template <typename Allowed>
+bool eightDotThree(std::string_view name, Allowed allowed) {
+    std::size_t dot = name.find('.');
+    std::string_view base = name.substr(0, dot);
+    std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+    if (dot != std::string_view::npos && ext.empty()) return false;
+    return std::all_of(base.begin(), base.end(), allowed) && std::all_of(ext.begin(), ext.end(), allowed);
+}
+
+}  // namespace
+
+namespace {
+
+DosNameRules& rulesInForce() {
+    static DosNameRules rules;
+    return rules;
+}
+
+}  // namespace
+
+DosNameRules dosNameRules() { return rulesInForce(); }
+
+void setDosNameRules(DosNameRules rules) { rulesInForce() = rules; }
+
+std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNamesInListingOrder, DosNameRules rules) {
+    FolderNames folder(hostNamesInListingOrder.size(), rules);
+    std::vector<std::string> names;
+    names.reserve(hostNamesInListingOrder.size());
+    for (const auto& host : hostNamesInListingOrder) names.push_back(folder.give(host));
+    return names;
+}
+
+std::string dosComparable(std::string_view component) {
+    std::string up(component);
+    std::transform(up.begin(), up.end(), up.begin(), upperAsciiChar);
+    if (up.size() > 1 && up.back() == '.' && up != "..") up.pop_back();
+    return up;
+}
+
+bool creatableDosName(std::string_view dosName) { return eightDotThree(dosName, creatableChar); }
+
+bool dosTakesCharacters(std::string_view text) { return std::all_of(text.begin(), text.end(), typeableChar); }
+
+DosNameFields dosNameFields(std::string_view dosName) {
+    std::size_t dot = dosName.empty() || dosName.front() == '.' ? std::string_view::npos : dosName.rfind('.');
+    if (dot == std::string_view::npos) return {std::string(dosName), ""};
+    return {std::string(dosName.substr(0, dot)), std::string(dosName.substr(dot + 1))};
+}

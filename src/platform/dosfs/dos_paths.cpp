@@ -1,0 +1,321 @@
+// DOS paths resolved case-blind through the DOS names of the host entries.
+#include "platform/dosfs/dos_paths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <optional>
+#include <sys/stat.h>
+
+#include "platform/dosfs/ascii_case.h"
+#include "platform/dosfs/dos_error.h"
+#include "platform/dosfs/dos_folder_tables.h"
+#include "platform/dosfs/dos_names.h"
+
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Only a name in 8.3 form can be created, as on DOS.
+bool creatableName(std::string_view component) { return creatableDosName(dosComparable(component)); }
+
+// The DOS name of a host entry, for showing a path.
+std::string dosNameOf(const std::string& folder, const std::string& hostName) {
+    try {
+        const FolderTable& table = folderTable(folder);
+        if (const std::size_t at = table.findHost(hostName); at != FolderTable::npos) return std::string(table.dosName(at));
+    } catch (const DosError&) {
+    }
+    return dosComparable(hostName);
+}
+
+// What a folder's entry is when followed: found (a file or a folder DOS is
+// shown) or not. Only the entry named is looked at.
+struct Followed {
+    bool found = false;
+    bool isDirectory = false;
+};
+
+Followed follow(const std::string& folder, const FolderEntry& e) {
+    switch (e.kind) {
+    case HostKind::file: return {true, false};
+    case HostKind::folder: return {true, true};
+    case HostKind::other: return {};
+    case HostKind::link: break;
+    }
+    struct stat st {};
+    std::string path = folder + (folder.back() == '/' ? "" : "/") + e.hostName;
+    if (::stat(path.c_str(), &st) != 0) return {};
+    if (S_ISDIR(st.st_mode)) return {true, true};
+    return {S_ISREG(st.st_mode), false};
+}
+
+std::vector<std::string> splitHost(std::string_view rest) {
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i < rest.size()) {
+        std::size_t j = rest.find('/', i);
+        if (j == std::string_view::npos) j = rest.size();
+        if (j > i) parts.emplace_back(rest.substr(i, j - i));
+        i = j + 1;
+    }
+    return parts;
+}
+
+// Host components of the current directory below the drive's root.
+std::vector<std::string> currentComponents(const DosDrives& drives) {
+    const std::string& root = drives.roots[drives.currentDrive - 'A'];
+    std::string dir = drives.currentHostDir;
+    auto below = [](const std::string& r, const std::string& d) -> std::optional<std::string> {
+        if (d == r) return std::string();
+        std::string prefix = r.empty() || r.back() == '/' ? r : r + "/";
+        if (d.compare(0, prefix.size(), prefix) == 0) return d.substr(prefix.size());
+        return std::nullopt;
+    };
+    if (auto rest = below(root, dir)) return splitHost(*rest);
+    char a[PATH_MAX], b[PATH_MAX];
+    if (realpath(root.c_str(), a) && realpath(dir.c_str(), b))
+        if (auto rest = below(a, b)) return splitHost(*rest);
+    return {};
+}
+
+// Where a resolution has got to: the path so far, the host folder it
+// reached, and whether a component on the way was missing.
+struct Progress {
+    Resolved r;
+    std::string folder;
+    bool missingOnTheWay = false;
+};
+
+class Resolver {
+public:
+    Resolver(const DosDrives& drives, std::string_view dosPath, const char* operation, bool lenient)
+        : drives_(drives), dosPath_(dosPath), operation_(operation), lenient_(lenient) {}
+
+    // Resolves a DOS path; the folders on the way must exist. With lenient set,
+    // missing folders are taken as named (for showing a path) instead of
+    // failing, and the DOS names of the current directory are looked up.
+    Resolved resolve() const {
+        // The folder part of a path is taken, as far as it goes, from the
+        // folder parts resolved before in this disk step, while no folder
+        // table has been dropped: the operations of one step work in a few
+        // folders, mostly one.
+        const std::size_t cut = dosPath_.find_last_of("\\/:") + 1;  // 0 when there is none
+        const std::string_view folderPart = dosPath_.substr(0, cut);
+        const std::string_view name = dosPath_.substr(cut);
+        Memo& m = memo();
+        const bool memoUsable = cut != 0 && m.current(drives_, lenient_);
+        if (name.empty()) {
+            // "GAMES\" names the folder itself: a folder part found before
+            // gives it when it ended in a folder.
+            if (memoUsable)
+                if (const Memo::Entry* e = m.longestWithin(folderPart);
+                    e && e->folderPart == folderPart && e->progress.r.exists && e->progress.r.isDirectory)
+                    return e->progress.r;
+            return walk(start(dosPath_), dosPath_, true).r;
+        }
+        if (!memoUsable) return walk(start(dosPath_), dosPath_, true).r;
+        Progress p;
+        const Memo::Entry* e = m.longestWithin(folderPart);
+        if (e && e->folderPart == folderPart) {
+            // Room for the name that follows, so that adding it moves nothing.
+            p.r.hostNames.reserve(e->progress.r.hostNames.size() + 1);
+            p.r.dosNames.reserve(e->progress.r.dosNames.size() + 1);
+            p = e->progress;
+        } else {
+            p = e ? walk(e->progress, folderPart.substr(e->folderPart.size()), false)
+                  : walk(start(folderPart), folderPart, false);
+            m.keep(folderPart, p);
+        }
+        step(p, name, true);
+        return std::move(p.r);
+    }
+
+private:
+    // The folder parts resolved in this disk step, with what each gave.
+    struct Memo {
+        struct Entry {
+            std::string folderPart;
+            Progress progress;
+        };
+        static constexpr std::size_t size = 4;
+        std::uint64_t step = 0;
+        std::uint64_t tables = 0;
+        const DosDrives* drives = nullptr;  // the disk's drives (one disk is used in a step)
+        bool lenient = false;
+        char currentDrive = 0;
+        std::string currentHostDir;
+        Entry entries[size];
+        std::size_t used = 0;
+        std::size_t next = 0;
+
+        // True when the entries hold for this step and this way of
+        // resolving; otherwise they are dropped and kept anew from now on.
+        bool current(const DosDrives& drivesNow, bool lenientNow) {
+            const std::uint64_t stepNow = diskStepNow();
+            if (stepNow == 0) return false;
+            if (step != stepNow || tables != folderTablesVersion() || drives != &drivesNow || lenient != lenientNow ||
+                currentDrive != drivesNow.currentDrive || currentHostDir != drivesNow.currentHostDir) {
+                step = stepNow;
+                tables = folderTablesVersion();
+                drives = &drivesNow;
+                lenient = lenientNow;
+                currentDrive = drivesNow.currentDrive;
+                currentHostDir = drivesNow.currentHostDir;
+                used = next = 0;
+            }
+            return true;
+        }
+        // The longest folder part kept that is the whole of this one or a
+        // leading part of it ending in a separator.
+        const Entry* longestWithin(std::string_view part) const {
+            const Entry* best = nullptr;
+            for (std::size_t i = 0; i < used; ++i) {
+                const std::string& kept = entries[i].folderPart;
+                const bool whole = kept == part;
+                const bool leading = kept.size() < part.size() && (kept.back() == '\\' || kept.back() == '/') &&
+                                     part.compare(0, kept.size(), kept) == 0;
+                if ((whole || leading) && (!best || kept.size() > best->folderPart.size())) best = &entries[i];
+            }
+            return best;
+        }
+        void keep(std::string_view part, const Progress& p) {
+            if (p.missingOnTheWay) return;
+            entries[next] = Entry{std::string(part), p};
+            next = (next + 1) % size;
+            used = std::min(used + 1, size);
+        }
+    };
+    static Memo& memo() {
+        static Memo kept;
+        return kept;
+    }
+
+    static std::string_view afterDrive(std::string_view path) {
+        if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
+            path.remove_prefix(2);
+        return path;
+    }
+
+    // The drive and, for a path that does not start at the root, the
+    // current directory.
+    Progress start(std::string_view path) const {
+        Progress p;
+        Resolved& r = p.r;
+        r.hostNames.reserve(8);
+        r.dosNames.reserve(8);
+        r.drive = drives_.currentDrive;
+        r.drives = &drives_;
+        if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
+            r.drive = upperAsciiChar(path[0]);
+        const std::string_view rest = afterDrive(path);
+        r.root = drives_.roots[r.drive - 'A'];
+        if (r.root.empty()) {
+            if (!lenient_) failDos(dosmsg::diskNotReady, operation_, dosPath_);
+            r.exists = false;
+        }
+        bool fromRoot = !rest.empty() && isSeparator(rest.front());
+        if (!fromRoot && r.drive == drives_.currentDrive && !r.root.empty()) {
+            std::string folder = r.root;
+            for (const auto& name : currentComponents(drives_)) {
+                // Only a shown path needs the DOS names of the current directory.
+                r.dosNames.push_back(lenient_ ? dosNameOf(folder, name) : name);
+                r.hostNames.push_back(name);
+                folder += (folder.back() == '/' ? "" : "/") + name;
+            }
+        }
+        p.missingOnTheWay = r.root.empty();
+        p.folder = r.host();
+        return p;
+    }
+
+    // Every component of rest, the last one as the path's last when
+    // endsPath is set.
+    Progress walk(Progress p, std::string_view rest, bool endsPath) const {
+        rest = afterDrive(rest);
+        std::vector<std::string_view> parts;
+        for (std::size_t i = 0; i < rest.size();) {
+            std::size_t j = i;
+            while (j < rest.size() && !isSeparator(rest[j])) ++j;
+            if (j > i) parts.push_back(rest.substr(i, j - i));
+            i = j + 1;
+        }
+        for (std::size_t k = 0; k < parts.size(); ++k) step(p, parts[k], endsPath && k + 1 == parts.size());
+        return p;
+    }
+
+    void step(Progress& p, std::string_view part, bool last) const {
+        Resolved& r = p.r;
+        if (part == "." || part == "..") {
+            if (part == ".." && !r.hostNames.empty()) {
+                r.hostNames.pop_back();
+                r.dosNames.pop_back();
+                p.folder = r.host();
+            }
+            r.exists = !p.missingOnTheWay;
+            r.isDirectory = true;
+            return;
+        }
+        std::optional<FolderEntry> found;
+        Followed reached;
+        if (!p.missingOnTheWay) {
+            try {
+                found = findInFolder(p.folder, dosComparable(part));
+            } catch (const DosError& e) {
+                // A device error is told as one, even where a missing folder
+                // would be taken as named: it is no missing folder.
+                if (e.message == dosmsg::diskNotReady) failDos(dosmsg::diskNotReady, operation_, dosPath_);
+                if (!lenient_)
+                    failDos(e.message == dosmsg::permissionDenied ? dosmsg::permissionDenied : dosmsg::pathNotFound,
+                            operation_, dosPath_);
+            }
+            if (found) reached = follow(p.folder, *found);
+        }
+        if (reached.found && (reached.isDirectory || last)) {
+            r.hostNames.push_back(found->hostName);
+            r.dosNames.push_back(found->dosName);
+            r.exists = true;
+            r.isDirectory = reached.isDirectory;
+            r.viaLink = r.viaLink || found->kind == HostKind::link;
+            if (p.folder.empty() || p.folder.back() != '/') p.folder += '/';
+            p.folder += found->hostName;
+            return;
+        }
+        if (!last && !lenient_) failDos(dosmsg::pathNotFound, operation_, dosPath_);
+        if (!lenient_ && !creatableName(part)) failDos(dosmsg::accessError, operation_, dosPath_);
+        // A new entry: its host name is its DOS name in upper case.
+        std::string name = dosComparable(part);
+        r.hostNames.push_back(name);
+        r.dosNames.push_back(name);
+        r.exists = false;
+        r.isDirectory = false;
+        p.missingOnTheWay = true;
+    }
+
+    const DosDrives& drives_;
+    std::string_view dosPath_;
+    const char* operation_;
+    bool lenient_;
+};
+
+}  // namespace
+
+Resolved resolveDosPath(const DosDrives& drives, std::string_view dosPath, const char* operation, bool lenient) {
+    return Resolver(drives, dosPath, operation, lenient).resolve();
+}
+
+bool staysOnDrives(const DosDrives& drives, const Resolved& r, bool linkItself) {
+    if (!r.viaLink) return true;
+    std::string reached = r.exists && !linkItself ? r.host() : r.parentHost();
+    char real[PATH_MAX];
+    if (!realpath(reached.c_str(), real)) return false;
+    std::string path = real;
+    if (r.exists && linkItself) path += (path == "/" ? "" : "/") + r.hostNames.back();
+    return onMappedDrive(drives, path);
+}
+
+void requireOnDrives(const DosDrives& drives, const Resolved& r, const char* operation, std::string_view path,
+                     bool linkItself) {
+    if (!staysOnDrives(drives, r, linkItself)) failDos(dosmsg::accessDenied, operation, path);
+}

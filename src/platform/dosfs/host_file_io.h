@@ -1,0 +1,58 @@
+#pragma once
+// The host side of the DOS file operations: whole reads and writes on
+// descriptors, the checks DOS makes before a write (a folder, a read-only
+// file or folder refuses), and files made whole before they take the old
+// one's place. Every failure throws DosError naming the DOS path.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/dosfs/dos_paths.h"
+#include "platform/dosfs/whole_files.h"
+
+void writeAll(int fd, std::string_view bytes, const char* operation, std::string_view path);
+void writeAllAt(int fd, std::string_view bytes, std::uint64_t offset, const char* operation, std::string_view path);
+// Up to length bytes at an offset (fewer at the end of the file).
+std::string readAllAt(int fd, std::uint64_t offset, std::size_t length, std::string_view path);
+
+// Closes the descriptor on every way out.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int descriptor) : fd(descriptor) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd();
+};
+
+// Refuses a file (or folder) that DOS would see as read-only. The owner's
+// write bit is checked itself, so that a superuser is refused like anyone.
+void requireWritable(const std::string& host, const char* operation, std::string_view path);
+// The same for a folder, from what its table's last look in this disk step
+// found where there was one.
+void requireWritableFolder(const std::string& hostFolder, const char* operation, std::string_view path);
+// The existing regular file to write, or an error when it is a folder.
+Resolved writableTarget(const DosDrives& drives, std::string_view path, const char* operation);
+// writableTarget's checks on a path already resolved.
+void requireWritableTarget(const DosDrives& drives, const Resolved& r, std::string_view path, const char* operation);
+// A new empty file, created only when nothing (not even a hidden entry or a
+// dangling link) holds the host name. Nothing can be half-written in it.
+// Returns its descriptor, open for writing.
+int createEmpty(const Resolved& r, const char* operation, std::string_view path);
+std::string readWhole(int fd, const char* operation, std::string_view path);
+// Opens an existing file for reading; a missing one is "File not found".
+int openExisting(const DosDrives& drives, std::string_view path, const char* operation);
+// The host folder of a host file.
+std::string folderOf(const std::string& hostFile);
+// The file that writing bytes over path replaces or creates, after the
+// checks DOS makes first; nothing when the file already holds exactly these
+// bytes.
+std::optional<WholeFile> wholeFileFor(const DosDrives& drives, std::string_view path, std::string_view bytes,
+                                      const char* operation);
+// Empties a file in place, or creates it empty: with no bytes to write there
+// is nothing a crash could leave half done, so no temporary either. Returns
+// its descriptor, open for writing.
+int emptyFile(const Resolved& r, const char* operation, std::string_view path);
+// Creates a file that does not exist yet with all of its bytes at once.
+void writeNewFile(const Resolved& r, std::string_view path, std::string bytes);

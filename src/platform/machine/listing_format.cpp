@@ -1,0 +1,99 @@
+#include "platform/machine/listing_format.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+#include <ctime>
+
+namespace {
+
+std::string padLeft(const std::string& s, std::size_t width) {
+    return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
+}
+
+}  // namespace
+
+std::string messageLine(const char* text) { return std::string(text) + interpreterText::lineEnd; }
+
+std::string volumeLines(char drive) {
+    using namespace interpreterText;
+    return std::string(lineEnd) + volumeInDrive + drive + noLabel + lineEnd;
+}
+
+std::string directoryHeader(char drive, const std::string& absoluteDir) {
+    using namespace interpreterText;
+    return volumeLines(drive) + directoryOf + absoluteDir + lineEnd + lineEnd;
+}
+
+namespace {
+
+// A number of up to two digits at a field's right edge, with a leading zero
+// when asked and a blank otherwise.
+void putTwoDigits(char* at, int n, bool leadingZero) {
+    at[0] = n >= 10 || leadingZero ? static_cast<char>('0' + n / 10 % 10) : ' ';
+    at[1] = static_cast<char>('0' + n % 10);
+}
+
+void lookUpLocalTime(ListingClock& clock, std::int64_t time) {
+    const std::int64_t utcMinute = time >= 0 ? time / 60 : (time - 59) / 60;
+    if (clock.known && clock.utcMinute == utcMinute) return;
+    std::time_t when = static_cast<std::time_t>(time);
+    std::tm local{};
+    localtime_r(&when, &local);
+    clock = ListingClock{local.tm_gmtoff % 60 == 0, utcMinute, local.tm_mon + 1, local.tm_mday,
+                         (local.tm_year % 100 + 100) % 100, local.tm_hour, local.tm_min};
+}
+
+}  // namespace
+
+void appendEntryLine(std::string& listing, const ListingEntry& entry, ListingClock& clock) {
+    lookUpLocalTime(clock, entry.modifiedTime);
+    // Formed in place: "NNNNNNNN EEE SSSSSSSSS MM-DD-YY  HH:MMa" and CR LF,
+    // each field padded with blanks, wider ones pushing the rest along.
+    // Names and extensions are never longer than 8 and 3; the cut only
+    // keeps the buffer safe from what no DOS name holds.
+    char line[160];
+    std::size_t at = 0;
+    auto put = [&](std::string_view text, std::size_t width, bool right) {
+        text = text.substr(0, 56);
+        const std::size_t pad = text.size() < width ? width - text.size() : 0;
+        if (right) std::memset(line + at, ' ', pad), at += pad;
+        std::memcpy(line + at, text.data(), text.size());
+        at += text.size();
+        if (!right) std::memset(line + at, ' ', pad), at += pad;
+    };
+    put(entry.name, 8, false);
+    line[at++] = ' ';
+    put(entry.extension, 3, false);
+    line[at++] = ' ';
+    if (entry.isDirectory) {
+        put(interpreterText::dirMarker, 0, false);
+    } else {
+        char digits[24];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, entry.size);
+        (void)ec;  // 24 places hold any 64-bit number
+        put(std::string_view(digits, static_cast<std::size_t>(end - digits)), 9, true);
+    }
+    // " M-DD-YY  H:MMa": the date right-aligned in 8 columns, the time in 5,
+    // on a 12-hour clock.
+    char* stamp = line + at;
+    std::memcpy(stamp, " MM-DD-YY  HH:MMa\r\n", 19);
+    putTwoDigits(stamp + 1, clock.month, false);
+    putTwoDigits(stamp + 4, clock.day, true);
+    putTwoDigits(stamp + 7, clock.year, true);
+    const int hour12 = clock.hour % 12 == 0 ? 12 : clock.hour % 12;
+    putTwoDigits(stamp + 11, hour12, false);
+    putTwoDigits(stamp + 14, clock.minute, true);
+    stamp[16] = clock.hour < 12 ? 'a' : 'p';
+    listing.append(line, at + 19);
+}
+
+std::string summaryLine(std::size_t entryLines, std::uint64_t bytesFree) {
+    using namespace interpreterText;
+    // The field holds 11 columns; a larger disk shows the largest number that
+    // still leaves a blank before it, so the line never runs together.
+    bytesFree = std::min<std::uint64_t>(bytesFree, 9'999'999'999);
+    return padLeft(std::to_string(entryLines), 9) + files + padLeft(std::to_string(bytesFree), 11) + interpreterText::bytesFree +
+           lineEnd;
+}

@@ -1,0 +1,95 @@
+#include "platform/terminal/console.h"
+
+#include <algorithm>
+
+std::uint8_t attributeOf(int foreground, int background) {
+    int attr = ((background & 7) << 4) | (foreground & 15);
+    if (foreground >= 16) attr |= 0x80;
+    return static_cast<std::uint8_t>(attr);
+}
+
+Console::Console() { clearScreen(); }
+
+void Console::setColour(int foreground, int background) {
+    attr_ = attributeOf(foreground, background);
+}
+
+void Console::gotoRowCol(int row, int col) {
+    row_ = std::clamp(row, 1, screenRows);
+    col_ = std::clamp(col, 1, screenCols);
+}
+
+void Console::scrollWindow() {
+    // The window's rows lie one after another: the rows below its top move
+    // up by one row as one block.
+    const auto top = cells_.begin() + (windowTop_ - 1) * screenCols;
+    const auto bottom = cells_.begin() + (windowBottom_ - 1) * screenCols;
+    std::copy(top + screenCols, bottom + screenCols, top);
+    std::fill(bottom, bottom + screenCols, Cell{' ', attr_});
+}
+
+void Console::lineEnd() {
+    col_ = 1;
+    if (row_ == windowBottom_)
+        scrollWindow();
+    else if (row_ < screenRows)
+        ++row_;
+}
+
+void Console::printChar(std::uint8_t ch) {
+    if (col_ > screenCols) lineEnd();  // the deferred wrap
+    cells_[(row_ - 1) * screenCols + col_ - 1] = Cell{ch, attr_};
+    ++col_;
+}
+
+void Console::print(std::string_view bytes) {
+    // As printChar byte by byte, a row's worth at a time.
+    while (!bytes.empty()) {
+        if (col_ > screenCols) lineEnd();  // the deferred wrap
+        const std::size_t room = static_cast<std::size_t>(screenCols - col_ + 1);
+        const std::size_t n = std::min(room, bytes.size());
+        Cell* at = &cells_[static_cast<std::size_t>((row_ - 1) * screenCols + col_ - 1)];
+        const std::uint8_t attr = attr_;
+        for (std::size_t i = 0; i < n; ++i) at[i] = Cell{static_cast<std::uint8_t>(bytes[i]), attr};
+        col_ += static_cast<int>(n);
+        bytes.remove_prefix(n);
+    }
+}
+
+void Console::clearScreen() {
+    cells_.fill(Cell{' ', attr_});
+    row_ = windowTop_;
+    col_ = 1;
+}
+
+void Console::setWindow(int topRow, int bottomRow) {
+    windowTop_ = std::clamp(topRow, 1, screenRows);
+    windowBottom_ = std::clamp(bottomRow, windowTop_, screenRows);
+    row_ = windowTop_;
+    col_ = 1;
+}
+
+void Console::putCell(int row, int col, std::uint8_t ch, std::uint8_t attr) {
+    if (row < 1 || row > screenRows || col < 1 || col > screenCols) return;
+    cells_[(row - 1) * screenCols + col - 1] = Cell{ch, attr};
+}
+
+void Console::putCells(int row, int col, std::string_view bytes, std::uint8_t attr) {
+    if (row < 1 || row > screenRows) return;
+    std::size_t skip = 0;
+    if (col < 1) {
+        skip = static_cast<std::size_t>(1 - col);
+        col = 1;
+    }
+    if (skip >= bytes.size() || col > screenCols) return;
+    const std::size_t n = std::min(bytes.size() - skip, static_cast<std::size_t>(screenCols - col + 1));
+    Cell* at = &cells_[static_cast<std::size_t>((row - 1) * screenCols + col - 1)];
+    for (std::size_t i = 0; i < n; ++i) at[i] = Cell{static_cast<std::uint8_t>(bytes[skip + i]), attr};
+}
+
+Cell Console::cell(int row, int col) const {
+    if (row < 1 || row > screenRows || col < 1 || col > screenCols) return Cell{};
+    return cells_[(row - 1) * screenCols + col - 1];
+}
+
+void Console::restoreScreen(const ScreenImage& image) { cells_ = image; }
