@@ -15,7 +15,6 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <sstream>
 
 #include "platform/dosfs/dos_disk.h"
 #include "platform/dosfs/dos_folder_tables.h"
@@ -32,16 +31,8 @@ void expectEachSelectionRan(const std::vector<Selection>& selections, const fs::
                             const std::string& driverOut) {
     const std::vector<std::string> logged = crlfLines(readBytes(root / "C" / "LOG.TXT"));
     ASSERT_EQ(logged.size(), selections.size()) << driverOut;
-    std::ostringstream table;
-    bool allRight = true;
-    for (std::size_t i = 0; i < selections.size(); ++i) {
-        const Selection& sel = selections[i];
-        const bool right = logged[i] == sel.expected;
-        allRight = allRight && right;
-        table << (right ? "  " : "X ") << sel.key << "  " << sel.command << "  wanted " << sel.expected << ", DOSBox "
-              << logged[i] << "\n";
-    }
-    EXPECT_TRUE(allRight) << "key, command, what its label names and what DOSBox did:\n" << table.str();
+    const std::string wrong = selectionsRunOtherwise(selections, logged, "DOSBox");
+    EXPECT_EQ(wrong, "") << "key, command, what its label names and what DOSBox did:\n" << wrong;
 }
 
 std::string keysOf(const std::vector<Selection>& selections) {

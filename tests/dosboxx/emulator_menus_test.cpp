@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <iostream>
 #include <set>
-#include <sstream>
 
 #include "platform/dosfs/dos_folder_tables.h"
 #include "platform/dosfs/dos_names.h"
@@ -130,18 +129,10 @@ void everySelectionRunsWhatItsLabelNames(const Emulator& e) {
 
     const std::vector<std::string> logged = crlfLines(readBytes(s.root / "LOG.TXT"));
     ASSERT_EQ(logged.size(), selections.size()) << driverOut;
-    std::ostringstream table;
-    bool allRight = true;
-    for (std::size_t i = 0; i < selections.size(); ++i) {
-        const Selection& sel = selections[i];
-        const bool right = logged[i] == sel.expected;
-        allRight = allRight && right;
-        table << (right ? "  " : "X ") << sel.key << "  " << sel.command << "  wanted " << sel.expected << ", emulator "
-              << logged[i] << "\n";
-    }
-    EXPECT_TRUE(allRight) << e.core << (e.lfn ? " lfn=true" : " lfn=false")
-                          << ": key, command, what its label names and what the emulator did:\n"
-                          << table.str();
+    const std::string wrong = selectionsRunOtherwise(selections, logged, "emulator");
+    EXPECT_EQ(wrong, "") << e.core << (e.lfn ? " lfn=true" : " lfn=false")
+                         << ": key, command, what its label names and what the emulator did:\n"
+                         << wrong;
 }
 
 }  // namespace

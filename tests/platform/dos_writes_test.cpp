@@ -12,28 +12,13 @@
 #include "platform/dosfs/dos_error.h"
 #include "platform/dosfs/text_reader.h"
 #include "platform/dosfs/whole_files.h"
+#include "support/disk_checks.h"
 #include "support/full_disk.h"
 #include "support/test_machine.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string dosFailure(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const DosError& e) {
-        return e.message;
-    }
-    return "";
-}
-
-// The host names in a folder, hidden ones (temporaries) included.
-std::set<std::string> namesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-    return names;
-}
 
 struct stat statOf(const fs::path& p) {
     struct stat st {};

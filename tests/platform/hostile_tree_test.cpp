@@ -16,26 +16,12 @@
 #include "platform/dosfs/dos_error.h"
 #include "platform/dosfs/dos_folder_tables.h"
 #include "platform/dosfs/whole_files.h"
+#include "support/disk_checks.h"
 #include "support/test_machine.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string dosFailure(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const DosError& e) {
-        return e.message;
-    }
-    return "";
-}
-
-std::set<std::string> namesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-    return names;
-}
 
 // Puts a folder's times an hour back, as a tree unpacked or copied long ago
 // has them: its table is then trusted while those times stay.

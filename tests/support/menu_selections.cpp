@@ -64,3 +64,16 @@ std::vector<Selection> selectionsToCheck(const std::string& batch, const std::ve
     return out;
 }
 
+std::string selectionsRunOtherwise(const std::vector<Selection>& selections, const std::vector<std::string>& logged,
+                                   const std::string& emulator) {
+    std::string table;
+    bool allRight = true;
+    for (std::size_t i = 0; i < selections.size() && i < logged.size(); ++i) {
+        const Selection& sel = selections[i];
+        const bool right = logged[i] == sel.expected;
+        allRight = allRight && right;
+        table += (right ? "  " : "X ") + std::string(1, sel.key) + "  " + sel.command + "  wanted " + sel.expected +
+                 ", " + emulator + " " + logged[i] + "\n";
+    }
+    return allRight ? "" : table;
+}

@@ -23,3 +23,9 @@ struct Selection {
 // name no folder has expects "no folder named NAME"). CD .. and MENU
 // selections (A:, Dir /p, ...) are left out.
 std::vector<Selection> selectionsToCheck(const std::string& batch, const std::vector<DosEntry>& entries);
+
+// The selections beside what the emulator logged for each, one line each
+// ("X " before a wrong one): "" when every one ran what its label names. The
+// log must hold one line per selection.
+std::string selectionsRunOtherwise(const std::vector<Selection>& selections, const std::vector<std::string>& logged,
+                                   const std::string& emulator);
