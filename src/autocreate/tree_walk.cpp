@@ -149,10 +149,9 @@ void examineDirectory(ProgramState& s, const std::string& p, WalkList& list) {
     }
 }
 
-// A start folder deeper than DOS can enter has no menu DOS could use; the
-// walk says so and waits for Enter instead of making any.
-void refuseTooDeepStart(ProgramState& s) {
-    showSkipping(s, ".", "longer than DOS can enter");
+// After the reason a walk makes no menus: a beep, then a wait for Enter
+// before the main menu.
+void waitForEnterToMainMenu(ProgramState& s) {
     s.io->beep();
     s.keyboard().discardKeys();
     s.console().setColour(14, 1);
@@ -161,17 +160,19 @@ void refuseTooDeepStart(ProgramState& s) {
     s.console().setWindow(1, screenRows);
 }
 
+// A start folder deeper than DOS can enter has no menu DOS could use; the
+// walk says so and waits for Enter instead of making any.
+void refuseTooDeepStart(ProgramState& s) {
+    showSkipping(s, ".", "longer than DOS can enter");
+    waitForEnterToMainMenu(s);
+}
+
 // A walk would empty the progress file that a pass running in another tvx
 // works from: it says so and waits for Enter instead.
 void refuseWhileAPassRuns(ProgramState& s) {
     s.console().setColour(12, 1);
     printCentered(s, passRunningElsewhere);
-    s.io->beep();
-    s.keyboard().discardKeys();
-    s.console().setColour(14, 1);
-    printCentered(s, "Press [enter] for Main Menu");
-    readEchoedLine(s);
-    s.console().setWindow(1, screenRows);
+    waitForEnterToMainMenu(s);
 }
 
 bool answerProceeds(const std::string& answer) { return answer.empty() || upperAscii(answer) == "Y"; }
