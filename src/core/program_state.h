@@ -53,6 +53,9 @@ struct ProgramState {
     // An automatic pass: one menu per directory record of TVX.DIR.
     bool autoPass = false;
     int passRecord = 0;   // the record of the directory being made
+    // The pass's menus share one scratch listing, which stays between its
+    // folders: true while this process may have left it (removeKeptListing).
+    bool passListingKept = false;
     int percentDone = 0;  // in hundredths of a per cent
 
     // The command line the process was given, kept for restarts.
