@@ -19,7 +19,7 @@ void captureDirectory(ProgramState& s) {
     // file lies there, listed only with that folder's menu; each listing
     // empties it before the listing is made, so that menu shows it empty
     // whichever folder comes first.
-    if (s.autoPass) s.passListingKept = true;
+    s.listingKept = s.autoPass;
     TextReader listing(s.io->runCommandLine("DIR " + s.targetDir + " > " + listingScratch), listingScratch);
     std::vector<std::string> lines;
     while (!listing.atEnd()) lines.push_back(listing.readLine());
@@ -29,9 +29,9 @@ void captureDirectory(ProgramState& s) {
 }
 
 void removeKeptListing(ProgramState& s) {
-    if (!s.passListingKept) return;
+    if (!s.listingKept) return;
     s.disk().deleteIfPresent(listingScratch);
-    s.passListingKept = false;
+    s.listingKept = false;
 }
 
 std::string parentDirName(const ProgramState& s, const std::string& label) {
