@@ -56,8 +56,8 @@ std::string keyReaderFolder(const DosDisk& disk, const std::string& homeDir) {
 }
 
 char readCurrentDrive(ProgramState& s, bool keepListing) {
-    s.io->runCommandLine(std::string("vol > ") + listingScratch);
-    const std::string bytes = s.disk().readFile(listingScratch);
+    // The file holds exactly the text handed back: that is what is read.
+    const std::string bytes = s.io->runCommandLine(std::string("vol > ") + listingScratch);
     // Kept, the file is the one the menu's listing empties and fills next:
     // one file made and deleted for the run, not two.
     if (keepListing)
