@@ -262,8 +262,8 @@ void printTrees(const std::vector<TreeFigures>& trees) {
 
 void printCalls(const std::vector<TreeFigures>& trees) {
     std::printf("system calls per folder (strace -f, one run each)\n");
-    std::printf("%-17s %-12s %7s %10s %9s %7s %7s %7s %7s %7s\n", "tree", "run", "calls", "getdents64",
-                "dir opens", "opens", "stats", "unlinks", "renames", "writes");
+    std::printf("%-17s %-12s %7s %10s %9s %7s %7s %7s %7s %7s %7s %7s\n", "tree", "run", "calls", "getdents64",
+                "dir opens", "opens", "stats", "creates", "links", "unlinks", "renames", "writes");
     for (const TreeFigures& t : trees)
         for (const auto& [kind, calls] : t.calls) {
             auto count = [&](std::initializer_list<const char*> names) {
@@ -274,13 +274,14 @@ void printCalls(const std::vector<TreeFigures>& trees) {
             };
             long total = 0;
             for (const auto& [name, n] : calls)
-                if (name != "openat O_DIRECTORY") total += n;
-            std::printf("%-17s %-12s %7.1f %10.2f %9.2f %7.1f %7.1f %7.1f %7.1f %7.1f\n", t.shape.name().c_str(),
-                        kind.c_str(), static_cast<double>(total) / static_cast<double>(std::max(1L, t.folders)),
+                if (name != "openat O_DIRECTORY" && name != "openat O_CREAT") total += n;
+            std::printf("%-17s %-12s %7.1f %10.2f %9.2f %7.1f %7.1f %7.2f %7.2f %7.2f %7.2f %7.1f\n",
+                        t.shape.name().c_str(), kind.c_str(),
+                        static_cast<double>(total) / static_cast<double>(std::max(1L, t.folders)),
                         count({"getdents64"}), count({"openat O_DIRECTORY"}), count({"openat", "open"}),
                         count({"newfstatat", "fstat", "statx", "stat", "lstat", "fstatat64"}),
-                        count({"unlink", "unlinkat"}), count({"rename", "renameat", "renameat2"}),
-                        count({"write", "pwrite64", "writev"}));
+                        count({"openat O_CREAT"}), count({"link", "linkat"}), count({"unlink", "unlinkat"}),
+                        count({"rename", "renameat", "renameat2"}), count({"write", "pwrite64", "writev"}));
         }
 }
 

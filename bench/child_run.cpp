@@ -100,6 +100,11 @@ void countCall(const std::string& line, std::map<std::string, long>& calls) {
     const std::string name = line.substr(i, open - i);
     ++calls[name];
     if (name == "openat" && line.find("O_DIRECTORY") != std::string::npos) ++calls["openat O_DIRECTORY"];
+    // A file made: named at once (O_CREAT, whether or not it was there) or
+    // unnamed, to be named by linkat (O_TMPFILE).
+    if ((name == "openat" || name == "open") &&
+        (line.find("O_CREAT") != std::string::npos || line.find("O_TMPFILE") != std::string::npos))
+        ++calls["openat O_CREAT"];
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "autocreate/line_input.h"
 #include "autocreate/progress_file.h"
+#include "builder/capture.h"
 #include "builder/make_menu.h"
 #include "builder/style.h"
 #include "core/program_state.h"
@@ -105,24 +106,8 @@ void prepareTables(ProgramState& s) {
     buildAnsiCodeTable(s);
 }
 
-}  // namespace
-
-std::string percentText(int percentDone) {
-    long value = percentDone;
-    std::string sign = value < 0 ? "-" : " ";
-    if (value < 0) value = -value;
-    long whole = value / 100;
-    long hundredths = value % 100;
-    std::string text = whole > 0 || hundredths == 0 ? std::to_string(whole) : "";
-    if (hundredths != 0) {
-        std::string decimals = {static_cast<char>('0' + hundredths / 10), static_cast<char>('0' + hundredths % 10)};
-        if (decimals[1] == '0') decimals.pop_back();
-        text += "." + decimals;
-    }
-    return sign + text;
-}
-
-PassFound detectPass(ProgramState& s) {
+// What the progress file holds for this start (see detectPass).
+PassFound findPass(ProgramState& s) {
     DosDisk& disk = s.disk();
     const std::string file = progressFilePath(s);
     s.targetDir = ".";
@@ -182,6 +167,31 @@ PassFound detectPass(ProgramState& s) {
     return PassFound::directory;
 }
 
+}  // namespace
+
+std::string percentText(int percentDone) {
+    long value = percentDone;
+    std::string sign = value < 0 ? "-" : " ";
+    if (value < 0) value = -value;
+    long whole = value / 100;
+    long hundredths = value % 100;
+    std::string text = whole > 0 || hundredths == 0 ? std::to_string(whole) : "";
+    if (hundredths != 0) {
+        std::string decimals = {static_cast<char>('0' + hundredths / 10), static_cast<char>('0' + hundredths % 10)};
+        if (decimals[1] == '0') decimals.pop_back();
+        text += "." + decimals;
+    }
+    return sign + text;
+}
+
+PassFound detectPass(ProgramState& s) {
+    // The scratch listing a pass keeps between its folders goes as soon as
+    // no folder of it follows.
+    const PassFound found = findPass(s);
+    if (found != PassFound::directory) removeKeptListing(s);
+    return found;
+}
+
 void showPassProgress(ProgramState& s) {
     Console& con = s.console();
     con.gotoRowCol(10, 1);
@@ -211,6 +221,11 @@ void dropProgressFile(ProgramState& s) {
         // A file that cannot be deleted is left to the next start's checks;
         // the error that ended the work is the one to report.
     }
+    try {
+        removeKeptListing(s);
+    } catch (const DosError&) {
+        // Likewise: the next listing in this folder empties it again.
+    }
 }
 
 Next endOfPassStep(ProgramState& s) {
@@ -230,6 +245,7 @@ Next endOfPassStep(ProgramState& s) {
     if (!first.is(key::escape)) return Next::title;
 
     disk.deleteIfPresent(file);
+    removeKeptListing(s);
     Console& con = s.console();
     con.setColour(31, 4);
     con.lineEnd();

@@ -1,11 +1,11 @@
 #include "autocreate/tree_walk.h"
 
-#include <set>
-#include <vector>
+#include <cstdint>
 
 #include "autocreate/auto_pass.h"
 #include "autocreate/line_input.h"
 #include "autocreate/progress_file.h"
+#include "autocreate/walk_list.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
@@ -93,9 +93,9 @@ void showSkipping(ProgramState& s, const std::string& path, const std::string& r
 }
 
 struct WalkList {
-    std::vector<std::string> records;  // 3 on: the directories, "." first
-    std::set<std::string> listed;      // host identities of the folders taken
-    std::string startFromRoot;         // the start folder's DOS path from its root
+    WalkRecords records;        // the progress file's: from the third on the directories, "." first
+    FolderIdentities listed;    // host identities of the folders taken
+    std::string startFromRoot;  // the start folder's DOS path from its root
 };
 
 // Appends the sub-directories of path p that the MOVE rows allow. Each folder
@@ -139,11 +139,11 @@ void examineDirectory(ProgramState& s, const std::string& p, WalkList& list) {
             continue;
         }
         const std::string identity = disk.folderIdentity(path);
-        if (!identity.empty() && !list.listed.insert(identity).second) {
+        if (!identity.empty() && !list.listed.insert(identity)) {
             showSkipping(s, path, "already listed");
             continue;
         }
-        list.records.push_back(recordText(record));
+        list.records.add(recordText(record));
         con.setColour(10, 1);
         printCentered(s, "Adding " + path + " To List");
     }
@@ -192,21 +192,25 @@ bool walkDirectoryTree(ProgramState& s) {
         return false;
     }
     // Made (or emptied) at once, so that a home directory that cannot take
-    // it fails before the walk. The records are kept in memory while the
-    // walk lists the tree, and written in one go at its end; the lock is
-    // taken on each file that holds the name.
+    // it fails before the walk. The records go into it as the walk finds
+    // them and are read back from it, so that no tree is too big for the
+    // memory; the lock is taken on the file that holds the name.
     disk.writeFile(file, "");
     disk.holdLock(file);
     try {
         const std::string startFolder = disk.absoluteDosPath(".");
-        WalkList list;
-        list.startFromRoot = startFolder.substr(2);
-        if (list.startFromRoot.size() > longestDosFolderPath) {
+        const std::string startFromRoot = startFolder.substr(2);
+        if (startFromRoot.size() > longestDosFolderPath) {
             disk.deleteFile(file);
             refuseTooDeepStart(s);
             return false;
         }
-        list.records.push_back(recordText("."));
+        OpenFile progress = disk.openFile(file);
+        WalkList list{WalkRecords(progress, progressRecordLength), {}, startFromRoot};
+        list.records.add(recordText(numberText(3)));
+        list.records.add(settingsRecord(s.menuChoice, s.menuStyle.borderSet, s.menuStyle.boxColourFlag));
+        constexpr std::uint64_t firstDirectory = 2;
+        list.records.add(recordText("."));
         list.listed.insert(disk.folderIdentity("."));
         con.setColour(10, 1);
         printCentered(s, "Adding . To List");
@@ -214,22 +218,17 @@ bool walkDirectoryTree(ProgramState& s) {
             // A SIGTERM during the walk ends it like Ctrl-C: between two
             // folders, with the progress file deleted below.
             HostSignalNotes notes;
-            for (std::size_t next = 0; next < list.records.size(); ++next) {
+            for (std::uint64_t next = firstDirectory; next < list.records.count(); ++next) {
                 if (const int signal = pendingHostSignal()) throw ProgramEnd{exitStatusForSignal(signal)};
-                const std::string p = recordPath(list.records[next]);
+                const std::string p = recordPath(list.records.at(next));
                 con.setColour(11, 1);
                 printCentered(s, "Checking " + p + " For More");
                 examineDirectory(s, p, list);
             }
             if (const int signal = pendingHostSignal()) throw ProgramEnd{exitStatusForSignal(signal)};
         }
-
-        std::string bytes = recordText(numberText(3)) +
-                            recordText(settingsRecord(s.menuChoice, s.menuStyle.borderSet, s.menuStyle.boxColourFlag));
-        for (const std::string& r : list.records) bytes += r;
-        disk.writeFile(file, bytes);
-        disk.holdLock(file);
-        const long menus = static_cast<long>(list.records.size());
+        list.records.flush();
+        const long menus = static_cast<long>(list.records.count() - firstDirectory);
         disk.deleteIfPresent(rootListing);
 
         // The count and the question scroll up from the bottom row, which the

@@ -15,12 +15,23 @@ void captureDirectory(ProgramState& s) {
     // TVX.TMP holds exactly the text the interpreter hands back, so that text
     // is the listing read: once, for the hook and for the menu (the hook
     // changes batch files, never the listing).
-    TextReader listing(s.io->runCommandLine("DIR " + s.targetDir + " > TVX.TMP"), "TVX.TMP");
+    // A pass lists every folder from the one it started in, so its scratch
+    // file lies there, listed only with that folder's menu; each listing
+    // empties it before the listing is made, so that menu shows it empty
+    // whichever folder comes first.
+    s.listingKept = s.autoPass;
+    TextReader listing(s.io->runCommandLine("DIR " + s.targetDir + " > " + listingScratch), listingScratch);
     std::vector<std::string> lines;
     while (!listing.atEnd()) lines.push_back(listing.readLine());
     hookBatchFiles(s, lines);
     s.menu.selectionCount = 0;
     storeListingLines(s, std::move(lines));
+}
+
+void removeKeptListing(ProgramState& s) {
+    if (!s.listingKept) return;
+    s.disk().deleteIfPresent(listingScratch);
+    s.listingKept = false;
 }
 
 std::string parentDirName(const ProgramState& s, const std::string& label) {

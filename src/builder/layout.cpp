@@ -94,7 +94,11 @@ void layoutMenu(ProgramState& s) {
 
 void arrangeSelections(ProgramState& s) {
     showStatus(s, "-=[Sorting Menu Items]=-");
-    s.disk().deleteIfPresent("TVX.TMP");
+    // A pass keeps its scratch listing for the next folder's.
+    if (!s.autoPass) {
+        s.disk().deleteIfPresent(listingScratch);
+        s.listingKept = false;
+    }
 
     addSeparators(s);
     if (s.menu.selectionCount >= 2) {

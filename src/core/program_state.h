@@ -53,6 +53,11 @@ struct ProgramState {
     // An automatic pass: one menu per directory record of TVX.DIR.
     bool autoPass = false;
     int passRecord = 0;   // the record of the directory being made
+    // The scratch listing (TVX.TMP in the current directory) that stays for
+    // the next listing, which empties it: between the folders of a pass, and
+    // from the drive check to a single menu's listing. True while this
+    // process may have left one (removeKeptListing).
+    bool listingKept = false;
     int percentDone = 0;  // in hundredths of a per cent
 
     // The command line the process was given, kept for restarts.

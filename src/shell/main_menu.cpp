@@ -117,7 +117,7 @@ Next dispatchChoice(ProgramState& s) {
         deriveStyleFields(s);
     }
     showStatus(s, "-=[Finding TVX.EXE Location]=-");
-    const char drive = readCurrentDrive(s);
+    const char drive = readCurrentDrive(s, choice == Action::colourMenu || choice == Action::bwMenu);
     writeKeyReader(s, s.homeDir, drive);
     loadCommandTable(s);
     if (choice == Action::teach) {

@@ -1,5 +1,6 @@
 #include "workfiles/home_dir.h"
 
+#include "builder/capture.h"
 #include "core/program_state.h"
 #include "core/text_helpers.h"
 #include "platform/dosfs/dos_disk.h"
@@ -54,11 +55,16 @@ std::string keyReaderFolder(const DosDisk& disk, const std::string& homeDir) {
     return folder;
 }
 
-char readCurrentDrive(ProgramState& s) {
-    s.io->runCommandLine("vol > TVX.TMP");
-    const std::string bytes = s.disk().readFile("TVX.TMP");
-    s.disk().deleteFile("TVX.TMP");
-    TextReader reader(bytes, "TVX.TMP");
+char readCurrentDrive(ProgramState& s, bool keepListing) {
+    // The file holds exactly the text handed back: that is what is read.
+    const std::string bytes = s.io->runCommandLine(std::string("vol > ") + listingScratch);
+    // Kept, the file is the one the menu's listing empties and fills next:
+    // one file made and deleted for the run, not two.
+    if (keepListing)
+        s.listingKept = true;
+    else
+        s.disk().deleteFile(listingScratch);
+    TextReader reader(bytes, listingScratch);
     reader.readLine();
     // " Volume in drive C ...": the 18th character is the drive letter.
     return charAt(reader.readLine(), 18);

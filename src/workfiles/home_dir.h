@@ -17,7 +17,10 @@ inline constexpr std::array<unsigned char, 10> keyReaderBytes{180, 8, 205, 33, 4
 std::string homeDirOnPath(DosDisk& disk, const std::string& dosPath, bool tidy);
 // HomeDir from the program's DOS PATH (tidying).
 std::string findHomeDir(ProgramState& s);
-char readCurrentDrive(ProgramState& s);
+// The current drive's letter, from the output of VOL through the scratch
+// listing file. With keepListing the file stays for the listing that
+// follows at once (a single menu's), which empties it; else it is deleted.
+char readCurrentDrive(ProgramState& s, bool keepListing);
 void writeKeyReader(ProgramState& s, const std::string& homeDir, char driveLetter);
 // The DOS path the key reader is written to.
 std::string keyReaderPath(const std::string& homeDir, char driveLetter);

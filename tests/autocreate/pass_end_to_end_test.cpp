@@ -2,6 +2,8 @@
 // its ends, with keys that arrive when the program waits or polls.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "pass_fixture.h"
@@ -252,6 +254,54 @@ TEST(PassEndToEnd, DeepTreeAndLinkLoopEndWithTheReachableMenus) {
     EXPECT_TRUE(hasMenu(m, "A"));
     EXPECT_TRUE(hasMenu(m, "."));
     EXPECT_FALSE(m.hostFileExists("TVX.DIR"));
+}
+
+// One scratch listing serves the whole pass: the file stays (emptied by
+// each listing) from one folder's menu to the next, and is gone once the
+// pass ends, whichever way it ends; the menus are those of a single listing
+// each.
+TEST(PassEndToEnd, OneScratchListingServesThePassAndGoesAtItsEnd) {
+    struct Case {
+        const char* way;
+        std::string keyAfterFirstMenu;  // typed once the first menu is made
+        bool failingMenu;               // C's menu batch file cannot be written
+        int status;
+        std::vector<std::string> made;
+    };
+    const Case cases[] = {
+        {"the end", "", false, 0, exampleFolders},
+        {"Escape", "\x1b", false, 3, {"."}},
+        {"Ctrl-C", "\x03", false, 130, {"."}},
+        {"a run-time error", "", true, 1, {".", "B"}},
+    };
+    for (const Case& c : cases) {
+        TestMachine m;
+        makeExampleTree(m);
+        if (c.failingMenu) m.makeHostFolder("C/Z-Z.BAT");
+        ScriptedKeys& keys = scriptKeys(m, "3CNY\r\r");
+        // The look at the keys after each menu of the pass.
+        MenuOrder seen;
+        std::vector<ino_t> listingAtPolls;
+        keys.onPoll = [&] {
+            const std::size_t before = seen.order.size();
+            seen.look(m, exampleFolders);
+            if (seen.order.size() == before) return;
+            struct stat st {};
+            listingAtPolls.push_back(::stat((m.root() / "TVX.TMP").c_str(), &st) == 0 ? st.st_ino : 0);
+            if (listingAtPolls.size() == 1) keys.addWaiting(c.keyAfterFirstMenu);
+        };
+        EXPECT_EQ(runWhole(m), c.status) << c.way;
+        ASSERT_FALSE(listingAtPolls.empty()) << c.way;
+        for (const ino_t inode : listingAtPolls)
+            EXPECT_TRUE(inode != 0 && inode == listingAtPolls.front()) << c.way << ": one listing file between menus";
+        for (const std::string& f : exampleFolders) {
+            const std::string base = f == "." ? "" : f + "/";
+            EXPECT_FALSE(m.hostFileExists(base + "TVX.TMP")) << c.way << " in " << f;
+            const bool made = std::find(c.made.begin(), c.made.end(), f) != c.made.end();
+            EXPECT_EQ(hasMenu(m, f), made) << c.way << " in " << f;
+        }
+        EXPECT_FALSE(m.hostFileExists("TVX.DIR")) << c.way;
+    }
 }
 
 // A run-time error that ends a pass ends it as Ctrl-C does: nobody is

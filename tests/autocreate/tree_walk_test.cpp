@@ -309,6 +309,35 @@ TEST(TreeWalk, FoldersWithAnExtensionAreFollowed) {
     EXPECT_TRUE(shown) << ::testing::PrintToString(w.screenAtQuestion);
 }
 
+// The records go into the progress file as the walk finds them and are read
+// back from it: a tree of some hundreds of folders, wide at the start and
+// then deep, comes out breadth first, whole and in order.
+TEST(TreeWalk, ATreeOfHundredsOfFoldersIsRecordedInOrder) {
+    Walk w;
+    auto numbered = [](const std::string& head, int i) {
+        std::string digits = std::to_string(i);
+        return head + std::string(3 - digits.size(), '0') + digits;
+    };
+    std::vector<std::string> expected{"."};
+    for (int i = 0; i < 150; ++i) expected.push_back(".\\" + numbered("D", i));
+    for (int i = 0; i < 100; ++i) expected.push_back(".\\D000\\" + numbered("S", i));
+    expected.push_back(".\\D149\\LAST");
+    expected.push_back(".\\D149\\LAST\\END");
+    for (const std::string& dir : expected) {
+        std::string host = dir.substr(1);
+        for (char& c : host) c = c == '\\' ? '/' : c;
+        if (!host.empty()) w.m.makeHostFolder(host.substr(1));
+    }
+    w.run("\r");
+    std::string bytes = rec(" 3") + settings(" 3", " 2", " 1") + startRec();
+    for (std::size_t i = 1; i < expected.size(); ++i) bytes += rec(expected[i]);
+    EXPECT_EQ(w.progressFile(), bytes);
+    EXPECT_TRUE(w.proceeded);
+    bool counted = false;
+    for (const auto& line : w.screenAtQuestion) counted = counted || line == "path will require 253 menus.";
+    EXPECT_TRUE(counted) << ::testing::PrintToString(w.screenAtQuestion);
+}
+
 // Host links reach one folder by many paths; each folder is listed once.
 // Two links back up the tree used to multiply the paths at every level.
 TEST(TreeWalk, HostLinksBackUpTheTreeAreListedOnce) {

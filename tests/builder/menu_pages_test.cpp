@@ -57,7 +57,7 @@ void makeMenu(TestMachine& m, bool onePageOnly = false) {
     buildAnsiCodeTable(s);
     s.homeDir = findHomeDir(s);
     chooseMenuStyle(s);
-    writeKeyReader(s, s.homeDir, readCurrentDrive(s));
+    writeKeyReader(s, s.homeDir, readCurrentDrive(s, false));
     loadCommandTable(s);
     captureDirectory(s);
     matchCommands(s);

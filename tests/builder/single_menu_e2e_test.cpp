@@ -58,7 +58,7 @@ void makeSingleMenu(TestMachine& m, const std::string& commandText) {
     buildAnsiCodeTable(s);
     s.homeDir = findHomeDir(s);
     chooseMenuStyle(s);
-    writeKeyReader(s, s.homeDir, readCurrentDrive(s));
+    writeKeyReader(s, s.homeDir, readCurrentDrive(s, false));
     loadCommandTable(s);
     captureDirectory(s);
     matchCommands(s);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "builder/capture.h"
 #include "platform/dosfs/dos_error.h"
 #include "support/full_disk.h"
 #include "support/test_machine.h"
@@ -72,9 +73,23 @@ TEST(FindHomeDir, AZeroLengthProgramDoesNotCountAndIsDeleted) {
 TEST(ReadCurrentDrive, TheLetterFromVolAndTheScratchFileDeleted) {
     TestMachine m;
     m.enterFolder("GAMES");
-    EXPECT_EQ(readCurrentDrive(m.state), 'C');
+    EXPECT_EQ(readCurrentDrive(m.state, false), 'C');
     EXPECT_FALSE(m.hostFileExists("GAMES/TVX.TMP"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m.root() / "GAMES"), {}), 0);
+    EXPECT_FALSE(m.state.listingKept);
+}
+
+// Kept for the listing that follows, the scratch file is the run's one: it
+// goes with the next removal of a kept listing.
+TEST(ReadCurrentDrive, AKeptScratchFileGoesWithTheKeptListing) {
+    TestMachine m;
+    m.enterFolder("GAMES");
+    EXPECT_EQ(readCurrentDrive(m.state, true), 'C');
+    EXPECT_EQ(m.readHostFile("GAMES/TVX.TMP"), "\r\n Volume in drive C has no label\r\n");
+    EXPECT_TRUE(m.state.listingKept);
+    removeKeptListing(m.state);
+    EXPECT_FALSE(m.hostFileExists("GAMES/TVX.TMP"));
+    EXPECT_FALSE(m.state.listingKept);
 }
 
 TEST(WriteKeyReader, TenBytesWhereThePlacementRulesSay) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dosfs/dos_drives.h"
+#include "platform/dosfs/written_files.h"
 
 class DosDisk {
 public:
@@ -111,8 +112,9 @@ public:
     // Every file the program wrote through this disk (created, replaced,
     // appended to, even with the bytes it already held) and has not deleted
     // since, by its absolute DOS path: what the run leaves behind, kept here
-    // so that no writer has to count its own.
-    using WrittenFiles = std::set<std::string>;
+    // so that no writer has to count its own (in bounded memory, see
+    // written_files.h).
+    using WrittenFiles = ::WrittenFiles;
     const WrittenFiles& filesWritten() const { return *written_; }
 
 private:

@@ -1,0 +1,57 @@
+#pragma once
+// The tree walk's list of folders, kept small whatever the size of the tree:
+// the directory records go into the progress file as they are found and are
+// read back from it by number, and the folders already taken are kept as
+// numbers (device and inode), not as text.
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class OpenFile;
+
+// Fixed-length records added at the end of an open file that holds none yet
+// beyond its length, and read back by number (0 is the file's first record).
+// A few are gathered before each write, and a few read back at once, so that
+// the disk sees one call for many records.
+class WalkRecords {
+public:
+    WalkRecords(OpenFile& file, std::size_t recordLength);
+    std::uint64_t count() const { return written_ + pending_.size() / recordLength_; }
+    // Adds one record (exactly recordLength bytes).
+    void add(const std::string& record);
+    // Record n (n < count()).
+    std::string at(std::uint64_t n);
+    // Writes the records added since the last write: the file then holds
+    // every one.
+    void flush();
+
+private:
+    OpenFile& file_;
+    std::size_t recordLength_;
+    std::uint64_t written_ = 0;  // records in the file
+    std::string pending_;        // the records after those
+    std::uint64_t readFirst_ = 0;
+    std::string read_;  // records readFirst_ on, as last read back
+};
+
+// The host identities of the folders taken ("device:inode", as the disk
+// gives them), held as numbers: a table of inodes for each device.
+class FolderIdentities {
+public:
+    // False when the identity was taken before.
+    bool insert(std::string_view identity);
+
+private:
+    struct Device {
+        std::uint64_t device = 0;
+        std::vector<std::uint64_t> slots;  // open addressing; 0 marks a free slot
+        std::size_t used = 0;
+        bool hasInodeZero = false;
+    };
+    static bool insertInode(Device& d, std::uint64_t inode);
+    std::vector<Device> devices_;
+    std::set<std::string, std::less<>> otherForms_;  // any identity not of that form
+};

@@ -1,0 +1,128 @@
+#include "platform/dosfs/written_files.h"
+
+#include <algorithm>
+
+namespace {
+
+// The folder of an absolute path ("C:\GAMES"; "C:\" for the root's files)
+// and its name.
+std::string folderOfPath(const std::string& absolutePath) {
+    const std::size_t slash = absolutePath.rfind('\\');
+    if (slash == std::string::npos) return "";
+    std::string folder = absolutePath.substr(0, slash);
+    if (folder.size() == 2) folder += '\\';  // "C:" is the root's
+    return folder;
+}
+
+std::string nameOfPath(const std::string& absolutePath) {
+    const std::size_t slash = absolutePath.rfind('\\');
+    return slash == std::string::npos ? absolutePath : absolutePath.substr(slash + 1);
+}
+
+std::vector<std::string> components(const std::string& folder) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t slash = folder.find('\\', from);
+        std::string part = folder.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        if (!part.empty()) parts.push_back(std::move(part));
+        if (slash == std::string::npos) return parts;
+        from = slash + 1;
+    }
+}
+
+void keepCommonStart(std::vector<std::string>& common, const std::vector<std::string>& parts) {
+    std::size_t n = 0;
+    while (n < common.size() && n < parts.size() && common[n] == parts[n]) ++n;
+    common.resize(n);
+}
+
+// The key of a name's digest: the name, or past namesKept names the
+// extension's shared one.
+const std::string& digestKey(const std::map<std::string, WrittenName>& names, const std::string& name,
+                             std::string& shared) {
+    if (names.size() < WrittenFiles::namesKept || names.count(name)) return name;
+    const std::size_t dot = name.rfind('.');
+    shared = "*" + (dot == std::string::npos ? std::string{} : name.substr(dot));
+    return shared;
+}
+
+void foldInto(std::map<std::string, WrittenName>& names, const std::string& folder, const std::string& name) {
+    std::string shared;
+    const std::string path = folder.empty() ? name : folder + (folder.back() == '\\' ? "" : "\\") + name;
+    names[digestKey(names, name, shared)].take(path, folder);
+}
+
+}  // namespace
+
+void FolderSpread::take(const std::string& folder) {
+    if (!any) {
+        any = true;
+        first = folder;
+        common = components(folder);
+        return;
+    }
+    allOneFolder = allOneFolder && folder == first;
+    keepCommonStart(common, components(folder));
+}
+
+void FolderSpread::take(const FolderSpread& other) {
+    if (!other.any) return;
+    if (!any) {
+        *this = other;
+        return;
+    }
+    allOneFolder = allOneFolder && other.allOneFolder && other.first == first;
+    keepCommonStart(common, other.common);
+}
+
+void WrittenName::take(const std::string& path, const std::string& folder) {
+    ++count;
+    folders.take(folder);
+    if (firstPaths.size() < firstPathsKept) firstPaths.push_back(path);
+}
+
+void WrittenName::take(const WrittenName& other) {
+    count += other.count;
+    folders.take(other.folders);
+    for (const std::string& path : other.firstPaths)
+        if (firstPaths.size() < firstPathsKept) firstPaths.push_back(path);
+}
+
+WrittenFiles::WrittenFiles(std::initializer_list<std::string> paths) {
+    for (const std::string& path : paths) insert(path);
+}
+
+void WrittenFiles::insert(const std::string& absolutePath) {
+    const std::string folder = folderOfPath(absolutePath);
+    RecentFolder& recent = recent_[folder];
+    if (recent.touched != 0) foldersByTouch_.erase({recent.touched, folder});
+    recent.touched = ++clock_;
+    foldersByTouch_.insert({recent.touched, folder});
+    if (recent.names.insert(nameOfPath(absolutePath)).second) ++recentCount_;
+    // The folder just written stays whole, however many files it has.
+    while (recentCount_ > recentPathsKept && foldersByTouch_.size() > 1) foldOldestFolder();
+}
+
+void WrittenFiles::erase(const std::string& absolutePath) {
+    const auto found = recent_.find(folderOfPath(absolutePath));
+    if (found == recent_.end()) return;
+    recentCount_ -= found->second.names.erase(nameOfPath(absolutePath));
+}
+
+void WrittenFiles::foldOldestFolder() {
+    const auto oldest = foldersByTouch_.begin();
+    const auto found = recent_.find(oldest->second);
+    for (const std::string& name : found->second.names) foldInto(folded_, found->first, name);
+    foldedCount_ += found->second.names.size();
+    recentCount_ -= found->second.names.size();
+    recent_.erase(found);
+    foldersByTouch_.erase(oldest);
+}
+
+std::map<std::string, WrittenName> WrittenFiles::byName() const {
+    std::map<std::string, WrittenName> names = folded_;
+    for (const auto& [folder, recent] : recent_)
+        for (const std::string& name : recent.names) foldInto(names, folder, name);
+    return names;
+}

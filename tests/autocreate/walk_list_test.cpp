@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "autocreate/walk_list.h"
+
+namespace {
+
+// The identities of the folders a walk has taken: a folder met again by any
+// path is known, one on another device with the same inode number is not.
+TEST(FolderIdentities, KnowsEachFolderOnceByDeviceAndInode) {
+    FolderIdentities taken;
+    struct Step {
+        std::string identity;
+        bool fresh;
+    };
+    const Step steps[] = {
+        {"2049:12", true},  {"2049:12", false}, {"2050:12", true},  {"2050:12", false},
+        {"2049:0", true},   {"2049:0", false},  {"2050:0", true},
+        // An identity of another form is still told apart, by its text.
+        {"odd", true},      {"odd", false},     {"2049:", true},    {"2049:", false},
+    };
+    for (const Step& step : steps) EXPECT_EQ(taken.insert(step.identity), step.fresh) << step.identity;
+
+    // Many folders, as a big tree has: every one fresh once, then known,
+    // through every growth of the table.
+    for (int round = 0; round < 2; ++round)
+        for (long inode = 1000; inode < 60000; inode += 3)
+            ASSERT_EQ(taken.insert("2049:" + std::to_string(inode)), round == 0) << inode << " round " << round;
+    EXPECT_FALSE(taken.insert("2049:12"));
+    EXPECT_TRUE(taken.insert("2049:1001"));
+}
+
+}  // namespace
