@@ -637,6 +637,32 @@ TEST(DosDisk, TablesDroppedForRoomStillSeeChangesFromOutside) {
     EXPECT_FALSE(disk.fileExists("F2\\IN\\X.TXT"));
 }
 
+// A table read whole is kept at its size; the few names the program then
+// adds to it (its menu files) grow it by little, not to twice its size.
+TEST(FolderTable, AddingAFewNamesToATableReadWholeGrowsItByLittle) {
+    for (const std::size_t entries : {std::size_t{8}, std::size_t{200}, std::size_t{5000}}) {
+        SCOPED_TRACE(entries);
+        FolderTable table;
+        std::size_t nameBytes = 0;
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < entries; ++i) {
+            names.push_back("FILE" + std::to_string(100000 + i) + ".TXT");
+            nameBytes += 2 * (names.back().size() + 1);
+        }
+        table.reserve(entries, nameBytes);
+        for (const std::string& n : names) table.add(n, n, HostKind::file);
+        const std::size_t read = table.bytes();
+        table.insert(0, "Z-Z.ANS", "Z-Z.ANS", HostKind::file);
+        table.insert(1, "Z-Z.BAT", "Z-Z.BAT", HostKind::file);
+        EXPECT_LT(table.bytes(), read + read / 8 + 256);
+        EXPECT_EQ(table.dosName(1), "Z-Z.BAT");
+        EXPECT_EQ(table.hostName(entries + 1), names.back());
+        // Cut down to a few entries, it keeps no room for the rest.
+        table.keepOnly([](std::size_t i) { return i < 2; });
+        EXPECT_LT(table.bytes(), 128u);
+    }
+}
+
 // A folder reached through a host link and through its own path is one
 // folder: within one step, a file written through either spelling is seen,
 // read and deleted through the other.

@@ -133,9 +133,15 @@ void FolderTable::insert(std::size_t at, std::string_view hostName, std::string_
     const Entry e{static_cast<std::uint32_t>(names_.size()), static_cast<std::uint16_t>(hostName.size()),
                   static_cast<std::uint8_t>(dosName.size()), kind};
     // Grown by a little, not doubled: a table read whole is reserved to its
-    // size, and the program adds a name or two to it (its menu files).
+    // size, and the program adds a name or two to it (its menu files). The
+    // string's own reserve would double it, so the names move to a new one.
     const std::size_t needed = names_.size() + hostName.size() + dosName.size() + 2;
-    if (needed > names_.capacity()) names_.reserve(needed + needed / 16 + 32);
+    if (needed > names_.capacity()) {
+        std::string grown;
+        grown.reserve(needed + needed / 16 + 32);
+        grown += names_;
+        names_.swap(grown);
+    }
     if (entries_.size() == entries_.capacity()) entries_.reserve(entries_.size() + entries_.size() / 16 + 4);
     names_ += hostName;
     names_ += '\0';

@@ -59,10 +59,16 @@ public:
     template <typename Keep>
     void keepOnly(Keep keep) {
         std::vector<Entry> kept;
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < entries_.size(); ++i) count += keep(i) ? 1 : 0;
+        kept.reserve(count);
         for (std::size_t i = 0; i < entries_.size(); ++i)
             if (keep(i)) kept.push_back(entries_[i]);
         entries_ = std::move(kept);
+        std::size_t bytes = 0;
+        for (const Entry& e : entries_) bytes += e.hostLength + 1u + e.dosLength + 1u;
         std::string names;
+        names.reserve(bytes);  // exactly: a table cut down is kept a long while
         for (Entry& e : entries_) {
             const std::size_t at = names.size();
             names.append(names_, e.at, e.hostLength + 1u + e.dosLength + 1u);
