@@ -103,17 +103,18 @@ struct PathSeen {
 
 enum class Tried : std::uint8_t { absent, found, undecided };
 
-// The last answer found by trying host names in a large folder, which holds
-// while the folder is unchanged, as a table would.
-struct LastTry {
-    std::string folder, name;
+// An answer found by trying host names in a folder whose table is not kept,
+// which holds while the folder is unchanged, as a table would.
+struct TriedAnswer {
     dev_t device = 0;
     ino_t inode = 0;
-    std::int64_t modified = -1;
+    std::int64_t modified = -1;  // -1 while the folder's time is too recent to go by
     std::int64_t changed = -1;
     Tried answer = Tried::undecided;
     FolderEntry entry;
 };
+// Answers kept at most (a folder and a name each), then all forgotten.
+constexpr std::size_t triedAnswersKept = 256;
 
 struct OpenRoot {
     std::string path;
@@ -211,7 +212,7 @@ struct DiskCache::State {
     DosNameRules readBy = dosNameRules();
     // When the program last changed each folder, in nanoseconds.
     std::unordered_map<FolderId, std::int64_t, FolderIdHash> ownChanges;
-    LastTry lastTry;
+    std::unordered_map<std::string, TriedAnswer> tried;  // by folder path, a NUL, the DOS name
     std::vector<OpenRoot> roots;
     HeldLock lock;
     std::shared_ptr<void> resolverMemo;
@@ -232,14 +233,18 @@ struct DiskCache::State {
 
     bool trustedInStep(const Kept& k) const { return k.checkedInStep != 0 && k.checkedInStep == step; }
 
-    void forget(std::unordered_map<FolderId, Kept, FolderIdHash>::iterator it) {
-        ++tablesChanged;
+    // A table dropped because its folder changed (or may have) makes what
+    // was found through it doubtful; one dropped for room does not: read
+    // again, an unchanged folder gives the same.
+    enum class Why : std::uint8_t { changed, room };
+    void forget(std::unordered_map<FolderId, Kept, FolderIdHash>::iterator it, Why why = Why::changed) {
+        if (why == Why::changed) ++tablesChanged;
         Ages& ages = agesOf(it->second);
         ages.bytes -= it->second.bytes;
         ages.folders.erase(it->second.age);
         tables.erase(it);
     }
-    void forget(const FolderId& id) {
+    void forget(FolderId id) {
         if (auto it = tables.find(id); it != tables.end()) forget(it);
     }
 
@@ -334,11 +339,12 @@ struct DiskCache::State {
     // Keeps only the entries that lead on, for a table dropped for room; a
     // table with two entries of one name is dropped whole, since finding in
     // part of it could land on the other one.
-    void keepThroughOnly(const FolderId& id) {
+    // (The identity is a copy: it may come from the list entry that goes.)
+    void keepThroughOnly(FolderId id) {
         auto it = tables.find(id);
         Kept& k = it->second;
         if (k.duplicates) {
-            forget(it);
+            forget(it, Why::room);
             return;
         }
         whole.bytes -= k.bytes;
@@ -359,7 +365,10 @@ struct DiskCache::State {
     // Makes room for a table of this many bytes about to be kept whole.
     void makeRoomFor(std::size_t bytes) {
         while (!whole.folders.empty() && whole.bytes + bytes > wholeBytes()) keepThroughOnly(whole.folders.back());
-        while (!through.folders.empty() && through.bytes > throughBytes()) forget(through.folders.back());
+        while (!through.folders.empty() && through.bytes > throughBytes()) {
+            auto it = tables.find(through.folders.back());
+            forget(it, Why::room);
+        }
     }
 
     enum class Need : std::uint8_t { whole, through };
@@ -473,6 +482,14 @@ bool findableByTrying(std::string_view dosName) {
            })) <= triedLettersAtMost;
 }
 
+// A name found by trying at most eight host names (two letters), in a
+// small folder: cheaper than reading the folder, under DOSBox's rules (which
+// give a plain name to the one entry whose name it is, whatever the order).
+bool cheapToTry(std::string_view dosName) {
+    return dosNameRules().namer == DosNamer::dosbox &&
+           std::count_if(dosName.begin(), dosName.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) <= 2;
+}
+
 // Tries every host name that could take the DOS name. None there: no entry
 // has it. One: that entry has it, whatever else the folder holds (nothing
 // else can take the name, so it cannot have been taken before it). More
@@ -542,19 +559,23 @@ std::optional<FolderEntry> DiskCache::findInFolder(const std::string& hostFolder
         auto it = c.tables.find(FolderId{st.st_dev, st.st_ino});
         const bool current = it != c.tables.end() && it->second.settled &&
                              sameAsKept(st, FolderId{st.st_dev, st.st_ino}, it->second);
-        if (!current && st.st_size >= largeFolderBytes) {
-            LastTry& last = c.lastTry;
+        // A folder too large to read for one name, or one whose table is
+        // not kept (dropped for room, as the folders on the way down a large
+        // tree are) where a name of few letters costs a few looks: the host
+        // names that could hold the name are tried instead.
+        const bool tryIt = !current && (st.st_size >= largeFolderBytes ||
+                                        (it == c.tables.end() && cheapToTry(dosName)));
+        if (tryIt) {
+            if (c.tried.size() >= triedAnswersKept) c.tried.clear();
+            TriedAnswer& last = c.tried[hostFolder + '\0' + std::string(dosName)];
             timespec now{};
             clock_gettime(CLOCK_REALTIME, &now);
             const std::int64_t modified = nanoseconds(st.st_mtim);
             const bool settled = nanoseconds(now) - modified > 2 * stampGranularity(st.st_mtim);
-            if (!(last.folder == hostFolder && last.name == dosName && last.device == st.st_dev &&
-                  last.inode == st.st_ino && last.modified == modified &&
+            if (!(last.device == st.st_dev && last.inode == st.st_ino && last.modified == modified &&
                   last.changed == nanoseconds(st.st_ctim))) {
                 const int held = it != c.tables.end() ? it->second.folder.fd : -1;
                 last.answer = tryHostNames(held, hostFolder, std::string(dosName), last.entry);
-                last.folder = hostFolder;
-                last.name = dosName;
                 last.device = st.st_dev;
                 last.inode = st.st_ino;
                 last.modified = settled ? modified : -1;

@@ -165,7 +165,7 @@ std::optional<WholeFile> wholeFileFor(DiskCache& cache, const DosDrives& drives,
         // Through a link, the file it reaches is replaced, in its own folder.
         if (r.viaLink) {
             struct stat st {};
-            if (::lstat(file.host.c_str(), &st) != 0) failDosErrno(errno, operation, path, false);
+            if (hostStatAt(AT_FDCWD, file.host.c_str(), st, AT_SYMLINK_NOFOLLOW) != 0) failDosErrno(errno, operation, path, false);
             if (S_ISLNK(st.st_mode)) {
                 char real[PATH_MAX];
                 if (!realpath(file.host.c_str(), real)) failDosErrno(errno, operation, path, false);

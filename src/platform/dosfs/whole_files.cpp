@@ -202,12 +202,12 @@ void setOwnerAndMode(const Staged& s) {
     if (!s.file->exists && s.temporary.empty()) return;
     struct stat wanted {};
     if (s.file->exists) {
-        if (::fstatat(s.folderFd, s.name.c_str(), &wanted, 0) != 0) failErrno(errno, *s.file);
+        if (hostStatAt(s.folderFd, s.name.c_str(), wanted, 0) != 0) failErrno(errno, *s.file);
     } else {
         wanted.st_mode = defaultMode();
     }
     struct stat now {};
-    if (::fstat(s.fd, &now) != 0) failErrno(errno, *s.file);
+    if (hostStat(s.fd, now) != 0) failErrno(errno, *s.file);
     if (s.file->exists && (now.st_uid != wanted.st_uid || now.st_gid != wanted.st_gid))
         if (::fchown(s.fd, wanted.st_uid, wanted.st_gid) != 0) { /* only a superuser may give files away */ }
     if ((now.st_mode & 07777) != (wanted.st_mode & 07777))
@@ -227,7 +227,7 @@ bool renameWithoutReplacing(int folderFd, const char* from, const char* to) {
     if (hostRenameAt(folderFd, from, folderFd, to, RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     struct stat st {};
-    if (::fstatat(folderFd, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (hostStatAt(folderFd, to, st, AT_SYMLINK_NOFOLLOW) == 0) {
         errno = EEXIST;
         return false;
     }
@@ -385,7 +385,7 @@ void removeStrayTemporariesIn(DiskCache& cache, const DosDrives& drives, const s
     struct stat st {};
     if (cache.folderTableKept(hostFolder)) {
         strays = cache.keptHostNames(hostFolder, isStrayTemporaryName);
-    } else if (::fstat(fd, &st) == 0 && st.st_size < 32768) {
+    } else if (hostStat(fd, st) == 0 && st.st_size < 32768) {
         // A folder of a usual size is read for them; a very large one (its
         // table not kept, so as not to read it) keeps them until it is next
         // written with its table at hand.
