@@ -485,6 +485,12 @@ TEST(DiskCacheRules, ATreeLargerThanTheTablesKeptShowsWhatAFreshReadingGives) {
     DosDisk& disk = m.io.disk;
     const fs::path root = m.root();
     const int folders = 2400;  // each with a folder in it: well past what is kept
+    // The folders the walk leaves held open are let go of at the end, as
+    // the program does before it waits for a key, so that the tests after
+    // this one start with the descriptors they expect.
+    struct LetGo {
+        ~LetGo() { letGoOfHeldFolders(); }
+    } letGo;
     for (int i = 0; i < folders; ++i) {
         const fs::path f = root / ("f" + std::to_string(i));
         fs::create_directories(f / "in");
