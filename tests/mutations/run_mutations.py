@@ -15,11 +15,12 @@ comments.
 
 The tree (the files git tracks and the new ones it does not ignore) is copied
 to a scratch folder, never changed where it lies; the scratch copy gets a
-build folder of its own. The unchanged copy is built and tested first: a test
-that fails there catches nothing. Then each change is applied, the test binary
+build folder of its own. The unchanged copy is built and tested first: a failure
+seen there catches nothing. Then each change is applied, the test binary
 built (-j4 by default) and run in shards, and the change reverted. A change
-is caught by the tests that pass unchanged and fail (or hang) with it; with
---apart, the tests whose names match that pattern are counted apart, so that
+is caught by the tests that fail (or hang) with it where they did not fail
+unchanged: a test with a table of cases catches it when a case fails that
+passed unchanged. With --apart, the tests whose names match that pattern are counted apart, so that
 one run shows what the suite caught with and without them.
 """
 import argparse
@@ -27,6 +28,7 @@ import fnmatch
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -91,12 +93,71 @@ def build(build_dir, jobs, log):
 
 TEST_LINE = re.compile(r"^\[ +(OK|FAILED|SKIPPED) +\] (\S+\.\S+)(?: \(\d+ ms\))?$")
 RUN_LINE = re.compile(r"^\[ RUN +\] (\S+\.\S+)$")
+FAILURE_LINE = re.compile(r"^(?:.*/)?([^/:]+:\d+): Failure$|^unknown file: Failure$")
+TRACE_LINE = re.compile(r"^(?:.*/)?[^/:]+:\d+: (.*)$")
+
+# The shards running now, killed when the runner itself is ended.
+running_shards = []
+
+
+def end_shards(*_):
+    for p in running_shards:
+        try:
+            os.killpg(p.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    sys.exit(1)
+
+
+def failures_in(log):
+    """The failures a shard's log tells: for each test, the set of its
+    failures, each told by where it failed and the traces of the case it was
+    in (so that one case of a table failing anew counts, though another case
+    of the table failed already), and whether each test ended."""
+    failures, ended = {}, set()
+    test, failure, in_trace = None, None, False
+    with open(log, errors="replace") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            m = RUN_LINE.match(line)
+            if m:
+                test, failure, in_trace = m.group(1), None, False
+                failures.setdefault(test, set())
+                continue
+            m = TEST_LINE.match(line)
+            if m and m.group(2) == test:
+                if failure:
+                    failures[test].add(failure)
+                if m.group(1) == "FAILED" and not failures[test]:
+                    failures[test].add("failed")
+                ended.add(test)
+                test, failure = None, None
+                continue
+            if test is None:
+                continue
+            m = FAILURE_LINE.match(line)
+            if m:
+                if failure:
+                    failures[test].add(failure)
+                failure, in_trace = m.group(1) or "unknown file", False
+            elif failure and line == "Google Test trace:":
+                in_trace = True
+            elif failure and in_trace:
+                t = TRACE_LINE.match(line)
+                if t:
+                    failure += " / " + t.group(1)
+                else:
+                    in_trace = False
+    if test is not None:
+        if failure:
+            failures[test].add(failure)
+        failures[test].add("crashed or hung")
+    return failures
 
 
 def run_tests(build_dir, gtest_filter, shards, timeout, logs):
-    """Runs the tests in shards at once; returns (failed, passed), each a set
-    of names. A test that was running when its shard died or timed out counts
-    as failed."""
+    """Runs the tests in shards at once; returns, for each test run, the set
+    of its failures (empty when it passed)."""
     binary = os.path.join(build_dir, "tests", "kalvorin_tests")
     procs = []
     for i in range(shards):
@@ -105,31 +166,25 @@ def run_tests(build_dir, gtest_filter, shards, timeout, logs):
         out = open(log, "w")
         p = subprocess.Popen([binary, f"--gtest_filter={gtest_filter}"], stdout=out,
                              stderr=subprocess.STDOUT, env=env, start_new_session=True)
+        running_shards.append(p)
         procs.append((p, out, log))
     deadline = time.monotonic() + timeout
-    failed, passed = set(), set()
+    failures = {}
     for p, out, log in procs:
         try:
             p.wait(timeout=max(1, deadline - time.monotonic()))
         except subprocess.TimeoutExpired:
-            os.killpg(p.pid, 9)
+            os.killpg(p.pid, signal.SIGKILL)
             p.wait()
+        else:
+            try:
+                os.killpg(p.pid, signal.SIGKILL)  # what the tests left running
+            except ProcessLookupError:
+                pass
+        running_shards.remove(p)
         out.close()
-        running = None
-        with open(log, errors="replace") as f:
-            for line in f:
-                line = line.rstrip("\n")
-                m = RUN_LINE.match(line)
-                if m:
-                    running = m.group(1)
-                    continue
-                m = TEST_LINE.match(line)
-                if m and m.group(2) == running:
-                    (failed if m.group(1) == "FAILED" else passed).add(running)
-                    running = None
-        if running:
-            failed.add(running)  # it crashed or hung
-    return failed, passed
+        failures.update(failures_in(log))
+    return failures
 
 
 def main():
@@ -143,14 +198,19 @@ def main():
                     help="tests counted apart (a gtest name pattern), to show what the others catch alone")
     ap.add_argument("--jobs", type=int, default=4, help="build jobs and test shards (default 4)")
     ap.add_argument("--timeout", type=int, default=600, help="seconds a test run may take")
-    ap.add_argument("--only", help="run only the changes whose description holds this text")
+    ap.add_argument("--only", action="append",
+                    help="run only the changes whose description holds this text (may be given again)")
     ap.add_argument("--keep", action="store_true", help="keep the scratch copy")
     args = ap.parse_args()
 
     changes = parse_list(args.list)
     if args.only:
-        changes = [c for c in changes if args.only in c["what"]]
+        changes = [c for c in changes if any(text in c["what"] for text in args.only)]
     scratch = tempfile.mkdtemp(prefix="kalvorin-mutations-")
+    # Tests that run the program as another user must reach it.
+    os.chmod(scratch, 0o755)
+    signal.signal(signal.SIGTERM, end_shards)
+    signal.signal(signal.SIGINT, end_shards)
     print(f"scratch copy: {scratch}", flush=True)
     try:
         src = os.path.join(scratch, "tree")
@@ -169,9 +229,13 @@ def main():
                 sys.exit(f"{c['what']}: its text occurs {n} times in {c['file']}: {c['from']!r}")
         if not build(build_dir, args.jobs, os.path.join(logs, "build-unchanged.log")):
             sys.exit(f"the unchanged tree does not build: {logs}/build-unchanged.log")
-        base_failed, base_passed = run_tests(build_dir, args.filter, args.jobs, args.timeout, logs)
-        print("unchanged: " + (f"failing already, so catching nothing: {', '.join(sorted(base_failed))}"
-                               if base_failed else "every test passes"), flush=True)
+        base = run_tests(build_dir, args.filter, args.jobs, args.timeout, logs)
+        failing = sorted(t for t, f in base.items() if f)
+        print("unchanged: " + (f"failing already (only a new failure of theirs counts): {', '.join(failing)}"
+                               if failing else "every test passes"), flush=True)
+        for t in failing:
+            for f in sorted(base[t]):
+                print(f"    {t}: {f}", flush=True)
 
         def apart(name):
             return fnmatch.fnmatchcase(name, args.apart) if args.apart else False
@@ -189,8 +253,8 @@ def main():
                     rows.append((i, c, "does not build", [], []))
                     print(f"{i:2}. {c['what']}: does not build ({logs}/build-{i}.log)", flush=True)
                     continue
-                failed, _ = run_tests(build_dir, args.filter, args.jobs, args.timeout, logs)
-                catching = sorted(t for t in failed if t in base_passed)
+                now = run_tests(build_dir, args.filter, args.jobs, args.timeout, logs)
+                catching = sorted(t for t, f in now.items() if t in base and f - base[t])
                 others = [t for t in catching if not apart(t)]
                 ours = [t for t in catching if apart(t)]
                 rows.append((i, c, "ok", others, ours))
@@ -199,6 +263,10 @@ def main():
                 with open(path, "w", encoding="utf-8") as f:
                     f.write(original)
 
+        def names(tests):
+            shown = ", ".join(tests[:3])
+            return shown + (f" and {len(tests) - 3} more" if len(tests) > 3 else "")
+
         print()
         print(f"| # | change | file | caught without {args.apart} | caught by {args.apart} |")
         print("|---|---|---|---|---|")
@@ -206,8 +274,8 @@ def main():
             if state != "ok":
                 print(f"| {i} | {c['what']} | {os.path.basename(c['file'])} | {state} | {state} |")
                 continue
-            print(f"| {i} | {c['what']} | {os.path.basename(c['file'])} | {', '.join(others) or '**not caught**'} | "
-                  f"{', '.join(ours) or '-'} |")
+            print(f"| {i} | {c['what']} | {os.path.basename(c['file'])} | {names(others) or '**not caught**'} | "
+                  f"{names(ours) or '-'} |")
         built = [r for r in rows if r[2] == "ok"]
         print()
         print(f"caught without {args.apart}: {sum(1 for r in built if r[3])} of {len(built)}; "

@@ -251,6 +251,36 @@ TEST(DiskCacheRules, AChangeFromOutsideIsSeenFromTheNextStep) {
     }
 }
 
+// A folder so large that a plain name is looked for by trying its few host
+// spellings instead of reading the folder: replaced from outside by another
+// one, the names are tried in the folder now at its path, not in the one
+// the disk held open.
+TEST(DiskCacheRules, ALargeFolderReplacedFromOutsideIsSearchedAsItIsNow) {
+    TestMachine m;
+    DosDisk& disk = m.io.disk;
+    const fs::path root = m.root();
+    auto fill = [](const fs::path& folder) {
+        fs::create_directories(folder);
+        for (int i = 0; i < 3000; ++i) std::ofstream(folder / ("F" + std::to_string(i) + ".DAT"));
+    };
+    fill(root / "big");
+    std::ofstream(root / "big" / "old.txt") << "old";
+    fill(root / "next");
+    std::ofstream(root / "next" / "tvx.dir") << "new";
+    struct stat st {};
+    ASSERT_EQ(::stat((root / "big").c_str(), &st), 0);
+    if (st.st_size < 32768) GTEST_SKIP() << "this file system gives folders no size that grows with their entries";
+    settle(root);
+    EXPECT_EQ(disk.readFile("BIG\\OLD.TXT"), "old");
+    EXPECT_TRUE(disk.fileExists("BIG\\F7.DAT"));
+    fs::rename(root / "big", root / "was");
+    fs::rename(root / "next", root / "big");
+    settle(root);
+    EXPECT_EQ(dosFailure([&] { EXPECT_EQ(disk.readFile("BIG\\TVX.DIR"), "new"); }), "");
+    EXPECT_FALSE(disk.fileExists("BIG\\OLD.TXT"));
+    EXPECT_EQ(disk.readFile("WAS\\OLD.TXT"), "old");
+}
+
 // A folder changed from outside just before the disk read it can change
 // again within the same tick of the host's clock, its times unmoved; its
 // table is read again at the next look. On hosts that stamp every change
@@ -432,14 +462,15 @@ TEST(DiskCacheRules, PathsResolvedInAStepStayWithTheirDiskAndFolder) {
     StepOf step(m.io.disk);
     EXPECT_EQ(m.io.disk.readFile("SUB\\A.TXT"), "first");
     EXPECT_EQ(m.io.disk.readFile("D:SUB\\ONE.TXT"), "d one");
-    EXPECT_FALSE(other.io.disk.fileExists("SUB\\A.TXT"));
-    EXPECT_EQ(other.io.disk.readFile("SUB\\B.TXT"), "other");
+    EXPECT_EQ(sharingC.readFile("SUB\\A.TXT"), "first");
     EXPECT_FALSE(sharingC.fileExists("D:SUB\\ONE.TXT"));
     EXPECT_EQ(sharingC.readFile("D:SUB\\TWO.TXT"), "d two");
-    EXPECT_EQ(sharingC.readFile("SUB\\A.TXT"), "first");
+    EXPECT_FALSE(other.io.disk.fileExists("SUB\\A.TXT"));
+    EXPECT_EQ(other.io.disk.readFile("SUB\\B.TXT"), "other");
+    EXPECT_EQ(m.io.disk.readFile("SUB\\A.TXT"), "first");
     m.enterFolder("Long Folder");
     EXPECT_EQ(m.io.disk.readFile("SUB\\A.TXT"), "below");
-    EXPECT_EQ(fs::path(m.io.disk.hostPath("SUB\\A.TXT")), root / "Long Folder" / "sub" / "a.txt");
+    EXPECT_EQ(m.io.disk.hostPath("SUB\\A.TXT"), (root / "Long Folder" / "sub" / "a.txt").string());
     EXPECT_EQ(m.io.disk.absoluteDosPath("SUB\\A.TXT"), "C:\\LONGFO~1\\SUB\\A.TXT");
     EXPECT_EQ(m.io.disk.hostPath("SUB\\A.TXT"), (root / "Long Folder" / "sub" / "a.txt").string());
 }
