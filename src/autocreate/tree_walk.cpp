@@ -11,7 +11,6 @@
 #include "core/text_helpers.h"
 #include "platform/dosfs/dos_disk.h"
 #include "platform/dosfs/dos_error.h"
-#include "platform/dosfs/dos_folder_tables.h"
 #include "platform/dosfs/dos_names.h"
 #include "platform/terminal/host_signals.h"
 #include "platform/dosfs/text_reader.h"
@@ -102,7 +101,6 @@ struct WalkList {
 // is listed once: host links can reach one folder by many paths, and two
 // links back up a tree would otherwise multiply the paths at every level.
 void examineDirectory(ProgramState& s, const std::string& p, WalkList& list) {
-    DiskStep step;
     DosDisk& disk = s.disk();
     Console& con = s.console();
     // \TVX.TMP holds exactly the text handed back: that is the listing read.

@@ -103,7 +103,7 @@ std::set<std::string> caseTwinsInDosboxX(ProgramState& s) {
     std::set<std::string> twins;
     if (dosNameRules().namer != DosNamer::dosboxX || dosNameRules().lfn) return twins;
     try {
-        const FolderTable& table = folderTable(s.disk().hostPath(s.targetDir));
+        const FolderTable& table = s.disk().folderTable(s.targetDir);
         std::map<std::string, int> hostForms;
         for (std::size_t i = 0; i < table.size(); ++i)
             if (table.kind(i) != HostKind::other) ++hostForms[caseless(table.hostName(i))];

@@ -184,7 +184,7 @@ std::string folderEntriesDigest(const DosDisk& disk, std::string_view dosFolder)
     // The names alone, from the folder's table: no entry needs a look of its
     // own, however big the folder.
     std::string names;
-    listDosEntries(disk.hostPath(dosFolder), [&names](std::string_view dosName, HostKind) {
+    disk.listDosEntries(dosFolder, [&names](std::string_view dosName, HostKind) {
         if (!isTvxOwnFile(dosName)) {
             names += dosName;
             names += '\n';

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iostream>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "autocreate/auto_pass.h"
@@ -13,7 +12,6 @@
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
 #include "platform/dosfs/dos_error.h"
-#include "platform/dosfs/dos_folder_tables.h"
 #include "shell/banner.h"
 #include "shell/error_report.h"
 #include "shell/exit_screen.h"
@@ -102,20 +100,8 @@ int runProgram(Platform& io, const std::string& commandTail, RunOptions options)
     // Only the ways out that no step chooses (Ctrl-C, the end of the keys, a
     // DOS error) arrive as exceptions.
     Next next = Next::startUp;
-    // The steps that wait for no key do their disk work in one disk step:
-    // a folder found current in it is not looked at again. The step lasts
-    // while one such step follows another (a pass's title and the menu of
-    // the folder it takes up) and ends before anything that waits, so that
-    // changes made from outside meanwhile are seen.
-    std::optional<DiskStep> diskStep;
     for (;;) {
         try {
-            const bool waitsForNoKey =
-                next == Next::title || next == Next::singleMenu || next == Next::passFolder;
-            if (!waitsForNoKey)
-                diskStep.reset();
-            else if (!diskStep)
-                diskStep.emplace();
             switch (next) {
             case Next::startUp:
                 startUp(s, true);
@@ -157,7 +143,6 @@ int runProgram(Platform& io, const std::string& commandTail, RunOptions options)
         } catch (const std::bad_alloc&) {
             // Out of memory: a pass ends as Ctrl-C ends it, its files tidied
             // as far as the memory left allows, and the end is reported.
-            diskStep.reset();
             if (s.autoPass) dropProgressFile(s);
             try {
                 s.disk().deleteIfPresent("\\TVX.TMP");
@@ -167,7 +152,6 @@ int runProgram(Platform& io, const std::string& commandTail, RunOptions options)
             }
             throw;
         } catch (const DosError& error) {
-            diskStep.reset();
             // A pass that ends here would be taken up by the next start, with
             // nobody watching it: it ends as Ctrl-C ends it.
             if (s.autoPass) dropProgressFile(s);

@@ -21,7 +21,7 @@ struct Walk {
         if (identity.empty() || !seen.insert(identity).second) return;
         std::vector<DosEntry> entries;
         try {
-            entries = listDosEntries(disk.hostPath(dosFolder));
+            entries = disk.listDosEntries(dosFolder);
         } catch (const DosError& e) {
             std::fprintf(stderr, "tvx: %s: %s, passed over\n", disk.absoluteDosPath(dosFolder).c_str(), e.message.c_str());
             return;

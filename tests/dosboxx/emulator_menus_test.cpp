@@ -78,7 +78,6 @@ void everySelectionRunsWhatItsLabelNames(const Emulator& e) {
 
     const NameRulesForTest rules({std::string(e.names) == "dosbox-x" ? DosNamer::dosboxX : DosNamer::dosbox, e.lfn});
     const bool dosboxXRules = dosNameRules().namer == DosNamer::dosboxX;
-    forgetFolderTable(top.string());
     const std::vector<DosEntry> entries = listDosEntries(top.string());
     const std::vector<Selection> selections = selectionsToCheck(batch, entries);
     std::set<std::string> offered;

@@ -14,6 +14,7 @@
 #include "platform/dosfs/dos_error.h"
 #include "platform/dosfs/dos_folder_tables.h"
 #include "platform/dosfs/dos_names.h"
+#include "platform/dosfs/host_primitives.h"
 #include "platform/dosfs/text_reader.h"
 #include "support/test_machine.h"
 
@@ -36,6 +37,12 @@ std::string dosFailure(F&& call) {
 bool isFolder(const DosDisk& disk, std::string_view dosPath) {
     const DosDisk::Found found = disk.lookUp(dosPath);
     return found.exists && found.isDirectory;
+}
+
+// Puts a folder's times an hour back, as a tree unpacked or copied long ago
+// has them: its table is then trusted while those times stay.
+void ageFolder(const fs::path& folder) {
+    fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
 }
 
 void makeReadOnly(const fs::path& p) { fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove); }
@@ -498,55 +505,198 @@ TEST(DosDisk, AFolderReplacedFromOutsideIsFoundByItsPathAsItIsNow) {
     EXPECT_EQ(names, (std::vector<std::string>{"FILE.TXT"}));
 }
 
-// Within one disk step each folder is looked at once: the program's own
-// changes show at once, a change from outside from the next step on. Tables
-// dropped for room keep the folders that lead on, and those still follow
-// changes made from outside.
-TEST(DosDisk, ADiskStepLooksAtFoldersOnceAndLaterStepsSeeChangesFromOutside) {
+// The program's own changes show at once, inside a disk step as outside
+// one; a change from outside shows from the next step on, and a kept table
+// that follows many of the program's own creations and deletions stays what
+// a fresh reading gives.
+TEST(DosDisk, OwnChangesShowAtOnceAndChangesFromOutsideFromTheNextStep) {
     TestMachine m;
     DosDisk& disk = m.io.disk;
     const fs::path root = m.root();
     m.makeHostFolder("sub");
     m.writeHostFile("sub/a.txt", "a");
     {
-        DiskStep step;
+        DiskStep step = disk.step();
         EXPECT_TRUE(disk.fileExists("SUB\\A.TXT"));
         disk.writeFile("SUB\\B.TXT", "b");
         EXPECT_EQ(disk.readFile("SUB\\B.TXT"), "b");
+        disk.deleteFile("SUB\\A.TXT");
+        EXPECT_FALSE(disk.fileExists("SUB\\A.TXT"));
         // Later than a clock tick: within one, a change from outside beside
         // the program's own cannot be told from it by the folder's time.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         m.writeHostFile("sub/c.txt", "c");
-        EXPECT_FALSE(disk.fileExists("SUB\\C.TXT"));
-        disk.deleteFile("SUB\\A.TXT");
-        EXPECT_FALSE(disk.fileExists("SUB\\A.TXT"));
     }
-    EXPECT_EQ(disk.readFile("SUB\\C.TXT"), "c");
-    EXPECT_EQ(dosNamesIn(root / "sub"), (std::vector<std::string>{"B.TXT", "C.TXT"}));
-    // A kept table that follows many creations and deletions stays right
-    // (the names of entries taken out are let go of now and then).
+    {
+        DiskStep step = disk.step();
+        EXPECT_EQ(disk.readFile("SUB\\C.TXT"), "c");
+    }
+    // Outside a step every operation looks.
+    fs::remove(root / "sub" / "c.txt");
+    EXPECT_FALSE(disk.fileExists("SUB\\C.TXT"));
+    EXPECT_EQ(dosNamesIn(root / "sub"), (std::vector<std::string>{"B.TXT"}));
     for (int i = 0; i < 300; ++i) {
         disk.writeFile("SUB\\TEMP" + std::to_string(i % 7) + ".TMP", "t");
         disk.deleteFile("SUB\\TEMP" + std::to_string(i % 7) + ".TMP");
         if (i == 20) disk.writeFile("SUB\\KEEP.TXT", "k");
     }
-    EXPECT_EQ(dosNamesIn(root / "sub"), (std::vector<std::string>{"B.TXT", "C.TXT", "KEEP.TXT"}));
+    EXPECT_EQ(dosNamesIn(root / "sub"), (std::vector<std::string>{"B.TXT", "KEEP.TXT"}));
     EXPECT_EQ(disk.readFile("SUB\\KEEP.TXT"), "k");
+}
 
+namespace {
+
+// A tree of folders F0 ... with a few files each, its times an hour back
+// (as a tree unpacked long ago has them), so that every table read is
+// trusted while the folder is unchanged.
+void makeAgedTree(TestMachine& m, int folders) {
+    const fs::path root = m.root();
     const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    const int folders = 300;  // more than are kept whole
     for (int i = 0; i < folders; ++i) {
         const std::string f = "f" + std::to_string(i);
         m.makeHostFolder(f + "/in");
         m.writeHostFile(f + "/in/x.txt", "x");
+        m.writeHostFile(f + "/game.exe", "g");
         fs::last_write_time(root / f / "in", longAgo);
         fs::last_write_time(root / f, longAgo);
     }
+    fs::last_write_time(root, longAgo);
+}
+
+// A walk over the tree and a pass that makes a menu pair in every folder,
+// as the program does them: one command line a folder, each its own step.
+// The folder listings (getdents calls) it cost.
+std::uint64_t walkAndPass(TestMachine& m, int folders) {
+    const std::uint64_t before = hostCallCounts().lists;
+    DosDisk& disk = m.io.disk;
+    for (int i = 0; i < folders; ++i) {
+        m.io.runCommandLine("dir \\F" + std::to_string(i) + "\\*.* /AD > \\TVX.TMP");
+        EXPECT_NE(disk.readFile("\\TVX.TMP").find("IN"), std::string::npos);
+    }
+    disk.deleteFile("\\TVX.TMP");
+    for (int i = 0; i < folders; ++i) {
+        const std::string f = "\\F" + std::to_string(i);
+        m.io.runCommandLine("dir " + f + " > \\TVX.TMP");
+        const std::string listing = disk.readFile("\\TVX.TMP");
+        EXPECT_NE(listing.find("GAME     EXE"), std::string::npos) << listing;
+        disk.writeFilesTogether({{f + "\\Z-Z.ANS", "screen"}, {f + "\\Z-Z.BAT", "batch"}});
+        EXPECT_TRUE(disk.fileExists(f + "\\IN\\X.TXT"));
+    }
+    disk.deleteFile("\\TVX.TMP");
+    return hostCallCounts().lists - before;
+}
+
+}  // namespace
+
+// Each folder is listed once however many operations look into it: a walk
+// and a pass over a tree read each folder (and the root) once, and a second
+// pass, the tree unchanged but for the program's own files, reads none.
+// With room for only a few tables the folders are read again, as dropped
+// for room, and everything comes out the same.
+TEST(DosDisk, AWalkAndAPassListEachFolderOnceWithinTheLimits) {
+    const int folders = 12;
+    // A small folder is listed in two calls: its entries, then the end.
+    const std::uint64_t callsPerListing = 2;
+    for (const bool roomy : {true, false}) {
+        SCOPED_TRACE(roomy ? "room for every table" : "room for a few tables");
+        TestMachine m;
+        makeAgedTree(m, folders);
+        if (!roomy) m.io.disk.setCacheLimits(DiskCacheLimits{2048, 2});
+        const std::uint64_t first = walkAndPass(m, folders);
+        const std::uint64_t again = walkAndPass(m, folders);
+        if (roomy) {
+            // The folders, their IN folders (looked into by the pass) and the root.
+            EXPECT_EQ(first, callsPerListing * (2 * folders + 1));
+            EXPECT_EQ(again, 0u);
+        } else {
+            EXPECT_GT(again, callsPerListing * folders);
+        }
+        for (int i = 0; i < folders; ++i) {
+            const std::string f = "f" + std::to_string(i);
+            EXPECT_EQ(m.readHostFile(f + "/Z-Z.BAT"), "batch");
+            EXPECT_EQ(dosNamesIn(m.root() / f), (std::vector<std::string>{"GAME.EXE", "IN", "Z-Z.ANS", "Z-Z.BAT"}));
+        }
+    }
+}
+
+// Tables dropped for room keep the folders that lead on; those still follow
+// changes made from outside.
+TEST(DosDisk, TablesDroppedForRoomStillSeeChangesFromOutside) {
+    TestMachine m;
+    DosDisk& disk = m.io.disk;
+    const fs::path root = m.root();
+    const int folders = 60;
+    makeAgedTree(m, folders);
+    disk.setCacheLimits(DiskCacheLimits{8192, 4});
     for (int i = 0; i < folders; ++i) EXPECT_TRUE(disk.fileExists("F" + std::to_string(i) + "\\IN\\X.TXT"));
     fs::rename(root / "f0" / "in", root / "f0" / "out");
     EXPECT_FALSE(disk.fileExists("F0\\IN\\X.TXT"));
     EXPECT_TRUE(disk.fileExists("F0\\OUT\\X.TXT"));
     EXPECT_TRUE(disk.fileExists("F1\\IN\\X.TXT"));
+    fs::remove(root / "f2" / "in" / "x.txt");
+    EXPECT_FALSE(disk.fileExists("F2\\IN\\X.TXT"));
+}
+
+// A table read whole is kept at its size; the few names the program then
+// adds to it (its menu files) grow it by little, not to twice its size.
+TEST(FolderTable, AddingAFewNamesToATableReadWholeGrowsItByLittle) {
+    for (const std::size_t entries : {std::size_t{8}, std::size_t{200}, std::size_t{5000}}) {
+        SCOPED_TRACE(entries);
+        FolderTable table;
+        std::size_t nameBytes = 0;
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < entries; ++i) {
+            names.push_back("FILE" + std::to_string(100000 + i) + ".TXT");
+            nameBytes += 2 * (names.back().size() + 1);
+        }
+        table.reserve(entries, nameBytes);
+        for (const std::string& n : names) table.add(n, n, HostKind::file);
+        const std::size_t read = table.bytes();
+        table.insert(0, "Z-Z.ANS", "Z-Z.ANS", HostKind::file);
+        table.insert(1, "Z-Z.BAT", "Z-Z.BAT", HostKind::file);
+        EXPECT_LT(table.bytes(), read + read / 8 + 256);
+        EXPECT_EQ(table.dosName(1), "Z-Z.BAT");
+        EXPECT_EQ(table.hostName(entries + 1), names.back());
+        // Cut down to a few entries, it keeps no room for the rest.
+        table.keepOnly([](std::size_t i) { return i < 2; });
+        EXPECT_LT(table.bytes(), 128u);
+    }
+}
+
+// A folder reached through a host link and through its own path is one
+// folder: within one step, a file written through either spelling is seen,
+// read and deleted through the other.
+TEST(DosDisk, AFileWrittenThroughALinkIsSeenThroughTheFoldersOwnPath) {
+    TestMachine m;
+    DosDisk& disk = m.io.disk;
+    const fs::path root = m.root();
+    m.makeHostFolder("SUB");
+    m.writeHostFile("SUB/OLD.TXT", "o");
+    fs::create_directory_symlink("SUB", root / "IN");
+    ageFolder(root / "SUB");
+    ageFolder(root);
+    struct Spelling {
+        const char* writtenThrough;
+        const char* seenThrough;
+    };
+    for (const Spelling& s : {Spelling{"IN", "SUB"}, Spelling{"SUB", "IN"}}) {
+        SCOPED_TRACE(std::string(s.writtenThrough) + " then " + s.seenThrough);
+        const std::string written = std::string(s.writtenThrough) + "\\NEW.TXT";
+        const std::string seen = std::string(s.seenThrough) + "\\NEW.TXT";
+        DiskStep step = disk.step();
+        EXPECT_TRUE(disk.fileExists(std::string(s.seenThrough) + "\\OLD.TXT"));
+        EXPECT_FALSE(disk.fileExists(seen));
+        disk.writeFile(written, "new");
+        EXPECT_TRUE(disk.fileExists(seen));
+        EXPECT_EQ(disk.readFile(seen), "new");
+        disk.deleteFile(seen);
+        EXPECT_FALSE(disk.fileExists(written));
+        EXPECT_EQ(dosFailure([&] { disk.deleteFile(written); }), dosmsg::fileNotFound);
+        disk.writeFilesTogether({{written, "pair"}, {std::string(s.writtenThrough) + "\\Z-Z.BAT", "b"}});
+        EXPECT_EQ(disk.readFile(seen), "pair");
+        disk.deleteFile(seen);
+    }
+    EXPECT_FALSE(fs::exists(root / "SUB" / "NEW.TXT"));
 }
 
 // Links that lead out of every mapped drive: nothing there is created,

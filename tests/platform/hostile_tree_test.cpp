@@ -15,6 +15,7 @@
 #include "platform/dosfs/dos_disk.h"
 #include "platform/dosfs/dos_error.h"
 #include "platform/dosfs/dos_folder_tables.h"
+#include "platform/dosfs/host_primitives.h"
 #include "platform/dosfs/whole_files.h"
 #include "support/disk_checks.h"
 #include "support/test_machine.h"
@@ -85,7 +86,7 @@ TEST(HostileTree, AFolderSwappedForALinkOutsideDuringAWriteIsNeverWrittenThrough
     ageFolder(root / "V");
     ageFolder(root);
     {
-        DiskStep step;
+        DiskStep step = disk.step();
         EXPECT_TRUE(disk.fileExists("V\\GAME.EXE"));
         NamingCallsWatched swap([&](int call) {
             if (call == 0) {
@@ -97,7 +98,7 @@ TEST(HostileTree, AFolderSwappedForALinkOutsideDuringAWriteIsNeverWrittenThrough
         disk.writeFilesTogether({{"Z-Z.ANS", "screen"}, {"Z-Z.BAT", "batch"}});
     }
     for (int stepNo = 0; stepNo < 2; ++stepNo) {
-        DiskStep step;
+        DiskStep step = disk.step();
         EXPECT_NE(dosFailure([&] { disk.writeFilesTogether({{"V\\Z-Z.ANS", "s"}, {"V\\Z-Z.BAT", "b"}}); }), "");
         EXPECT_NE(dosFailure([&] { disk.appendFile("V\\GAME.BAT", "x"); }), "");
         EXPECT_NE(dosFailure([&] { disk.openFile("V\\GAME.BAT").append("x"); }), "");
@@ -127,14 +128,14 @@ TEST(HostileTree, AChangeWithTheFolderTimePutBackIsSeen) {
     ageFolder(root / "G");
     const auto aged = fs::last_write_time(root / "G");
     {
-        DiskStep step;
+        DiskStep step = disk.step();
         EXPECT_TRUE(disk.fileExists("G\\LONGNA~2.TXT"));
         EXPECT_TRUE(disk.fileExists("G\\OLD.EXE"));
     }
     fs::remove(root / "G/LONGNAME1.TXT");
     fs::rename(root / "G/OLD.EXE", root / "G/NEW.EXE");
     fs::last_write_time(root / "G", aged);
-    DiskStep step;
+    DiskStep step = disk.step();
     EXPECT_FALSE(disk.fileExists("G\\LONGNA~2.TXT"));
     EXPECT_EQ(disk.readFile("G\\LONGNA~1.TXT"), "2");
     EXPECT_FALSE(disk.fileExists("G\\OLD.EXE"));

@@ -10,32 +10,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/dosfs/dos_folder_tables.h"
+#include "platform/dosfs/disk_cache.h"
+#include "platform/dosfs/host_primitives.h"
 
 namespace {
 
 bool openat2Missing = false;
-
-// The drive roots opened (O_PATH) by the opens since the last let-go, so
-// that each open costs the walk beneath a root and not the root's own open.
-struct OpenRoot {
-    std::string path;
-    int fd = -1;
-};
-std::vector<OpenRoot>& openRoots() {
-    static std::vector<OpenRoot> roots;
-    return roots;
-}
-
-// A descriptor of a drive root, kept open until letGoOfDriveRoots; -1 with
-// errno set when it cannot be opened.
-int rootFd(const std::string& root) {
-    for (const OpenRoot& r : openRoots())
-        if (r.path == root) return r.fd;
-    const int fd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) openRoots().push_back(OpenRoot{root, fd});
-    return fd;
-}
 
 // The part of a host path below a root ("" for the root itself), or false
 // when the root does not hold it.
@@ -59,7 +39,7 @@ int openBeneath(int rootFd, const std::string& rest, int flags) {
         how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
         how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
         for (;;) {
-            const long fd = ::syscall(SYS_openat2, rootFd, path, &how, sizeof how);
+            const long fd = hostOpenBeneath(rootFd, path, &how, sizeof how);
             if (fd >= 0) return static_cast<int>(fd);
             if (errno == EAGAIN || errno == EINTR) continue;
             if (errno != ENOSYS && errno != EPERM) return -1;  // EPERM: a filter that refuses the call
@@ -85,8 +65,7 @@ int openBeneath(int rootFd, const std::string& rest, int flags) {
             return -1;
         }
         if (part.empty() || part == ".") part = ".";
-        const int next = ::openat(at, part.c_str(),
-                                  (last ? flags : O_PATH | O_DIRECTORY) | O_NOFOLLOW | O_CLOEXEC);
+        const int next = hostOpenAt(at, part.c_str(), (last ? flags : O_PATH | O_DIRECTORY) | O_NOFOLLOW | O_CLOEXEC);
         // A link opened without being followed is no folder (ENOTDIR): told
         // as a link, so that the caller looks at where it leads.
         const int error = next < 0 && errno == ENOTDIR ? ELOOP : errno;
@@ -101,7 +80,7 @@ int openBeneath(int rootFd, const std::string& rest, int flags) {
     }
 }
 
-int openOnDrives(const DosDrives& drives, const std::string& hostPath, int flags) {
+int openOnDrives(DiskCache& cache, const DosDrives& drives, const std::string& hostPath, int flags) {
     // First from the drive whose root holds the path as it is spelled.
     std::size_t best = drives.roots.size();
     std::string rest;
@@ -114,7 +93,7 @@ int openOnDrives(const DosDrives& drives, const std::string& hostPath, int flags
         }
     }
     if (best < drives.roots.size()) {
-        const int root = rootFd(drives.roots[best]);
+        const int root = cache.driveRoot(drives.roots[best]);
         if (root < 0) return -1;
         const int fd = openBeneath(root, rest, flags);
         if (fd >= 0) return fd;
@@ -129,7 +108,7 @@ int openOnDrives(const DosDrives& drives, const std::string& hostPath, int flags
     for (const std::string& root : drives.roots) {
         std::string r;
         if (root.empty() || !below(root, reached, r)) continue;
-        const int from = rootFd(root);
+        const int from = cache.driveRoot(root);
         if (from < 0) return -1;
         const int fd = openBeneath(from, r, flags);
         if (fd < 0 && errno == ELOOP) errno = EXDEV;
@@ -139,29 +118,24 @@ int openOnDrives(const DosDrives& drives, const std::string& hostPath, int flags
     return -1;
 }
 
-int withRoomForDescriptors(const DosDrives& drives, const std::string& hostPath, int flags) {
-    int fd = openOnDrives(drives, hostPath, flags);
+int withRoomForDescriptors(DiskCache& cache, const DosDrives& drives, const std::string& hostPath, int flags) {
+    int fd = openOnDrives(cache, drives, hostPath, flags);
     if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
-        letGoOfHeldFolders();
-        letGoOfDriveRoots();
-        fd = openOnDrives(drives, hostPath, flags);
+        cache.letGoOfHeldFolders();
+        cache.letGoOfDriveRoots();
+        fd = openOnDrives(cache, drives, hostPath, flags);
     }
     return fd;
 }
 
 }  // namespace
 
-void letGoOfDriveRoots() {
-    for (const OpenRoot& r : openRoots()) ::close(r.fd);
-    openRoots().clear();
+int openFolderOnDrives(DiskCache& cache, const DosDrives& drives, const std::string& hostFolder) {
+    return withRoomForDescriptors(cache, drives, hostFolder, O_RDONLY | O_DIRECTORY);
 }
 
-int openFolderOnDrives(const DosDrives& drives, const std::string& hostFolder) {
-    return withRoomForDescriptors(drives, hostFolder, O_RDONLY | O_DIRECTORY);
-}
-
-int openFileOnDrives(const DosDrives& drives, const std::string& hostFile, int flags) {
-    return withRoomForDescriptors(drives, hostFile, flags);
+int openFileOnDrives(DiskCache& cache, const DosDrives& drives, const std::string& hostFile, int flags) {
+    return withRoomForDescriptors(cache, drives, hostFile, flags);
 }
 
 std::string hostFolderOf(const std::string& hostPath) {
@@ -172,21 +146,22 @@ std::string hostFolderOf(const std::string& hostPath) {
 
 std::string hostNameOf(const std::string& hostPath) { return hostPath.substr(hostPath.rfind('/') + 1); }
 
-int createOnDrives(const DosDrives& drives, const std::string& hostFile, int flags, unsigned mode) {
-    const int folder = openFolderOnDrives(drives, hostFolderOf(hostFile));
+int createOnDrives(DiskCache& cache, const DosDrives& drives, const std::string& hostFile, int flags,
+                   unsigned mode) {
+    const int folder = openFolderOnDrives(cache, drives, hostFolderOf(hostFile));
     if (folder < 0) return -1;
-    const int fd = ::openat(folder, hostNameOf(hostFile).c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            static_cast<mode_t>(mode));
+    const int fd = hostOpenAt(folder, hostNameOf(hostFile).c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              static_cast<mode_t>(mode));
     const int error = errno;
     ::close(folder);
     errno = error;
     return fd;
 }
 
-int unlinkOnDrives(const DosDrives& drives, const std::string& hostFile) {
-    const int folder = openFolderOnDrives(drives, hostFolderOf(hostFile));
+int unlinkOnDrives(DiskCache& cache, const DosDrives& drives, const std::string& hostFile) {
+    const int folder = openFolderOnDrives(cache, drives, hostFolderOf(hostFile));
     if (folder < 0) return -1;
-    const int done = ::unlinkat(folder, hostNameOf(hostFile).c_str(), 0);
+    const int done = hostUnlinkAt(folder, hostNameOf(hostFile).c_str());
     const int error = errno;
     ::close(folder);
     errno = error;

@@ -14,28 +14,30 @@
 
 #include "platform/dosfs/confined_opens.h"
 #include "platform/dosfs/dos_error.h"
+#include "platform/dosfs/disk_cache.h"
 #include "platform/dosfs/dos_folder_tables.h"
+#include "platform/dosfs/host_primitives.h"
 #include "platform/dosfs/dos_paths.h"
 #include "platform/dosfs/host_file_io.h"
 #include "platform/dosfs/whole_files.h"
 
 std::string DosDisk::currentDosDir() const {
-    std::string dos = resolveDosPath(drives_, "", "find the current directory", true).dos();
+    std::string dos = resolveDosPath(*cache_, drives_, "", "find the current directory", true).dos();
     return dos.substr(2);
 }
 
 std::string DosDisk::hostPath(std::string_view dosPath) const {
-    return resolveDosPath(drives_, dosPath, "find").host();
+    return resolveDosPath(*cache_, drives_, dosPath, "find").host();
 }
 
 std::string DosDisk::absoluteDosPath(std::string_view dosPath) const {
-    return resolveDosPath(drives_, dosPath, "find", true).dos();
+    return resolveDosPath(*cache_, drives_, dosPath, "find", true).dos();
 }
 
 std::string DosDisk::folderIdentity(std::string_view dosPath) const {
     try {
         struct stat st {};
-        if (::stat(hostPath(dosPath).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+        if (hostStatAt(AT_FDCWD, hostPath(dosPath).c_str(), st, 0) != 0 || !S_ISDIR(st.st_mode)) return "";
         return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
     } catch (const DosError&) {
         return "";
@@ -44,14 +46,14 @@ std::string DosDisk::folderIdentity(std::string_view dosPath) const {
 
 bool DosDisk::insideDrives(std::string_view dosPath) const {
     try {
-        return staysOnDrives(drives_, resolveDosPath(drives_, dosPath, "find"));
+        return staysOnDrives(drives_, resolveDosPath(*cache_, drives_, dosPath, "find"));
     } catch (const DosError&) {
         return true;  // nothing there to reach
     }
 }
 
 DosDisk::Found DosDisk::lookUp(std::string_view dosPath) const {
-    Resolved r = resolveDosPath(drives_, dosPath, "find", true);
+    Resolved r = resolveDosPath(*cache_, drives_, dosPath, "find", true);
     Found f;
     f.exists = r.exists && !r.root.empty();
     f.isDirectory = r.isDirectory;
@@ -65,8 +67,8 @@ DosDisk::Found DosDisk::lookUp(std::string_view dosPath) const {
 
 bool DosDisk::folderReadable(std::string_view dosPath) const {
     try {
-        const Resolved r = resolveDosPath(drives_, dosPath, "read folder");
-        folderTable(r.host());
+        const Resolved r = resolveDosPath(*cache_, drives_, dosPath, "read folder");
+        cache_->folderTable(r.host());
         return true;
     } catch (const DosError& e) {
         if (e.message == dosmsg::permissionDenied) return false;
@@ -79,7 +81,7 @@ bool DosDisk::folderReadable(std::string_view dosPath) const {
 
 bool DosDisk::fileExists(std::string_view dosPath) const {
     try {
-        Resolved r = resolveDosPath(drives_, dosPath, "find");
+        Resolved r = resolveDosPath(*cache_, drives_, dosPath, "find");
         return r.exists && !r.isDirectory;
     } catch (const DosError&) {
         return false;
@@ -88,12 +90,12 @@ bool DosDisk::fileExists(std::string_view dosPath) const {
 
 std::uint64_t DosDisk::fileLength(std::string_view dosPath) const {
     try {
-        Resolved r = resolveDosPath(drives_, dosPath, "find");
+        Resolved r = resolveDosPath(*cache_, drives_, dosPath, "find");
         if (!r.exists || r.isDirectory) return 0;
         const std::string host = r.host();
-        const HostAt at = hostAt(host);
+        const HostAt at = cache_->hostAt(host);
         struct stat st {};
-        if (::fstatat(at.fd, at.name, &st, 0) != 0) return 0;
+        if (hostStatAt(at.fd, at.name, st, 0) != 0) return 0;
         return static_cast<std::uint64_t>(st.st_size);
     } catch (const DosError&) {
         return 0;
@@ -102,7 +104,7 @@ std::uint64_t DosDisk::fileLength(std::string_view dosPath) const {
 
 std::string DosDisk::readFile(std::string_view dosPath) const {
     const char* operation = "open for reading";
-    Fd in{openExisting(drives_, dosPath, operation)};
+    Fd in{openExisting(*cache_, drives_, dosPath, operation)};
     return readWhole(in.fd, "read", dosPath);
 }
 
@@ -110,9 +112,9 @@ void DosDisk::noteWritten(std::string_view dosPath) { written_->insert(absoluteD
 
 void DosDisk::writeFile(std::string_view dosPath, std::string_view bytes) {
     const char* operation = "open for writing";
-    OwnChanges changes;
-    if (bytes.empty()) Fd{emptyFile(writableTarget(drives_, dosPath, operation), operation, dosPath)};
-    else if (auto file = wholeFileFor(drives_, dosPath, bytes, operation))
+    DiskCache::Change changes(*cache_);
+    if (bytes.empty()) Fd{emptyFile(writableTarget(*cache_, drives_, dosPath, operation), operation, dosPath)};
+    else if (auto file = wholeFileFor(*cache_, drives_, dosPath, bytes, operation))
         writeWholeFiles({std::move(*file)}, Durability::synced);
     changes.made();
     noteWritten(dosPath);
@@ -122,10 +124,10 @@ void DosDisk::writeFilesTogether(const std::vector<FileBytes>& files) {
     const char* operation = "open for writing";
     // Every file is checked before anything is written, so a read-only one
     // refuses the whole set.
-    OwnChanges changes;
+    DiskCache::Change changes(*cache_);
     std::vector<WholeFile> changed;
     for (const FileBytes& f : files)
-        if (auto file = wholeFileFor(drives_, f.dosPath, f.bytes, operation)) changed.push_back(std::move(*file));
+        if (auto file = wholeFileFor(*cache_, drives_, f.dosPath, f.bytes, operation)) changed.push_back(std::move(*file));
     writeWholeFiles(changed, Durability::cached);
     changes.made();
     for (const FileBytes& f : files) noteWritten(f.dosPath);
@@ -133,8 +135,8 @@ void DosDisk::writeFilesTogether(const std::vector<FileBytes>& files) {
 
 void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) {
     const char* operation = "open for appending";
-    OwnChanges changes;
-    Resolved r = writableTarget(drives_, dosPath, operation);
+    DiskCache::Change changes(*cache_);
+    Resolved r = writableTarget(*cache_, drives_, dosPath, operation);
     if (!r.exists) {
         if (bytes.empty()) Fd{createEmpty(r, operation, dosPath)};
         else writeNewFile(r, dosPath, std::string(bytes));
@@ -142,10 +144,10 @@ void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) {
         noteWritten(dosPath);
         return;
     }
-    Fd out{openFileOnDrives(drives_, r.host(), O_WRONLY | O_APPEND)};
+    Fd out{openFileOnDrives(*cache_, drives_, r.host(), O_WRONLY | O_APPEND)};
     if (out.fd < 0) failDosErrno(errno, operation, dosPath, false);
     struct stat st {};
-    if (::fstat(out.fd, &st) != 0) failDosErrno(errno, operation, dosPath, false);
+    if (hostStat(out.fd, st) != 0) failDosErrno(errno, operation, dosPath, false);
     try {
         writeAll(out.fd, bytes, "write", dosPath);
     } catch (...) {
@@ -160,8 +162,8 @@ void DosDisk::openForAppend(std::string_view dosPath) { appendFile(dosPath, "");
 
 OpenFile DosDisk::openForOutput(std::string_view dosPath, bool keepWhatIsThere) {
     const char* operation = keepWhatIsThere ? "open for appending" : "open for writing";
-    OwnChanges changes;
-    Resolved r = writableTarget(drives_, dosPath, operation);
+    DiskCache::Change changes(*cache_);
+    Resolved r = writableTarget(*cache_, drives_, dosPath, operation);
     int fd = -1;
     if (!r.exists) {
         fd = createEmpty(r, operation, dosPath);
@@ -172,10 +174,10 @@ OpenFile DosDisk::openForOutput(std::string_view dosPath, bool keepWhatIsThere) 
         // (its guard for files replaced by truncation), a disk write for
         // every command.
         if (!keepWhatIsThere) Fd{emptyFile(r, operation, dosPath)};
-        fd = openFileOnDrives(drives_, r.host(), O_WRONLY);
+        fd = openFileOnDrives(*cache_, drives_, r.host(), O_WRONLY);
         if (fd < 0) failDosErrno(errno, operation, dosPath, false);
     }
-    OpenFile file(fd, nullptr, std::string(dosPath), r.parentHost());
+    OpenFile file(fd, nullptr, std::string(dosPath), r.parentHost(), cache_);
     file.length_ = r.exists && keepWhatIsThere ? file.hostLength() : 0;
     changes.made();
     noteWritten(dosPath);
@@ -184,8 +186,8 @@ OpenFile DosDisk::openForOutput(std::string_view dosPath, bool keepWhatIsThere) 
 
 void DosDisk::writeAt(std::string_view dosPath, std::uint64_t offset, std::string_view bytes) {
     const char* operation = "open for writing";
-    OwnChanges changes;
-    Resolved r = writableTarget(drives_, dosPath, operation);
+    DiskCache::Change changes(*cache_);
+    Resolved r = writableTarget(*cache_, drives_, dosPath, operation);
     if (!r.exists) {
         // A first write that fails leaves no file, not an empty or short one.
         writeNewFile(r, dosPath, std::string(offset, '\0') + std::string(bytes));
@@ -193,14 +195,14 @@ void DosDisk::writeAt(std::string_view dosPath, std::uint64_t offset, std::strin
         noteWritten(dosPath);
         return;
     }
-    Fd out{openFileOnDrives(drives_, r.host(), O_WRONLY)};
+    Fd out{openFileOnDrives(*cache_, drives_, r.host(), O_WRONLY)};
     if (out.fd < 0) failDosErrno(errno, operation, dosPath, false);
     writeAllAt(out.fd, bytes, offset, "write", dosPath);
     noteWritten(dosPath);
 }
 
 std::string DosDisk::readAt(std::string_view dosPath, std::uint64_t offset, std::size_t length) const {
-    Fd in{openExisting(drives_, dosPath, "open for reading")};
+    Fd in{openExisting(*cache_, drives_, dosPath, "open for reading")};
     return readAllAt(in.fd, offset, length, dosPath);
 }
 
@@ -209,17 +211,17 @@ void DosDisk::deleteFile(std::string_view dosPath) {
     // Its name in the list of files written, before anything is looked at
     // for the deletion itself.
     const std::string absolute = absoluteDosPath(dosPath);
-    Resolved r = resolveDosPath(drives_, dosPath, operation);
+    Resolved r = resolveDosPath(*cache_, drives_, dosPath, operation);
     if (!r.exists) failDos(dosmsg::fileNotFound, operation, dosPath);
     if (r.isDirectory) failDos(dosmsg::accessError, operation, dosPath);
     requireOnDrives(drives_, r, operation, dosPath, true);
-    noteOwnChange(r.parentHost());
-    OwnChanges changes;
-    expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::remove);
+    DiskCache::Change changes(*cache_);
+    cache_->noteOwnChange(r.parentHost());
+    cache_->expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::remove);
     std::string host = r.host();
-    requireWritable(host, operation, dosPath);  // DOS refuses to delete a read-only file
-    requireWritableFolder(r.parentHost(), operation, dosPath);
-    if (unlinkOnDrives(drives_, host) != 0) failDosErrno(errno, operation, dosPath, true);
+    requireWritable(*cache_, host, operation, dosPath);  // DOS refuses to delete a read-only file
+    requireWritableFolder(*cache_, r.parentHost(), operation, dosPath);
+    if (unlinkOnDrives(*cache_, drives_, host) != 0) failDosErrno(errno, operation, dosPath, true);
     changes.made();
     written_->erase(absolute);
 }
@@ -238,8 +240,8 @@ void DosDisk::writeRecord(std::string_view dosPath, std::uint64_t n, std::string
 
 void DosDisk::removeStrayTemporaries(std::string_view dosFolder) {
     try {
-        const Resolved r = resolveDosPath(drives_, dosFolder, "find");
-        if (r.exists && r.isDirectory) removeStrayTemporariesIn(drives_, r.host());
+        const Resolved r = resolveDosPath(*cache_, drives_, dosFolder, "find");
+        if (r.exists && r.isDirectory) removeStrayTemporariesIn(*cache_, drives_, r.host());
     } catch (const DosError&) {
         // Nothing to tidy where nothing can be found.
     }
@@ -247,23 +249,19 @@ void DosDisk::removeStrayTemporaries(std::string_view dosFolder) {
 
 bool DosDisk::holdLock(std::string_view dosPath) {
     // The lock held, and the host file it is on.
-    static struct {
-        int fd = -1;
-        dev_t device = 0;
-        ino_t inode = 0;
-    } held;
+    DiskCache::HeldLock& held = cache_->heldLock();
     const char* operation = "open";
-    Resolved r = resolveDosPath(drives_, dosPath, operation);
+    Resolved r = resolveDosPath(*cache_, drives_, dosPath, operation);
     if (!r.exists) failDos(dosmsg::fileNotFound, operation, dosPath);
     struct stat st {};
     // The file locked already (each step of a pass asks): a look suffices.
     const std::string host = r.host();
-    const HostAt at = hostAt(host);
-    if (held.fd >= 0 && ::fstatat(at.fd, at.name, &st, 0) == 0 && held.device == st.st_dev &&
+    const HostAt at = cache_->hostAt(host);
+    if (held.fd >= 0 && hostStatAt(at.fd, at.name, st, 0) == 0 && held.device == st.st_dev &&
         held.inode == st.st_ino)
         return true;
-    Fd file{openFileOnDrives(drives_, host, O_RDONLY)};
-    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) failDosErrno(errno, operation, dosPath, true);
+    Fd file{openFileOnDrives(*cache_, drives_, host, O_RDONLY)};
+    if (file.fd < 0 || hostStat(file.fd, st) != 0) failDosErrno(errno, operation, dosPath, true);
     if (held.fd >= 0 && held.device == st.st_dev && held.inode == st.st_ino) return true;
     while (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) return false;
@@ -277,7 +275,7 @@ bool DosDisk::holdLock(std::string_view dosPath) {
 
 OpenFile DosDisk::openFile(std::string_view dosPath) {
     const char* operation = "open";
-    Resolved r = resolveDosPath(drives_, dosPath, operation);
+    Resolved r = resolveDosPath(*cache_, drives_, dosPath, operation);
     if (!r.exists) failDos(dosmsg::fileNotFound, operation, dosPath);
     if (r.isDirectory) failDos(dosmsg::accessError, operation, dosPath);
     const std::string host = r.host();
@@ -286,27 +284,32 @@ OpenFile DosDisk::openFile(std::string_view dosPath) {
     // (which refuses the open for writing, so the file is opened for
     // reading only).
     const char* refusal = staysOnDrives(drives_, r) ? nullptr : dosmsg::accessDenied;
-    int fd = refusal ? -1 : openFileOnDrives(drives_, host, O_RDWR);
+    int fd = refusal ? -1 : openFileOnDrives(*cache_, drives_, host, O_RDWR);
     if (fd < 0 && !refusal) {
         if (errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY && errno != EXDEV)
             failDosErrno(errno, operation, dosPath, true);
         refusal = dosMessageForErrno(errno);
     }
     // By path: the open above may have let go of the folder descriptors.
-    if (fd < 0) fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fd = hostOpenAt(AT_FDCWD, host.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) failDosErrno(errno, operation, dosPath, true);
-    OpenFile file(fd, refusal, std::string(dosPath), r.parentHost());
+    OpenFile file(fd, refusal, std::string(dosPath), r.parentHost(), cache_);
     file.written_ = written_;
     file.absoluteDos_ = absoluteDosPath(dosPath);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) failDosErrno(errno, operation, dosPath, true);
+    if (hostStat(fd, st) != 0) failDosErrno(errno, operation, dosPath, true);
     if (!(st.st_mode & S_IWUSR) && refusal != dosmsg::accessDenied) file.writeRefusal_ = dosmsg::permissionDenied;
     file.length_ = static_cast<std::uint64_t>(st.st_size);
     return file;
 }
 
-OpenFile::OpenFile(int fd, const char* writeRefusal, std::string dosPath, std::string hostFolder)
-    : fd_(fd), writeRefusal_(writeRefusal), dosPath_(std::move(dosPath)), hostFolder_(std::move(hostFolder)) {}
+OpenFile::OpenFile(int fd, const char* writeRefusal, std::string dosPath, std::string hostFolder,
+                   std::shared_ptr<DiskCache> cache)
+    : fd_(fd),
+      writeRefusal_(writeRefusal),
+      dosPath_(std::move(dosPath)),
+      hostFolder_(std::move(hostFolder)),
+      cache_(std::move(cache)) {}
 
 OpenFile::OpenFile(OpenFile&& other) noexcept
     : fd_(other.fd_),
@@ -314,6 +317,7 @@ OpenFile::OpenFile(OpenFile&& other) noexcept
       writeRefusal_(other.writeRefusal_),
       dosPath_(std::move(other.dosPath_)),
       hostFolder_(std::move(other.hostFolder_)),
+      cache_(std::move(other.cache_)),
       written_(std::move(other.written_)),
       absoluteDos_(std::move(other.absoluteDos_)) {
     other.fd_ = -1;
@@ -321,7 +325,7 @@ OpenFile::OpenFile(OpenFile&& other) noexcept
 
 void OpenFile::beforeWrite(const char* operation) {
     if (writeRefusal_) failDos(writeRefusal_, operation, dosPath_);
-    noteOwnChange(hostFolder_);
+    cache_->noteOwnChange(hostFolder_);
     if (written_) written_->insert(absoluteDos_);
 }
 
@@ -333,7 +337,7 @@ std::uint64_t OpenFile::length() const { return length_; }
 
 std::uint64_t OpenFile::hostLength() const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) failDosErrno(errno, "find", dosPath_, false);
+    if (hostStat(fd_, st) != 0) failDosErrno(errno, "find", dosPath_, false);
     return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -359,4 +363,13 @@ void OpenFile::append(std::string_view bytes) {
         throw;
     }
     length_ = end + bytes.size();
+}
+
+std::vector<DosEntry> DosDisk::listDosEntries(
+    std::string_view dosFolder, const std::function<bool(std::string_view dosName, HostKind kind)>& wanted) const {
+    return cache_->listDosEntries(hostPath(dosFolder), wanted);
+}
+
+const FolderTable& DosDisk::folderTable(std::string_view dosFolder) const {
+    return cache_->folderTable(hostPath(dosFolder));
 }

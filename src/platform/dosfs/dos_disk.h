@@ -3,18 +3,21 @@
 // ".\Z-Z.BAT", "\TVX.CNF", "C:\UTIL\TVX.CNF"), resolves it case-blind through
 // the DOS names of the host entries, and throws DosError on failure.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/dosfs/disk_cache.h"
 #include "platform/dosfs/dos_drives.h"
 
 class DosDisk {
 public:
     DosDisk() = default;
-    explicit DosDisk(DosDrives drives) : drives_(std::move(drives)) {}
+    explicit DosDisk(DosDrives drives, DiskCacheLimits limits = {})
+        : drives_(std::move(drives)), cache_(std::make_shared<DiskCache>(limits)) {}
     const DosDrives& drives() const { return drives_; }
     char currentDrive() const { return drives_.currentDrive; }
     // The DOS current directory of the current drive: "\" or "\GAMES\UTIL".
@@ -108,6 +111,20 @@ public:
     // hook reads and then appends to).
     class OpenFile openFile(std::string_view dosPath);
 
+    // What the disk keeps of the host tree (shared by copies of the disk),
+    // and its limits.
+    DiskCache& cache() const { return *cache_; }
+    void setCacheLimits(DiskCacheLimits limits) { cache_->setLimits(limits); }
+    // A disk step of this disk, open while the value lives (see DiskCache).
+    DiskStep step() const { return DiskStep(*cache_); }
+
+    // The entries of a DOS folder that DOS sees, in order of DOS name (with
+    // wanted given, only those it accepts), and the folder's whole table.
+    std::vector<DosEntry> listDosEntries(
+        std::string_view dosFolder,
+        const std::function<bool(std::string_view dosName, HostKind kind)>& wanted = {}) const;
+    const FolderTable& folderTable(std::string_view dosFolder) const;
+
     // Every file the program wrote through this disk (created, replaced,
     // appended to, even with the bytes it already held) and has not deleted
     // since, by its absolute DOS path: what the run leaves behind, kept here
@@ -118,6 +135,7 @@ public:
 private:
     void noteWritten(std::string_view dosPath);
     DosDrives drives_;
+    std::shared_ptr<DiskCache> cache_ = std::make_shared<DiskCache>();
     std::shared_ptr<WrittenFiles> written_ = std::make_shared<WrittenFiles>();
 };
 
@@ -142,7 +160,8 @@ public:
 
 private:
     friend class DosDisk;
-    OpenFile(int fd, const char* writeRefusal, std::string dosPath, std::string hostFolder);
+    OpenFile(int fd, const char* writeRefusal, std::string dosPath, std::string hostFolder,
+             std::shared_ptr<DiskCache> cache);
     void beforeWrite(const char* operation);
     std::uint64_t hostLength() const;
     int fd_ = -1;
@@ -150,6 +169,7 @@ private:
     const char* writeRefusal_ = nullptr;  // the DOS message a write would meet
     std::string dosPath_;
     std::string hostFolder_;  // the folder holding the file
+    std::shared_ptr<DiskCache> cache_;
     // Where a first write through it is noted (DosDisk::filesWritten).
     std::shared_ptr<DosDisk::WrittenFiles> written_;
     std::string absoluteDos_;

@@ -5,13 +5,17 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <optional>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "platform/dosfs/ascii_case.h"
 #include "platform/dosfs/dos_error.h"
+#include "platform/dosfs/disk_cache.h"
 #include "platform/dosfs/dos_folder_tables.h"
 #include "platform/dosfs/dos_names.h"
+#include "platform/dosfs/host_primitives.h"
 
 namespace {
 
@@ -21,9 +25,9 @@ bool isSeparator(char c) { return c == '\\' || c == '/'; }
 bool creatableName(std::string_view component) { return creatableDosName(dosComparable(component)); }
 
 // The DOS name of a host entry, for showing a path.
-std::string dosNameOf(const std::string& folder, const std::string& hostName) {
+std::string dosNameOf(DiskCache& cache, const std::string& folder, const std::string& hostName) {
     try {
-        const FolderTable& table = folderTable(folder);
+        const FolderTable& table = cache.folderTable(folder);
         if (const std::size_t at = table.findHost(hostName); at != FolderTable::npos) return std::string(table.dosName(at));
     } catch (const DosError&) {
     }
@@ -46,7 +50,7 @@ Followed follow(const std::string& folder, const FolderEntry& e) {
     }
     struct stat st {};
     std::string path = folder + (folder.back() == '/' ? "" : "/") + e.hostName;
-    if (::stat(path.c_str(), &st) != 0) return {};
+    if (hostStatAt(AT_FDCWD, path.c_str(), st, 0) != 0) return {};
     if (S_ISDIR(st.st_mode)) return {true, true};
     return {S_ISREG(st.st_mode), false};
 }
@@ -90,8 +94,9 @@ struct Progress {
 
 class Resolver {
 public:
-    Resolver(const DosDrives& drives, std::string_view dosPath, const char* operation, bool lenient)
-        : drives_(drives), dosPath_(dosPath), operation_(operation), lenient_(lenient) {}
+    Resolver(DiskCache& cache, const DosDrives& drives, std::string_view dosPath, const char* operation,
+             bool lenient)
+        : cache_(cache), drives_(drives), dosPath_(dosPath), operation_(operation), lenient_(lenient) {}
 
     // Resolves a DOS path; the folders on the way must exist. With lenient set,
     // missing folders are taken as named (for showing a path) instead of
@@ -105,7 +110,7 @@ public:
         const std::string_view folderPart = dosPath_.substr(0, cut);
         const std::string_view name = dosPath_.substr(cut);
         Memo& m = memo();
-        const bool memoUsable = cut != 0 && m.current(drives_, lenient_);
+        const bool memoUsable = cut != 0 && m.current(cache_, drives_, lenient_);
         if (name.empty()) {
             // "GAMES\" names the folder itself: a folder part found before
             // gives it when it ended in a folder.
@@ -152,13 +157,13 @@ private:
 
         // True when the entries hold for this step and this way of
         // resolving; otherwise they are dropped and kept anew from now on.
-        bool current(const DosDrives& drivesNow, bool lenientNow) {
-            const std::uint64_t stepNow = diskStepNow();
+        bool current(DiskCache& cache, const DosDrives& drivesNow, bool lenientNow) {
+            const std::uint64_t stepNow = cache.stepNow();
             if (stepNow == 0) return false;
-            if (step != stepNow || tables != folderTablesVersion() || drives != &drivesNow || lenient != lenientNow ||
+            if (step != stepNow || tables != cache.tablesVersion() || drives != &drivesNow || lenient != lenientNow ||
                 currentDrive != drivesNow.currentDrive || currentHostDir != drivesNow.currentHostDir) {
                 step = stepNow;
-                tables = folderTablesVersion();
+                tables = cache.tablesVersion();
                 drives = &drivesNow;
                 lenient = lenientNow;
                 currentDrive = drivesNow.currentDrive;
@@ -187,9 +192,11 @@ private:
             used = std::min(used + 1, size);
         }
     };
-    static Memo& memo() {
-        static Memo kept;
-        return kept;
+    // Kept by the disk's cache, made at the first resolution.
+    Memo& memo() const {
+        std::shared_ptr<void>& kept = cache_.resolverMemo();
+        if (!kept) kept = std::make_shared<Memo>();
+        return *static_cast<Memo*>(kept.get());
     }
 
     static std::string_view afterDrive(std::string_view path) {
@@ -207,6 +214,7 @@ private:
         r.dosNames.reserve(8);
         r.drive = drives_.currentDrive;
         r.drives = &drives_;
+        r.cache = &cache_;
         if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
             r.drive = upperAsciiChar(path[0]);
         const std::string_view rest = afterDrive(path);
@@ -220,7 +228,7 @@ private:
             std::string folder = r.root;
             for (const auto& name : currentComponents(drives_)) {
                 // Only a shown path needs the DOS names of the current directory.
-                r.dosNames.push_back(lenient_ ? dosNameOf(folder, name) : name);
+                r.dosNames.push_back(lenient_ ? dosNameOf(cache_, folder, name) : name);
                 r.hostNames.push_back(name);
                 folder += (folder.back() == '/' ? "" : "/") + name;
             }
@@ -261,7 +269,7 @@ private:
         Followed reached;
         if (!p.missingOnTheWay) {
             try {
-                found = findInFolder(p.folder, dosComparable(part));
+                found = cache_.findInFolder(p.folder, dosComparable(part));
             } catch (const DosError& e) {
                 // A device error is told as one, even where a missing folder
                 // would be taken as named: it is no missing folder.
@@ -293,6 +301,7 @@ private:
         p.missingOnTheWay = true;
     }
 
+    DiskCache& cache_;
     const DosDrives& drives_;
     std::string_view dosPath_;
     const char* operation_;
@@ -301,8 +310,9 @@ private:
 
 }  // namespace
 
-Resolved resolveDosPath(const DosDrives& drives, std::string_view dosPath, const char* operation, bool lenient) {
-    return Resolver(drives, dosPath, operation, lenient).resolve();
+Resolved resolveDosPath(DiskCache& cache, const DosDrives& drives, std::string_view dosPath,
+                        const char* operation, bool lenient) {
+    return Resolver(cache, drives, dosPath, operation, lenient).resolve();
 }
 
 bool staysOnDrives(const DosDrives& drives, const Resolved& r, bool linkItself) {

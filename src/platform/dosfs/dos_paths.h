@@ -8,6 +8,8 @@
 
 #include "platform/dosfs/dos_drives.h"
 
+class DiskCache;
+
 struct Resolved {
     char drive = 'C';
     std::string root;                    // host folder of the drive's root
@@ -17,6 +19,7 @@ struct Resolved {
     bool isDirectory = true;
     bool viaLink = false;                // a host link is on the way (or is the entry)
     const DosDrives* drives = nullptr;   // the drives it was resolved on
+    DiskCache* cache = nullptr;          // the cache of the disk it was resolved on
 
     std::string host() const { return hostOfFirst(hostNames.size()); }
     std::string parentHost() const { return hostOfFirst(hostNames.empty() ? 0 : hostNames.size() - 1); }
@@ -42,8 +45,8 @@ struct Resolved {
 // the path and the operation. With lenient set, missing folders are taken as
 // named (for showing a path) instead of failing, and the DOS names of the
 // current directory are looked up.
-Resolved resolveDosPath(const DosDrives& drives, std::string_view dosPath, const char* operation,
-                        bool lenient = false);
+Resolved resolveDosPath(DiskCache& cache, const DosDrives& drives, std::string_view dosPath,
+                        const char* operation, bool lenient = false);
 
 // True when what a resolved path reaches on the host lies on a mapped drive.
 // Host names come from folder listings and ".." stops at a drive's root, so

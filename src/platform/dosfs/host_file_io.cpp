@@ -9,7 +9,8 @@
 
 #include "platform/dosfs/confined_opens.h"
 #include "platform/dosfs/dos_error.h"
-#include "platform/dosfs/dos_folder_tables.h"
+#include "platform/dosfs/disk_cache.h"
+#include "platform/dosfs/host_primitives.h"
 
 void writeAll(int fd, std::string_view bytes, const char* operation, std::string_view path) {
     while (!bytes.empty()) {
@@ -48,27 +49,28 @@ Fd::~Fd() {
     if (fd >= 0) ::close(fd);
 }
 
-void requireWritable(const std::string& host, const char* operation, std::string_view path) {
+void requireWritable(DiskCache& cache, const std::string& host, const char* operation, std::string_view path) {
     struct stat st {};
-    const HostAt at = hostAt(host);
-    if (::fstatat(at.fd, at.name, &st, 0) != 0) failDosErrno(errno, operation, path, false);
+    const HostAt at = cache.hostAt(host);
+    if (hostStatAt(at.fd, at.name, st, 0) != 0) failDosErrno(errno, operation, path, false);
     if (S_ISDIR(st.st_mode)) {
-        requireWritableFolder(host, operation, path);
+        requireWritableFolder(cache, host, operation, path);
         return;
     }
     if (!(st.st_mode & S_IWUSR)) failDos(dosmsg::permissionDenied, operation, path);
     if (::faccessat(at.fd, at.name, W_OK, 0) != 0) failDosErrno(errno, operation, path, false);
 }
 
-void requireWritableFolder(const std::string& hostFolder, const char* operation, std::string_view path) {
-    const FolderLook look = lookAtFolder(hostFolder);
+void requireWritableFolder(DiskCache& cache, const std::string& hostFolder, const char* operation,
+                           std::string_view path) {
+    const FolderLook look = cache.lookAtFolder(hostFolder);
     if (look.error) failDosErrno(look.error, operation, path, false);
     if (!(look.mode & S_IWUSR)) failDos(dosmsg::permissionDenied, operation, path);
-    if (const int error = folderWriteAccess(hostFolder)) failDosErrno(error, operation, path, false);
+    if (const int error = cache.folderWriteAccess(hostFolder)) failDosErrno(error, operation, path, false);
 }
 
-Resolved writableTarget(const DosDrives& drives, std::string_view path, const char* operation) {
-    Resolved r = resolveDosPath(drives, path, operation);
+Resolved writableTarget(DiskCache& cache, const DosDrives& drives, std::string_view path, const char* operation) {
+    Resolved r = resolveDosPath(cache, drives, path, operation);
     requireWritableTarget(drives, r, path, operation);
     return r;
 }
@@ -76,14 +78,15 @@ Resolved writableTarget(const DosDrives& drives, std::string_view path, const ch
 void requireWritableTarget(const DosDrives& drives, const Resolved& r, std::string_view path, const char* operation) {
     if (r.exists && r.isDirectory) failDos(dosmsg::accessError, operation, path);
     requireOnDrives(drives, r, operation, path);
-    noteOwnChange(r.parentHost());
-    if (!r.exists) expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::add);
-    if (r.exists) requireWritable(r.host(), operation, path);
-    else requireWritableFolder(r.parentHost(), operation, path);
+    DiskCache& cache = *r.cache;
+    cache.noteOwnChange(r.parentHost());
+    if (!r.exists) cache.expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::add);
+    if (r.exists) requireWritable(cache, r.host(), operation, path);
+    else requireWritableFolder(cache, r.parentHost(), operation, path);
 }
 
 int createEmpty(const Resolved& r, const char* operation, std::string_view path) {
-    const int fd = createOnDrives(*r.drives, r.host(), O_WRONLY, 0666);
+    const int fd = createOnDrives(*r.cache, *r.drives, r.host(), O_WRONLY, 0666);
     if (fd < 0) failDosErrno(errno, operation, path, false);
     return fd;
 }
@@ -100,13 +103,13 @@ std::string readWhole(int fd, const char* operation, std::string_view path) {
     }
 }
 
-int openExisting(const DosDrives& drives, std::string_view path, const char* operation) {
-    Resolved r = resolveDosPath(drives, path, operation);
+int openExisting(DiskCache& cache, const DosDrives& drives, std::string_view path, const char* operation) {
+    Resolved r = resolveDosPath(cache, drives, path, operation);
     if (!r.exists) failDos(dosmsg::fileNotFound, operation, path);
     if (r.isDirectory) failDos(dosmsg::accessError, operation, path);
     const std::string host = r.host();
-    const HostAt at = hostAt(host);
-    int fd = ::openat(at.fd, at.name, O_RDONLY | O_CLOEXEC);
+    const HostAt at = cache.hostAt(host);
+    int fd = hostOpenAt(at.fd, at.name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) failDosErrno(errno, operation, path, true);
     return fd;
 }
@@ -121,55 +124,57 @@ namespace {
 // Whether a file the program may write holds exactly these bytes: opened for
 // writing, so that the host's refusal is the check DOS makes (after the
 // owner's write bit, which a superuser is refused by too).
-bool writableFileHolds(const std::string& host, std::string_view bytes, const char* operation, std::string_view path) {
-    const HostAt at = hostAt(host);
-    Fd file{::openat(at.fd, at.name, O_RDWR | O_CLOEXEC)};
+bool writableFileHolds(DiskCache& cache, const std::string& host, std::string_view bytes, const char* operation,
+                       std::string_view path) {
+    const HostAt at = cache.hostAt(host);
+    Fd file{hostOpenAt(at.fd, at.name, O_RDWR | O_CLOEXEC)};
     const int openError = errno;
     struct stat st {};
     if (file.fd < 0) {
-        if (::fstatat(at.fd, at.name, &st, 0) == 0 && !(st.st_mode & S_IWUSR))
+        if (hostStatAt(at.fd, at.name, st, 0) == 0 && !(st.st_mode & S_IWUSR))
             failDos(dosmsg::permissionDenied, operation, path);
         failDosErrno(openError, operation, path, false);
     }
-    if (::fstat(file.fd, &st) != 0) failDosErrno(errno, operation, path, false);
+    if (hostStat(file.fd, st) != 0) failDosErrno(errno, operation, path, false);
     if (!(st.st_mode & S_IWUSR)) failDos(dosmsg::permissionDenied, operation, path);
     return static_cast<std::uint64_t>(st.st_size) == bytes.size() && descriptorHolds(file.fd, bytes);
 }
 
 }  // namespace
 
-std::optional<WholeFile> wholeFileFor(const DosDrives& drives, std::string_view path, std::string_view bytes,
-                                      const char* operation) {
-    Resolved r = resolveDosPath(drives, path, operation);
+std::optional<WholeFile> wholeFileFor(DiskCache& cache, const DosDrives& drives, std::string_view path,
+                                      std::string_view bytes, const char* operation) {
+    Resolved r = resolveDosPath(cache, drives, path, operation);
     if (r.exists && !r.isDirectory && !r.viaLink) {
         // The common case, a plain file in place: its checks and the look at
         // its bytes through one open.
         const std::string host = r.host();
-        noteOwnChange(r.parentHost());
-        if (writableFileHolds(host, bytes, operation, path)) return std::nullopt;
-        requireWritableFolder(r.parentHost(), operation, path);
-        std::vector<std::string> strays = keptHostNames(r.parentHost(), isStrayTemporaryName);
-        expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::replace);
-        return WholeFile{host, std::string(path), true, true, std::string(bytes), &drives, std::move(strays)};
+        cache.noteOwnChange(r.parentHost());
+        if (writableFileHolds(cache, host, bytes, operation, path)) return std::nullopt;
+        requireWritableFolder(cache, r.parentHost(), operation, path);
+        std::vector<std::string> strays = cache.keptHostNames(r.parentHost(), isStrayTemporaryName);
+        cache.expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::replace);
+        return WholeFile{host, std::string(path), true, true, std::string(bytes), &drives, &cache, std::move(strays)};
     }
-    std::vector<std::string> strays = keptHostNames(r.parentHost(), isStrayTemporaryName);
+    std::vector<std::string> strays = cache.keptHostNames(r.parentHost(), isStrayTemporaryName);
     requireWritableTarget(drives, r, path, operation);
-    WholeFile file{r.host(), std::string(path), r.exists, false, {}, &drives, std::move(strays)};
+    WholeFile file{r.host(), std::string(path), r.exists, false, {}, &drives, &cache, std::move(strays)};
     if (r.exists) {
-        if (hostFileHolds(file.host, bytes)) return std::nullopt;
+        if (hostFileHolds(cache, file.host, bytes)) return std::nullopt;
         file.differs = true;
         // Through a link, the file it reaches is replaced, in its own folder.
         if (r.viaLink) {
             struct stat st {};
-            if (::lstat(file.host.c_str(), &st) != 0) failDosErrno(errno, operation, path, false);
+            if (hostStatAt(AT_FDCWD, file.host.c_str(), st, AT_SYMLINK_NOFOLLOW) != 0) failDosErrno(errno, operation, path, false);
             if (S_ISLNK(st.st_mode)) {
                 char real[PATH_MAX];
                 if (!realpath(file.host.c_str(), real)) failDosErrno(errno, operation, path, false);
                 file.host = real;
             }
         }
-        requireWritableFolder(folderOf(file.host), operation, path);
-        expectOwnChange(folderOf(file.host), file.host.substr(file.host.rfind('/') + 1), OwnEdit::replace);
+        requireWritableFolder(cache, folderOf(file.host), operation, path);
+        cache.noteOwnChange(folderOf(file.host));
+        cache.expectOwnChange(folderOf(file.host), file.host.substr(file.host.rfind('/') + 1), OwnEdit::replace);
     }
     file.bytes = bytes;
     return file;
@@ -177,11 +182,11 @@ std::optional<WholeFile> wholeFileFor(const DosDrives& drives, std::string_view 
 
 int emptyFile(const Resolved& r, const char* operation, std::string_view path) {
     if (!r.exists) return createEmpty(r, operation, path);
-    const int fd = openFileOnDrives(*r.drives, r.host(), O_WRONLY);
+    const int fd = openFileOnDrives(*r.cache, *r.drives, r.host(), O_WRONLY);
     if (fd < 0) failDosErrno(errno, operation, path, false);
     Fd out{fd};
     struct stat st {};
-    if (::fstat(fd, &st) != 0) failDosErrno(errno, operation, path, false);
+    if (hostStat(fd, st) != 0) failDosErrno(errno, operation, path, false);
     // An empty file is left as it is, its time too.
     if (st.st_size != 0 && ::ftruncate(fd, 0) != 0) failDosErrno(errno, operation, path, false);
     out.fd = -1;
@@ -189,7 +194,7 @@ int emptyFile(const Resolved& r, const char* operation, std::string_view path) {
 }
 
 void writeNewFile(const Resolved& r, std::string_view path, std::string bytes) {
-    writeWholeFiles({WholeFile{r.host(), std::string(path), false, false, std::move(bytes), r.drives,
-                               keptHostNames(r.parentHost(), isStrayTemporaryName)}},
+    writeWholeFiles({WholeFile{r.host(), std::string(path), false, false, std::move(bytes), r.drives, r.cache,
+                               r.cache->keptHostNames(r.parentHost(), isStrayTemporaryName)}},
                     Durability::cached);
 }

@@ -11,6 +11,8 @@
 #include "platform/dosfs/dos_paths.h"
 #include "platform/dosfs/whole_files.h"
 
+class DiskCache;
+
 void writeAll(int fd, std::string_view bytes, const char* operation, std::string_view path);
 void writeAllAt(int fd, std::string_view bytes, std::uint64_t offset, const char* operation, std::string_view path);
 // Up to length bytes at an offset (fewer at the end of the file).
@@ -28,12 +30,12 @@ struct Fd {
 
 // Refuses a file (or folder) that DOS would see as read-only. The owner's
 // write bit is checked itself, so that a superuser is refused like anyone.
-void requireWritable(const std::string& host, const char* operation, std::string_view path);
+void requireWritable(DiskCache& cache, const std::string& host, const char* operation, std::string_view path);
 // The same for a folder, from what its table's last look in this disk step
 // found where there was one.
-void requireWritableFolder(const std::string& hostFolder, const char* operation, std::string_view path);
+void requireWritableFolder(DiskCache& cache, const std::string& hostFolder, const char* operation, std::string_view path);
 // The existing regular file to write, or an error when it is a folder.
-Resolved writableTarget(const DosDrives& drives, std::string_view path, const char* operation);
+Resolved writableTarget(DiskCache& cache, const DosDrives& drives, std::string_view path, const char* operation);
 // writableTarget's checks on a path already resolved.
 void requireWritableTarget(const DosDrives& drives, const Resolved& r, std::string_view path, const char* operation);
 // A new empty file, created only when nothing (not even a hidden entry or a
@@ -42,14 +44,14 @@ void requireWritableTarget(const DosDrives& drives, const Resolved& r, std::stri
 int createEmpty(const Resolved& r, const char* operation, std::string_view path);
 std::string readWhole(int fd, const char* operation, std::string_view path);
 // Opens an existing file for reading; a missing one is "File not found".
-int openExisting(const DosDrives& drives, std::string_view path, const char* operation);
+int openExisting(DiskCache& cache, const DosDrives& drives, std::string_view path, const char* operation);
 // The host folder of a host file.
 std::string folderOf(const std::string& hostFile);
 // The file that writing bytes over path replaces or creates, after the
 // checks DOS makes first; nothing when the file already holds exactly these
 // bytes.
-std::optional<WholeFile> wholeFileFor(const DosDrives& drives, std::string_view path, std::string_view bytes,
-                                      const char* operation);
+std::optional<WholeFile> wholeFileFor(DiskCache& cache, const DosDrives& drives, std::string_view path,
+                                      std::string_view bytes, const char* operation);
 // Empties a file in place, or creates it empty: with no bytes to write there
 // is nothing a crash could leave half done, so no temporary either. Returns
 // its descriptor, open for writing.

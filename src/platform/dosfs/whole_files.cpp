@@ -17,26 +17,12 @@
 
 #include "platform/dosfs/dos_error.h"
 #include "platform/dosfs/confined_opens.h"
-#include "platform/dosfs/dos_folder_tables.h"
+#include "platform/dosfs/disk_cache.h"
+#include "platform/dosfs/host_primitives.h"
 
 namespace {
 
 bool namedTemporariesOnly = false;
-
-// Called before each call that gives a file a name (link or rename), with
-// the number of the call in its set; what it returns, when not 0, is taken
-// as that call's error.
-int (*namingHook)(int call) = nullptr;
-int namingCalls = 0;
-
-// True, with errno set, when the hook refuses the naming call about to be made.
-bool refusedNow() {
-    if (!namingHook) return false;
-    const int error = namingHook(namingCalls++);
-    if (error == 0) return false;
-    errno = error;
-    return true;
-}
 
 // Whether this kernel lets a process link an unnamed file it opened itself
 // (linkat with AT_EMPTY_PATH): Linux does since 6.10, and asked a privilege
@@ -90,7 +76,7 @@ std::string descriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd
 // Gives an unnamed file a name; false with errno set when that fails.
 bool linkUnnamed(int fd, int toFolder, const char* toName) {
     if (directLinks != DirectLinks::refused) {
-        if (::linkat(fd, "", toFolder, toName, AT_EMPTY_PATH) == 0) {
+        if (hostLinkAt(fd, "", toFolder, toName, AT_EMPTY_PATH) == 0) {
             directLinks = DirectLinks::work;
             return true;
         }
@@ -103,7 +89,7 @@ bool linkUnnamed(int fd, int toFolder, const char* toName) {
         errno = ENOENT;
         return false;
     }
-    return ::linkat(AT_FDCWD, descriptorPath(fd).c_str(), toFolder, toName, AT_SYMLINK_FOLLOW) == 0;
+    return hostLinkAt(AT_FDCWD, descriptorPath(fd).c_str(), toFolder, toName, AT_SYMLINK_FOLLOW) == 0;
 }
 
 void writeAll(int fd, std::string_view bytes, const WholeFile& file) {
@@ -135,6 +121,7 @@ struct Staged {
 struct LockedFolder {
     std::string host;
     int fd = -1;
+    DiskCache* cache = nullptr;
 };
 
 // Takes back every step of an unfinished write: unnamed temporaries go with
@@ -148,15 +135,15 @@ struct Stage {
     ~Stage() {
         for (Staged& s : items) {
             if (s.fd >= 0) ::close(s.fd);
-            if (!s.temporary.empty()) ::unlinkat(s.folderFd, s.temporary.c_str(), 0);
-            if (s.created && !finished) ::unlinkat(s.folderFd, s.name.c_str(), 0);
+            if (!s.temporary.empty()) hostUnlinkAt(s.folderFd, s.temporary.c_str(), 0);
+            if (s.created && !finished) hostUnlinkAt(s.folderFd, s.name.c_str(), 0);
             if (!s.setAside.empty()) {
-                if (replacedAny || ::renameat(s.folderFd, s.setAside.c_str(), s.folderFd, s.name.c_str()) != 0)
-                    ::unlinkat(s.folderFd, s.setAside.c_str(), 0);
+                if (replacedAny || hostRenameAt(s.folderFd, s.setAside.c_str(), s.folderFd, s.name.c_str()) != 0)
+                    hostUnlinkAt(s.folderFd, s.setAside.c_str(), 0);
             }
         }
         for (LockedFolder& f : folders) {
-            if (!finished) forgetFolderTable(f.host);
+            if (!finished && f.cache) f.cache->forgetFolderTable(f.host);
             ::close(f.fd);  // the lock goes with it
         }
     }
@@ -164,17 +151,16 @@ struct Stage {
 
 void removeStrays(const LockedFolder& f, const std::vector<std::string>& strays) {
     bool removed = false;
-    for (const std::string& name : strays) removed = ::unlinkat(f.fd, name.c_str(), 0) == 0 || removed;
-    if (removed) forgetFolderTable(f.host);
+    for (const std::string& name : strays) removed = hostUnlinkAt(f.fd, name.c_str(), 0) == 0 || removed;
+    if (removed && f.cache) f.cache->forgetFolderTable(f.host);
 }
 
 int lockedFolder(Stage& stage, const WholeFile& file, const std::string& folder) {
     for (const LockedFolder& f : stage.folders)
         if (f.host == folder) return f.fd;
-    const int fd = file.drives ? openFolderOnDrives(*file.drives, folder)
-                               : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = openFolderOnDrives(*file.cache, *file.drives, folder);
     if (fd < 0) failErrno(errno, file);
-    stage.folders.push_back(LockedFolder{folder, fd});
+    stage.folders.push_back(LockedFolder{folder, fd, file.cache});
     while (::flock(fd, LOCK_EX) != 0)
         if (errno != EINTR) break;  // a file system without locks is written unlocked
     removeStrays(stage.folders.back(), file.strays);
@@ -193,17 +179,17 @@ std::string underHiddenName(Try attempt) {
 
 void openTemporary(Staged& s) {
     if (unnamedTemporariesWork()) {
-        s.fd = ::openat(s.folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        s.fd = hostOpenAt(s.folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (s.fd < 0 && (errno == EMFILE || errno == ENFILE)) {
-            letGoOfHeldFolders();
-            s.fd = ::openat(s.folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            s.file->cache->letGoOfHeldFolders();
+            s.fd = hostOpenAt(s.folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         }
         if (s.fd >= 0) return;
         // Refused by a file system (or a kernel) without unnamed files.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) failErrno(errno, *s.file);
     }
     s.temporary = underHiddenName([&s](const char* name) {
-        s.fd = ::openat(s.folderFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        s.fd = hostOpenAt(s.folderFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         return s.fd >= 0;
     });
     if (s.fd < 0) failErrno(errno, *s.file);
@@ -216,12 +202,12 @@ void setOwnerAndMode(const Staged& s) {
     if (!s.file->exists && s.temporary.empty()) return;
     struct stat wanted {};
     if (s.file->exists) {
-        if (::fstatat(s.folderFd, s.name.c_str(), &wanted, 0) != 0) failErrno(errno, *s.file);
+        if (hostStatAt(s.folderFd, s.name.c_str(), wanted, 0) != 0) failErrno(errno, *s.file);
     } else {
         wanted.st_mode = defaultMode();
     }
     struct stat now {};
-    if (::fstat(s.fd, &now) != 0) failErrno(errno, *s.file);
+    if (hostStat(s.fd, now) != 0) failErrno(errno, *s.file);
     if (s.file->exists && (now.st_uid != wanted.st_uid || now.st_gid != wanted.st_gid))
         if (::fchown(s.fd, wanted.st_uid, wanted.st_gid) != 0) { /* only a superuser may give files away */ }
     if ((now.st_mode & 07777) != (wanted.st_mode & 07777))
@@ -238,20 +224,20 @@ void writeTemporary(Staged& s, Durability durability) {
 // Renames within a folder unless the new name is taken (EEXIST then); on a
 // file system without RENAME_NOREPLACE, a look and a plain rename.
 bool renameWithoutReplacing(int folderFd, const char* from, const char* to) {
-    if (::renameat2(folderFd, from, folderFd, to, RENAME_NOREPLACE) == 0) return true;
+    if (hostRenameAt(folderFd, from, folderFd, to, RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     struct stat st {};
-    if (::fstatat(folderFd, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (hostStatAt(folderFd, to, st, AT_SYMLINK_NOFOLLOW) == 0) {
         errno = EEXIST;
         return false;
     }
-    return ::renameat(folderFd, from, folderFd, to) == 0;
+    return hostRenameAt(folderFd, from, folderFd, to) == 0;
 }
 
 // A named temporary of a new file takes the file's name, unless something
 // (a hidden entry, a dangling link) took the name meanwhile.
 void nameNewFromNamed(Staged& s) {
-    if (refusedNow() || !renameWithoutReplacing(s.folderFd, s.temporary.c_str(), s.name.c_str()))
+    if (namingRefusedByWatch() || !renameWithoutReplacing(s.folderFd, s.temporary.c_str(), s.name.c_str()))
         failErrno(errno, *s.file);
     s.temporary.clear();
     s.created = true;
@@ -267,12 +253,12 @@ void nameTemporary(Staged& s, Durability durability) {
         return;
     }
     if (!s.file->exists) {
-        if (!refusedNow() && linkUnnamed(s.fd, s.folderFd, s.name.c_str())) {
+        if (!namingRefusedByWatch() && linkUnnamed(s.fd, s.folderFd, s.name.c_str())) {
             s.created = true;
             return;
         }
     } else {
-        if (!refusedNow())
+        if (!namingRefusedByWatch())
             s.temporary = underHiddenName([&s](const char* name) { return linkUnnamed(s.fd, s.folderFd, name); });
         if (!s.temporary.empty()) return;
     }
@@ -287,7 +273,7 @@ void nameTemporary(Staged& s, Durability durability) {
 // Puts a replacement in place of the old file.
 void replaceOld(Staged& s) {
     if (s.temporary.empty()) return;
-    if (refusedNow() || ::renameat(s.folderFd, s.temporary.c_str(), s.folderFd, s.name.c_str()) != 0)
+    if (namingRefusedByWatch() || hostRenameAt(s.folderFd, s.temporary.c_str(), s.folderFd, s.name.c_str()) != 0)
         failErrno(errno, *s.file);
     s.temporary.clear();
 }
@@ -310,12 +296,12 @@ void useTemporaries(Temporaries way) {
     directLinks = way == Temporaries::linkedThroughProc ? DirectLinks::refused : DirectLinks::unknown;
 }
 
-bool hostFileHolds(const std::string& host, std::string_view bytes) {
+bool hostFileHolds(DiskCache& cache, const std::string& host, std::string_view bytes) {
     struct stat st {};
-    const HostAt place = hostAt(host);
-    if (::fstatat(place.fd, place.name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
+    const HostAt place = cache.hostAt(host);
+    if (hostStatAt(place.fd, place.name, st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
     if (static_cast<std::uint64_t>(st.st_size) != bytes.size()) return false;
-    const int fd = ::openat(place.fd, place.name, O_RDONLY | O_CLOEXEC);
+    const int fd = hostOpenAt(place.fd, place.name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool same = descriptorHolds(fd, bytes);
     ::close(fd);
@@ -340,7 +326,7 @@ bool descriptorHolds(int fd, std::string_view bytes) {
 void writeWholeFiles(const std::vector<WholeFile>& files, Durability durability) {
     Stage stage;
     for (const WholeFile& file : files) {
-        if (file.exists && !file.differs && hostFileHolds(file.host, file.bytes)) continue;
+        if (file.exists && !file.differs && hostFileHolds(*file.cache, file.host, file.bytes)) continue;
         Staged s;
         s.file = &file;
         s.folder = folderOf(file.host);
@@ -352,7 +338,7 @@ void writeWholeFiles(const std::vector<WholeFile>& files, Durability durability)
     for (Staged& s : stage.items) s.folderFd = lockedFolder(stage, *s.file, s.folder);
     // Every file whole (and on the disk, when synced) before any is named.
     for (Staged& s : stage.items) writeTemporary(s, durability);
-    namingCalls = 0;
+    beginNamingSet();
     // The first file is the one the others can do without: with more than
     // one, it is taken out of the way first and put in place last, so that
     // an end at any point leaves the old set, the new set, or the others
@@ -361,7 +347,7 @@ void writeWholeFiles(const std::vector<WholeFile>& files, Durability durability)
     const bool firstLast = stage.items.size() > 1;
     for (std::size_t i = firstLast ? 1 : 0; i < stage.items.size(); ++i) nameTemporary(stage.items[i], durability);
     if (firstLast && first.file->exists) {
-        if (!refusedNow()) first.setAside = underHiddenName([&first](const char* name) {
+        if (!namingRefusedByWatch()) first.setAside = underHiddenName([&first](const char* name) {
             return renameWithoutReplacing(first.folderFd, first.name.c_str(), name);
         });
         if (first.setAside.empty()) failErrno(errno, *first.file);
@@ -375,14 +361,14 @@ void writeWholeFiles(const std::vector<WholeFile>& files, Durability durability)
         // The old one is gone for good now: a failure from here on leaves the
         // others without it.
         if (!first.setAside.empty()) {
-            ::unlinkat(first.folderFd, first.setAside.c_str(), 0);
+            hostUnlinkAt(first.folderFd, first.setAside.c_str(), 0);
             first.setAside.clear();
         }
         nameTemporary(first, durability);
         if (first.file->exists && !first.temporary.empty()) {
             // Its name is free: the replacement takes it without replacing.
-            if (refusedNow() ||
-                ::renameat(first.folderFd, first.temporary.c_str(), first.folderFd, first.name.c_str()) != 0)
+            if (namingRefusedByWatch() ||
+                hostRenameAt(first.folderFd, first.temporary.c_str(), first.folderFd, first.name.c_str()) != 0)
                 failErrno(errno, *first.file);
             first.temporary.clear();
         }
@@ -390,27 +376,25 @@ void writeWholeFiles(const std::vector<WholeFile>& files, Durability durability)
     stage.finished = true;
 }
 
-void removeStrayTemporariesIn(const DosDrives& drives, const std::string& hostFolder) {
-    const int fd = openFolderOnDrives(drives, hostFolder);
+void removeStrayTemporariesIn(DiskCache& cache, const DosDrives& drives, const std::string& hostFolder) {
+    const int fd = openFolderOnDrives(cache, drives, hostFolder);
     if (fd < 0) return;
     while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
     std::vector<std::string> strays;
     struct stat st {};
-    if (folderTableKept(hostFolder)) {
-        strays = keptHostNames(hostFolder, isStrayTemporaryName);
-    } else if (::fstat(fd, &st) == 0 && st.st_size < 32768) {
+    if (cache.folderTableKept(hostFolder)) {
+        strays = cache.keptHostNames(hostFolder, isStrayTemporaryName);
+    } else if (hostStat(fd, st) == 0 && st.st_size < 32768) {
         // A folder of a usual size is read for them; a very large one (its
         // table not kept, so as not to read it) keeps them until it is next
         // written with its table at hand.
-        if (DIR* listing = ::fdopendir(::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))) {
+        if (DIR* listing = ::fdopendir(hostOpenAt(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))) {
             while (const dirent* d = ::readdir(listing))
                 if (isStrayTemporaryName(d->d_name)) strays.emplace_back(d->d_name);
             ::closedir(listing);
         }
     }
-    removeStrays(LockedFolder{hostFolder, fd}, strays);
+    removeStrays(LockedFolder{hostFolder, fd, &cache}, strays);
     ::close(fd);
 }
-
-void watchNamingCalls(int (*hook)(int call)) { namingHook = hook; }

@@ -9,6 +9,8 @@
 
 #include "platform/dosfs/dos_drives.h"
 
+class DiskCache;
+
 // Whether a replaced file is on the disk before the rename that puts it in
 // place (fsync), or only in the host's cache: for files the program can make
 // again, where one write costs less than a lost menu would.
@@ -21,9 +23,10 @@ struct WholeFile {
     bool differs = false;  // its present bytes are known to differ from these
     std::string bytes;
     // The drives the write is confined to (the folder is opened from a
-    // drive's root without leaving it at the time of the write); none for a
-    // host path the caller vouches for.
+    // drive's root without leaving it at the time of the write), and the
+    // cache of their disk.
     const DosDrives* drives = nullptr;
+    DiskCache* cache = nullptr;
     // Temporaries that a killed program left in the file's folder, as its
     // table showed them: removed under the folder's lock.
     std::vector<std::string> strays;
@@ -49,10 +52,10 @@ void writeWholeFiles(const std::vector<WholeFile>& files, Durability durability)
 
 // Removes, under the folder's lock, what a program killed in the middle of
 // a write left in the folder: temporaries of the program's own form.
-void removeStrayTemporariesIn(const DosDrives& drives, const std::string& hostFolder);
+void removeStrayTemporariesIn(DiskCache& cache, const DosDrives& drives, const std::string& hostFolder);
 
 // Whether the host file holds exactly these bytes.
-bool hostFileHolds(const std::string& host, std::string_view bytes);
+bool hostFileHolds(DiskCache& cache, const std::string& host, std::string_view bytes);
 // Whether what an open file holds from its present offset on starts with
 // these bytes; the caller has checked that the sizes match.
 bool descriptorHolds(int fd, std::string_view bytes);
@@ -60,14 +63,7 @@ bool descriptorHolds(int fd, std::string_view bytes);
 // How temporaries are made and named: unnamed ones linked directly by their
 // opener (the usual way), unnamed ones linked through /proc (as on kernels
 // that refuse the direct way), or named ones (as on a file system without
-// O_TMPFILE). For tests of each way; the program finds its own.
-// The seam between the program's look at the tree and its writes: a
-// function called, once every temporary of a set is whole, before each host
-// call that gives a file its name (a link or a rename), with the number of
-// that call in the set (from 0). What it returns, when not 0, is taken as
-// the call's errno. Another process's change at that moment, a refusal or a
-// kill there: for tests of each.
-void watchNamingCalls(int (*hook)(int call));
-
+// O_TMPFILE). For tests of each way; the program finds its own. (The watch
+// on the calls that name files is host_primitives' watchNamingCalls.)
 enum class Temporaries { linkedDirectly, linkedThroughProc, named };
 void useTemporaries(Temporaries way);

@@ -10,6 +10,7 @@
 #include "platform/dosfs/ascii_case.h"
 #include "platform/dosfs/dos_disk.h"
 #include "platform/dosfs/dos_error.h"
+#include "platform/dosfs/disk_cache.h"
 #include "platform/dosfs/dos_folder_tables.h"
 #include "platform/dosfs/dos_names.h"
 #include "platform/machine/listing_format.h"
@@ -116,9 +117,9 @@ ListingEntry listingEntry(const std::string& dosName, bool isDirectory, std::uin
     return e;
 }
 
-std::uint64_t bytesFreeOn(const std::string& hostPath) {
+std::uint64_t bytesFreeOn(const DosDisk& disk, const std::string& hostPath) {
     struct statvfs fs {};
-    const int held = heldFolder(hostPath);
+    const int held = disk.cache().heldFolder(hostPath);
     if ((held >= 0 ? ::fstatvfs(held, &fs) : ::statvfs(hostPath.c_str(), &fs)) != 0) return 0;
     return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
@@ -157,7 +158,7 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersO
         // Only the entries the pattern lets through are looked at; with /AD
         // the folder's table says which may be folders (or links to them),
         // so that no file is.
-        entries = listDosEntries(target.host, [&](std::string_view dosName, HostKind kind) {
+        entries = disk.cache().listDosEntries(target.host, [&](std::string_view dosName, HostKind kind) {
             return (!foldersOnly || kind == HostKind::folder || kind == HostKind::link) &&
                    (everything || matches(pattern, listingEntry(std::string(dosName), false, 0, 0)));
         });
@@ -171,8 +172,8 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersO
     std::vector<ListingEntry> lines;
     lines.reserve(entries.size() + 2);
     if (absolute.size() > 3) {  // not a root: the folder itself and its parent
-        lines.push_back(listingEntry(".", true, 0, lookAtFolder(target.host).modifiedTime));
-        lines.push_back(listingEntry("..", true, 0, lookAtFolder(target.parentHost).modifiedTime));
+        lines.push_back(listingEntry(".", true, 0, disk.cache().lookAtFolder(target.host).modifiedTime));
+        lines.push_back(listingEntry("..", true, 0, disk.cache().lookAtFolder(target.parentHost).modifiedTime));
     }
     for (const auto& e : entries)
         if (e.isDirectory || !foldersOnly) lines.push_back(listingEntry(e.dosName, e.isDirectory, e.size, e.modifiedTime));
@@ -186,7 +187,7 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersO
         ++shown;
     }
     if (shown == 0) return output + messageLine(fileNotFound);
-    return output + summaryLine(shown, bytesFreeOn(target.host));
+    return output + summaryLine(shown, bytesFreeOn(disk, target.host));
 }
 
 std::string volOutput(const DosDisk& disk, const std::string& arg) {

@@ -4,21 +4,34 @@
 #include <iostream>
 #include <random>
 
-#include "platform/dosfs/confined_opens.h"
-#include "platform/dosfs/dos_folder_tables.h"
+#include "platform/dosfs/disk_cache.h"
 #include "platform/machine/interpreter.h"
 
 Platform::Platform() {
     // Nothing the program read stays open while it waits for a key, for
-    // however long: a removable drive can be taken away meanwhile.
-    keyboard.setLetGoBeforeWait([] {
-        letGoOfHeldFolders();
-        letGoOfDriveRoots();
+    // however long: a removable drive can be taken away meanwhile. Nor is
+    // anything taken on trust after the wait: the user may have changed the
+    // tree meanwhile.
+    keyboard.setLetGoBeforeWait([this] {
+        endDiskStep();
+        disk.cache().letGoOfHeldFolders();
+        disk.cache().letGoOfDriveRoots();
     });
+}
+
+Platform::~Platform() { endDiskStep(); }
+
+void Platform::endDiskStep() {
+    // A disk put in the place of the one the step began on has no step.
+    if (stepOf_ && stepOf_ == &disk.cache()) stepOf_->endStep();
+    stepOf_ = nullptr;
 }
 
 std::string Platform::runCommandLine(const std::string& commandLine) {
     if (beforeCommand) beforeCommand();
+    endDiskStep();
+    disk.cache().beginStep();
+    stepOf_ = &disk.cache();
     return ::runCommandLine(disk, commandLine);
 }
 

@@ -17,9 +17,12 @@
 enum class DosShell { command, dosbox };
 
 struct Platform {
-    // Sets the keyboard to let go of held folders and drive roots at every
-    // key wait.
+    // Sets the keyboard to end the disk step and let go of held folders and
+    // drive roots at every key wait.
     Platform();
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
 
     Console console;
     Keyboard keyboard;
@@ -44,7 +47,11 @@ struct Platform {
     std::vector<std::string> notices;
 
     // Runs one command line through the command interpreter and waits for it;
-    // the text it wrote (into its redirection file, when it has one).
+    // the text it wrote (into its redirection file, when it has one). Each
+    // command line begins a disk step, which lasts until the next command
+    // line or the next key wait, whichever comes first: the program's work
+    // on what one command shows is done in one step, and a change made from
+    // outside shows from the next one on.
     std::string runCommandLine(const std::string& commandLine);
     // Sounds the bell (counted by the console).
     void beep() { console.beep(); }
@@ -55,6 +62,10 @@ struct Platform {
     // given back, where it stays after the screen has gone.
     void sayOnStderr(const std::string& line);
     std::vector<std::string> heldForStderr;
+
+private:
+    void endDiskStep();
+    DiskCache* stepOf_ = nullptr;  // the cache whose step the last command line began
 };
 
 // Default clock and random source from the host.
