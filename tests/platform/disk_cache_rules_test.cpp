@@ -42,10 +42,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One disk step of a disk, open while the value lives.
+// One disk step of a disk, open while the value lives (a value that can
+// wait in an optional for a step that may or may not be open).
 class StepOf {
 public:
-    explicit StepOf(DosDisk& /*disk*/) {}
+    explicit StepOf(DosDisk& disk) : step_(disk.step()) {}
 
 private:
     DiskStep step_;
@@ -109,7 +110,7 @@ FolderView freshView(const fs::path& folder) {
 // The DOS names the disk lists in a DOS folder.
 std::vector<std::string> listedNames(DosDisk& disk, const std::string& dosFolder) {
     std::vector<std::string> names;
-    for (const DosEntry& e : listDosEntries(disk.hostPath(dosFolder))) names.push_back(e.dosName);
+    for (const DosEntry& e : disk.listDosEntries(dosFolder)) names.push_back(e.dosName);
     return names;
 }
 
@@ -272,7 +273,8 @@ TEST(DiskCacheRules, ALargeFolderReplacedFromOutsideIsSearchedAsItIsNow) {
     if (st.st_size < 32768) GTEST_SKIP() << "this file system gives folders no size that grows with their entries";
     settle(root);
     EXPECT_EQ(disk.readFile("BIG\\OLD.TXT"), "old");
-    EXPECT_TRUE(disk.fileExists("BIG\\F7.DAT"));
+    // Listed whole, as DIR lists it: its table kept, the folder held open.
+    EXPECT_EQ(listedNames(disk, "BIG").size(), 3001u);
     fs::rename(root / "big", root / "was");
     fs::rename(root / "next", root / "big");
     settle(root);
@@ -437,9 +439,9 @@ TEST(DiskCacheRules, NestedStepsEndWithTheOutermost) {
 }
 
 // What a step remembers of the paths it resolved belongs to the disk and
-// the current directory it was resolved on: another disk, the same disk in
-// another folder, or a path shown with DOS names instead of host names, in
-// the same step, each finds its own.
+// the current directory it was resolved on: other disks in steps at the
+// same time (one sharing its drive C), the disk of another folder, or a
+// path shown with DOS names instead of host names, each finds its own.
 TEST(DiskCacheRules, PathsResolvedInAStepStayWithTheirDiskAndFolder) {
     TestMachine m;
     TestMachine other;
@@ -459,16 +461,21 @@ TEST(DiskCacheRules, PathsResolvedInAStepStayWithTheirDiskAndFolder) {
     DosDisk sharingC(shared);
     for (const fs::path& p : {root, other.root(), d1, d2}) settle(p);
 
-    StepOf step(m.io.disk);
-    EXPECT_EQ(m.io.disk.readFile("SUB\\A.TXT"), "first");
-    EXPECT_EQ(m.io.disk.readFile("D:SUB\\ONE.TXT"), "d one");
-    EXPECT_EQ(sharingC.readFile("SUB\\A.TXT"), "first");
-    EXPECT_FALSE(sharingC.fileExists("D:SUB\\ONE.TXT"));
-    EXPECT_EQ(sharingC.readFile("D:SUB\\TWO.TXT"), "d two");
-    EXPECT_FALSE(other.io.disk.fileExists("SUB\\A.TXT"));
-    EXPECT_EQ(other.io.disk.readFile("SUB\\B.TXT"), "other");
-    EXPECT_EQ(m.io.disk.readFile("SUB\\A.TXT"), "first");
+    {
+        StepOf first(m.io.disk), second(other.io.disk), third(sharingC);
+        EXPECT_EQ(m.io.disk.readFile("SUB\\A.TXT"), "first");
+        EXPECT_EQ(m.io.disk.readFile("D:SUB\\ONE.TXT"), "d one");
+        EXPECT_EQ(sharingC.readFile("SUB\\A.TXT"), "first");
+        EXPECT_FALSE(sharingC.fileExists("D:SUB\\ONE.TXT"));
+        EXPECT_EQ(sharingC.readFile("D:SUB\\TWO.TXT"), "d two");
+        EXPECT_FALSE(other.io.disk.fileExists("SUB\\A.TXT"));
+        EXPECT_EQ(other.io.disk.readFile("SUB\\B.TXT"), "other");
+        EXPECT_EQ(m.io.disk.readFile("SUB\\A.TXT"), "first");
+    }
+    // A disk whose current directory is another folder (the machine's disk
+    // made anew), in a step of its own.
     m.enterFolder("Long Folder");
+    StepOf step(m.io.disk);
     EXPECT_EQ(m.io.disk.readFile("SUB\\A.TXT"), "below");
     EXPECT_EQ(m.io.disk.hostPath("SUB\\A.TXT"), (root / "Long Folder" / "sub" / "a.txt").string());
     EXPECT_EQ(m.io.disk.absoluteDosPath("SUB\\A.TXT"), "C:\\LONGFO~1\\SUB\\A.TXT");
@@ -508,73 +515,82 @@ TEST(DiskCacheRules, AFileWrittenThroughALinkIsSeenThroughEverySpellingInTheStep
     }
 }
 
-// A tree with more folders than the disk keeps tables of: every folder,
-// those whose tables were dropped for room included, shows what a fresh
-// reading gives, after changes from outside and the program's own too.
+// A tree with more folders than the disk keeps tables of, at the disk's
+// own limits and at small ones: every folder, those whose tables were cut
+// down or dropped for room included, shows what a fresh reading gives,
+// after changes from outside and the program's own too.
 TEST(DiskCacheRules, ATreeLargerThanTheTablesKeptShowsWhatAFreshReadingGives) {
-    TestMachine m;
-    DosDisk& disk = m.io.disk;
-    const fs::path root = m.root();
-    const int folders = 2400;  // each with a folder in it: well past what is kept
-    // The folders the walk leaves held open are let go of at the end, as
-    // the program does before it waits for a key, so that the tests after
-    // this one start with the descriptors they expect.
-    struct LetGo {
-        ~LetGo() { letGoOfHeldFolders(); }
-    } letGo;
-    for (int i = 0; i < folders; ++i) {
-        const fs::path f = root / ("f" + std::to_string(i));
-        fs::create_directories(f / "in");
-        std::ofstream(f / "in" / "x.txt") << "x" << i;
-        std::ofstream(f / "y.txt") << "y" << i;
-    }
-    settle(root);
-    // Every folder read, from the first given on.
-    auto walk = [&](int from) {
-        for (int i = from; i < folders; ++i) {
-            const std::string f = "F" + std::to_string(i);
-            std::string got;
-            const std::string failure = dosFailure([&] { got = disk.readFile(f + "\\IN\\X.TXT"); });
-            ASSERT_EQ(failure, "") << f;
-            ASSERT_EQ(got, "x" + std::to_string(i)) << f;
-        }
+    struct Room {
+        const char* what;
+        int folders;  // each with a folder in it
+        std::optional<DiskCacheLimits> limits;
     };
-    walk(0);
-    // The files beside the folders, in the folders read first (dropped for
-    // room by now) and last.
-    for (const int i : {0, 1, 2, folders / 2, folders - 1}) {
-        const std::string f = "F" + std::to_string(i);
-        EXPECT_EQ(disk.readFile(f + "\\Y.TXT"), "y" + std::to_string(i)) << f;
-        expectFresh(disk, f, root / ("f" + std::to_string(i)));
-    }
-    walk(0);
-    fs::rename(root / "f0" / "in", root / "f0" / "out");
-    std::ofstream(root / "f1" / "in" / "new.txt") << "new";
-    fs::remove(root / "f2" / "y.txt");
-    fs::rename(root / "f3" / "in", root / "f3" / "In");
-    EXPECT_FALSE(disk.fileExists("F0\\IN\\X.TXT"));
-    EXPECT_EQ(disk.readFile("F0\\OUT\\X.TXT"), "x0");
-    EXPECT_EQ(disk.readFile("F1\\IN\\NEW.TXT"), "new");
-    EXPECT_FALSE(disk.fileExists("F2\\Y.TXT"));
-    EXPECT_EQ(disk.readFile("F3\\IN\\X.TXT"), "x3");
-    walk(1);
-    {
-        StepOf step(disk);
-        walk(1);
-        for (const int i : {4, 5, folders - 2}) {
-            const std::string f = "F" + std::to_string(i);
-            disk.writeFile(f + "\\OWN.TXT", "own");
-            disk.deleteFile(f + "\\Y.TXT");
-            disk.writeFile(f + "\\IN\\OWN.TXT", "own in");
-            expectFresh(disk, f, root / ("f" + std::to_string(i)), {"Y.TXT"});
-            expectFresh(disk, f + "\\IN", root / ("f" + std::to_string(i)) / "in");
+    const Room rooms[] = {
+        {"the disk's own limits, the tree well past them", 2400, std::nullopt},
+        {"room for a few tables", 150, DiskCacheLimits{8192, 4}},
+        {"room for hardly one table, no folder held open", 150, DiskCacheLimits{600, 0}},
+    };
+    for (const Room& room : rooms) {
+        SCOPED_TRACE(room.what);
+        TestMachine m;
+        DosDisk& disk = m.io.disk;
+        if (room.limits) disk.setCacheLimits(*room.limits);
+        const fs::path root = m.root();
+        const int folders = room.folders;
+        for (int i = 0; i < folders; ++i) {
+            const fs::path f = root / ("f" + std::to_string(i));
+            fs::create_directories(f / "in");
+            std::ofstream(f / "in" / "x.txt") << "x" << i;
+            std::ofstream(f / "y.txt") << "y" << i;
         }
+        settle(root);
+        // Every folder read, from the first given on.
+        auto walk = [&](int from) {
+            for (int i = from; i < folders; ++i) {
+                const std::string f = "F" + std::to_string(i);
+                std::string got;
+                const std::string failure = dosFailure([&] { got = disk.readFile(f + "\\IN\\X.TXT"); });
+                ASSERT_EQ(failure, "") << f;
+                ASSERT_EQ(got, "x" + std::to_string(i)) << f;
+            }
+        };
+        walk(0);
+        // The files beside the folders, in the folders read first (dropped for
+        // room by now) and last.
+        for (const int i : {0, 1, 2, folders / 2, folders - 1}) {
+            const std::string f = "F" + std::to_string(i);
+            EXPECT_EQ(disk.readFile(f + "\\Y.TXT"), "y" + std::to_string(i)) << f;
+            expectFresh(disk, f, root / ("f" + std::to_string(i)));
+        }
+        walk(0);
+        fs::rename(root / "f0" / "in", root / "f0" / "out");
+        std::ofstream(root / "f1" / "in" / "new.txt") << "new";
+        fs::remove(root / "f2" / "y.txt");
+        fs::rename(root / "f3" / "in", root / "f3" / "In");
+        EXPECT_FALSE(disk.fileExists("F0\\IN\\X.TXT"));
+        EXPECT_EQ(disk.readFile("F0\\OUT\\X.TXT"), "x0");
+        EXPECT_EQ(disk.readFile("F1\\IN\\NEW.TXT"), "new");
+        EXPECT_FALSE(disk.fileExists("F2\\Y.TXT"));
+        EXPECT_EQ(disk.readFile("F3\\IN\\X.TXT"), "x3");
+        walk(1);
+        {
+            StepOf step(disk);
+            walk(1);
+            for (const int i : {4, 5, folders - 2}) {
+                const std::string f = "F" + std::to_string(i);
+                disk.writeFile(f + "\\OWN.TXT", "own");
+                disk.deleteFile(f + "\\Y.TXT");
+                disk.writeFile(f + "\\IN\\OWN.TXT", "own in");
+                expectFresh(disk, f, root / ("f" + std::to_string(i)), {"Y.TXT"});
+                expectFresh(disk, f + "\\IN", root / ("f" + std::to_string(i)) / "in");
+            }
+        }
+        for (const int i : {0, 1, 2, 3, 4, 5, folders - 2, folders - 1}) {
+            const fs::path f = root / ("f" + std::to_string(i));
+            expectFresh(disk, "F" + std::to_string(i), f, {"IN", "Y.TXT", "OWN.TXT"});
+        }
+        expectFresh(disk, "", root);
     }
-    for (const int i : {0, 1, 2, 3, 4, 5, folders - 2, folders - 1}) {
-        const fs::path f = root / ("f" + std::to_string(i));
-        expectFresh(disk, "F" + std::to_string(i), f, {"IN", "Y.TXT", "OWN.TXT"});
-    }
-    expectFresh(disk, "", root);
 }
 
 // Out of descriptors (another part of the process took them since the disk
