@@ -13,8 +13,8 @@ The list file holds one change per block, blocks apart by blank lines:
 replacement keeps the line's indentation). Lines starting with "#" are
 comments.
 
-The tree (the files git tracks and the new ones it does not ignore) is copied
-to a scratch folder, never changed where it lies; the scratch copy gets a
+The tree (the files git tracks and the new ones it does not ignore, or with
+--commit the tree of a commit) is copied to a scratch folder, never changed where it lies; the scratch copy gets a
 build folder of its own. The unchanged copy is built and tested first: a failure
 seen there catches nothing. Then each change is applied, the test binary
 built (-j4 by default) and run in shards, and the change reverted. A change
@@ -192,6 +192,7 @@ def main():
     ap.add_argument("list", help="the file of changes")
     ap.add_argument("--tree", default=os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
                     help="the tree to copy (default: the one holding this script)")
+    ap.add_argument("--commit", help="copy the tree as it was at this commit instead of as it is now")
     ap.add_argument("--filter", default="DosDisk.*:DosWrites.*:HostileTree.*:DosDrives.*:DosNames.*:DiskCacheRules.*",
                     help="the gtest filter of the tests run")
     ap.add_argument("--apart", default="DiskCacheRules.*",
@@ -214,7 +215,13 @@ def main():
     print(f"scratch copy: {scratch}", flush=True)
     try:
         src = os.path.join(scratch, "tree")
-        copy_tree(args.tree, src)
+        if args.commit:
+            os.makedirs(src)
+            archive = subprocess.run(["git", "-C", args.tree, "archive", args.commit], check=True,
+                                     capture_output=True).stdout
+            subprocess.run(["tar", "-x", "-C", src], input=archive, check=True)
+        else:
+            copy_tree(args.tree, src)
         build_dir = os.path.join(scratch, "build")
         logs = os.path.join(scratch, "logs")
         os.makedirs(logs)
@@ -234,8 +241,7 @@ def main():
         print("unchanged: " + (f"failing already (only a new failure of theirs counts): {', '.join(failing)}"
                                if failing else "every test passes"), flush=True)
         for t in failing:
-            for f in sorted(base[t]):
-                print(f"    {t}: {f}", flush=True)
+            print(f"    {t}: " + "; ".join(sorted(base[t])), flush=True)
 
         def apart(name):
             return fnmatch.fnmatchcase(name, args.apart) if args.apart else False
