@@ -153,12 +153,13 @@ void expectFresh(DosDisk& disk, const std::string& dosFolder, const fs::path& ho
 }
 
 // Where a change from outside is made relative to the disk's steps.
-enum class Between { operations, steps, withinAStep };
+enum class Between { operations, steps, withinAStep, stepAndOperation };
 const char* nameOf(Between b) {
     switch (b) {
     case Between::operations: return "between two operations outside any step";
     case Between::steps: return "between two steps";
     case Between::withinAStep: return "within a step, seen from the next";
+    case Between::stepAndOperation: return "after a step, seen by the next operation outside any";
     }
     return "";
 }
@@ -225,7 +226,7 @@ TEST(DiskCacheRules, AChangeFromOutsideIsSeenFromTheNextStep) {
              fs::rename(root / "other", root / "sub");
          }},
     };
-    for (const Between when : {Between::operations, Between::steps, Between::withinAStep}) {
+    for (const Between when : {Between::operations, Between::steps, Between::withinAStep, Between::stepAndOperation}) {
         for (const Change& c : changes) {
             SCOPED_TRACE(std::string(c.what) + ", " + nameOf(when));
             TestMachine m;
@@ -245,7 +246,7 @@ TEST(DiskCacheRules, AChangeFromOutsideIsSeenFromTheNextStep) {
             }
             if (when != Between::withinAStep) c.make(root);
             std::optional<StepOf> step;
-            if (when != Between::operations) step.emplace(disk);
+            if (when == Between::steps || when == Between::withinAStep) step.emplace(disk);
             expectFresh(disk, c.dosFolder, root / c.hostFolder, namesOf(before));
             if (std::string(c.hostFolder).empty()) expectFresh(disk, "SUB", root / "Sub", {"A.TXT"});
         }
