@@ -84,7 +84,10 @@ using FolderView = std::map<std::string, Reached>;
 std::ostream& operator<<(std::ostream& out, const Reached& r) { return out << r.hostName << " [" << r.bytes << "]"; }
 
 // A fresh reading of a host folder: every entry DOS is shown, by the DOS
-// name the host's listing order gives it.
+// name the host's listing order gives it. Of entries that share a DOS name
+// (DOSBox-X's numbering can give two one name), the one a path reaches is
+// the one found by halves over the entries in order of DOS name, the host's
+// order kept among equals, as the emulators' drive cache finds it.
 FolderView freshView(const fs::path& folder) {
     std::vector<std::string> names;
     DIR* dir = ::opendir(folder.c_str());
@@ -92,16 +95,30 @@ FolderView freshView(const fs::path& folder) {
     while (const dirent* d = ::readdir(dir)) names.emplace_back(d->d_name);
     ::closedir(dir);
     const std::vector<std::string> dosNames = assignDosNames(names);
+    std::vector<std::size_t> order(names.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return dosNames[a] < dosNames[b]; });
+    auto reached = [&](const std::string& dos) {
+        long low = 0, high = static_cast<long>(order.size()) - 1;
+        while (low <= high) {
+            const long mid = (low + high) / 2;
+            const int cmp = dos.compare(dosNames[order[static_cast<std::size_t>(mid)]]);
+            if (cmp == 0) return order[static_cast<std::size_t>(mid)];
+            if (cmp > 0) low = mid + 1;
+            else high = mid - 1;
+        }
+        return order.size();
+    };
     FolderView view;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string& dos = dosNames[i];
-        if (names[i] == "." || names[i] == ".." || dos.back() == '.') continue;
+    for (const std::string& dos : dosNames) {
+        if (view.count(dos)) continue;
+        const std::size_t i = reached(dos);
+        if (i == order.size() || names[i] == "." || names[i] == ".." || dos.back() == '.') continue;
         const fs::path p = folder / names[i];
         std::error_code ec;
         const bool isFolder = fs::is_directory(p, ec);
         if (!isFolder && !fs::is_regular_file(p, ec)) continue;
-        // Of two entries with one DOS name, the one a path reaches.
-        if (view.count(dos)) continue;
         view[dos] = Reached{names[i], isFolder ? "<folder>" : hostBytes(p)};
     }
     return view;
@@ -316,7 +333,7 @@ TEST(DiskCacheRules, AFolderChangedWithinAClockTickBeforeItWasReadIsReadAgain) {
 // The program's own changes show at once, inside a step as outside one,
 // with the names a fresh reading gives: where a change moves other entries'
 // names (a numbered name renumbered, a case twin taking the plain name),
-// and in a folder whose entries share a DOS name.
+// under DOSBox's names and DOSBox-X's (whose numbering can move any name).
 TEST(DiskCacheRules, OwnWritesAreSeenAtOnceWithTheNamesAFreshReadingGives) {
     struct Write {
         const char* what;
@@ -359,9 +376,12 @@ TEST(DiskCacheRules, OwnWritesAreSeenAtOnceWithTheNamesAFreshReadingGives) {
              }
          }},
     };
+    for (const DosNamer namer : {DosNamer::dosbox, DosNamer::dosboxX})
     for (const bool inAStep : {true, false}) {
         for (const Write& w : writes) {
-            SCOPED_TRACE(std::string(w.what) + (inAStep ? ", in a step" : ", outside any step"));
+            SCOPED_TRACE(std::string(w.what) + (inAStep ? ", in a step" : ", outside any step") +
+                         (namer == DosNamer::dosbox ? ", DOSBox names" : ", DOSBox-X names"));
+            NameRulesForTest rules(DosNameRules{namer, false});
             TestMachine m;
             DosDisk& disk = m.io.disk;
             const fs::path root = m.root();
