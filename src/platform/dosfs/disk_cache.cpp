@@ -103,8 +103,8 @@ struct PathSeen {
 
 enum class Tried : std::uint8_t { absent, found, undecided };
 
-// An answer found by trying host names in a folder whose table is not kept,
-// which holds while the folder is unchanged, as a table would.
+// An answer found by trying host names in a large folder, which holds while
+// the folder is unchanged, as a table would.
 struct TriedAnswer {
     dev_t device = 0;
     ino_t inode = 0;
@@ -482,14 +482,6 @@ bool findableByTrying(std::string_view dosName) {
            })) <= triedLettersAtMost;
 }
 
-// A name found by trying at most eight host names (two letters), in a
-// small folder: cheaper than reading the folder, under DOSBox's rules (which
-// give a plain name to the one entry whose name it is, whatever the order).
-bool cheapToTry(std::string_view dosName) {
-    return dosNameRules().namer == DosNamer::dosbox &&
-           std::count_if(dosName.begin(), dosName.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) <= 2;
-}
-
 // Tries every host name that could take the DOS name. None there: no entry
 // has it. One: that entry has it, whatever else the folder holds (nothing
 // else can take the name, so it cannot have been taken before it). More
@@ -559,13 +551,9 @@ std::optional<FolderEntry> DiskCache::findInFolder(const std::string& hostFolder
         auto it = c.tables.find(FolderId{st.st_dev, st.st_ino});
         const bool current = it != c.tables.end() && it->second.settled &&
                              sameAsKept(st, FolderId{st.st_dev, st.st_ino}, it->second);
-        // A folder too large to read for one name, or one whose table is
-        // not kept (dropped for room, as the folders on the way down a large
-        // tree are) where a name of few letters costs a few looks: the host
-        // names that could hold the name are tried instead.
-        const bool tryIt = !current && (st.st_size >= largeFolderBytes ||
-                                        (it == c.tables.end() && cheapToTry(dosName)));
-        if (tryIt) {
+        // A folder too large to read for one name: the host names that
+        // could hold the name are tried instead.
+        if (!current && st.st_size >= largeFolderBytes) {
             if (c.tried.size() >= triedAnswersKept) c.tried.clear();
             TriedAnswer& last = c.tried[hostFolder + '\0' + std::string(dosName)];
             timespec now{};
