@@ -576,13 +576,18 @@ TEST(DiskCacheRules, ATreeLargerThanTheTablesKeptShowsWhatAFreshReadingGives) {
             }
         };
         walk(0);
-        // The files beside the folders, in the folders read first (dropped for
-        // room by now) and last.
-        for (const int i : {0, 1, 2, folders / 2, folders - 1}) {
+        // The files beside the folders, in every folder: those whose tables
+        // were cut down to the folders in them or dropped for room too.
+        std::vector<std::string> notFound;
+        for (int i = 0; i < folders; ++i) {
             const std::string f = "F" + std::to_string(i);
-            EXPECT_EQ(disk.readFile(f + "\\Y.TXT"), "y" + std::to_string(i)) << f;
-            expectFresh(disk, f, root / ("f" + std::to_string(i)));
+            std::string got;
+            const std::string failure = dosFailure([&] { got = disk.readFile(f + "\\Y.TXT"); });
+            if (!failure.empty() || got != "y" + std::to_string(i)) notFound.push_back(f + ": " + failure + got);
         }
+        EXPECT_EQ(notFound, std::vector<std::string>{});
+        for (const int i : {0, 1, 2, folders / 2, folders - 1})
+            expectFresh(disk, "F" + std::to_string(i), root / ("f" + std::to_string(i)));
         walk(0);
         fs::rename(root / "f0" / "in", root / "f0" / "out");
         std::ofstream(root / "f1" / "in" / "new.txt") << "new";
