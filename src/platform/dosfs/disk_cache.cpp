@@ -702,6 +702,9 @@ void DiskCache::expectOwnChange(const std::string& hostFolder, const std::string
     }
     if (!follows) {
         c.forget(id);
+        // A reading of the folder before made() (for another entry of the
+        // same change) would not show this entry yet: the change drops it too.
+        if (scope) scope->expected_.push_back(Change::Expected{id, hostFolder, hostName, edit, 0});
         return;
     }
     scope->expected_.push_back(Change::Expected{id, hostFolder, hostName, edit, k.reading});
