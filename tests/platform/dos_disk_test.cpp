@@ -764,3 +764,24 @@ TEST(DosDisk, LinksOutOfTheDrivesAreRefused) {
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(on)), std::istreambuf_iterator<char>()), "on d+");
     EXPECT_TRUE(fs::exists(d / "MORE.TXT"));
 }
+
+// Whether the walk may go into a folder is asked before the folder is
+// listed: the question lists no folder it names (the listing comes once,
+// later), and still tells a folder the user may not read.
+TEST(DosDisk, AskingWhetherAFolderCanBeReadListsNothing) {
+    TestMachine m;
+    makeAgedTree(m, 3);
+    m.makeHostFolder("shut");
+    fs::permissions(m.root() / "shut", fs::perms::owner_read, fs::perm_options::remove);
+    DosDisk& disk = m.io.disk;
+    const DiskStep step = disk.step();
+    // The root and F0, on the way to the folders asked about, are listed.
+    EXPECT_TRUE(disk.fileExists("F0\\GAME.EXE"));
+    const std::uint64_t before = hostCallCounts().lists;
+    for (const char* folder : {"F1", "F2", "F0\\IN", "GONE"}) EXPECT_TRUE(disk.folderReadable(folder)) << folder;
+    EXPECT_EQ(hostCallCounts().lists - before, 0u);
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(disk.folderReadable("SHUT"));
+    }
+    fs::permissions(m.root() / "shut", fs::perms::owner_read, fs::perm_options::add);
+}

@@ -68,7 +68,18 @@ DosDisk::Found DosDisk::lookUp(std::string_view dosPath) const {
 bool DosDisk::folderReadable(std::string_view dosPath) const {
     try {
         const Resolved r = resolveDosPath(*cache_, drives_, dosPath, "read folder");
-        cache_->folderTable(r.host());
+        // A folder whose table is kept is asked through it; another is only
+        // opened (which is where the host checks the right to read it): its
+        // listing comes later, and a walk that read every folder here too
+        // would read each twice once the tables are full.
+        if (cache_->folderTableKept(r.host())) {
+            cache_->folderTable(r.host());
+            return true;
+        }
+        const HostAt at = cache_->hostAt(r.host());
+        const int fd = hostOpenAt(at.fd, at.name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) throw DosError{dosMessageForErrno(errno), "read folder", r.host()};
+        ::close(fd);
         return true;
     } catch (const DosError& e) {
         if (e.message == dosmsg::permissionDenied) return false;
