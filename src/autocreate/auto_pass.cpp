@@ -106,6 +106,21 @@ void prepareTables(ProgramState& s) {
     buildAnsiCodeTable(s);
 }
 
+// A pass taken up from the progress file another run left: that run may have
+// been killed inside the menu of the folder before (the record is advanced
+// before the menu is made), which leaves the temporaries of its writes there,
+// and the scratch listing the pass keeps in the start folder. Both go now:
+// no later step of the pass writes in that folder again.
+void takeUpAfterAnotherRun(ProgramState& s, const OpenFile& progress, long n) {
+    DosDisk& disk = s.disk();
+    if (n > 3) {
+        const std::string before =
+            recordText(progress.readAt(static_cast<std::uint64_t>(n - 2) * progressRecordLength, progressRecordLength));
+        disk.removeStrayTemporaries(recordPath(before));
+    }
+    s.listingKept = true;  // whoever listed last, the scratch is the pass's
+}
+
 // What the progress file holds for this start (see detectPass).
 PassFound findPass(ProgramState& s) {
     DosDisk& disk = s.disk();
@@ -147,6 +162,7 @@ PassFound findPass(ProgramState& s) {
         showStatus(s, elsewhereStatus(startFolder));
         return PassFound::none;
     }
+    if (!s.autoPass) takeUpAfterAnotherRun(s, progress, n);
     if (static_cast<std::uint64_t>(n) > records) {
         disk.deleteFile(file);
         return PassFound::finished;

@@ -68,3 +68,32 @@ TEST(HostilePass, AStartLeavesTheProgressFileOfARunningPassAlone) {
     EXPECT_FALSE(p.m.hostFileExists("TVX.DIR"));
     EXPECT_TRUE(screenHas(p.m, "TVX.DIR Deleted: Its Pass Began In C:\\"));
 }
+
+// A run killed inside a folder's menu leaves that menu's temporaries there
+// and the pass's scratch listing in the start folder; the start that takes
+// the pass up (at the next folder, or at its end) removes both.
+TEST(HostilePass, TakingUpAPassTidiesWhatAKilledRunLeft) {
+    for (const bool atTheEnd : {false, true}) {
+        SCOPED_TRACE(atTheEnd ? "no folder left" : "a folder left");
+        Pass p;
+        p.m.makeHostFolder("A");
+        p.m.makeHostFolder("B");
+        p.m.writeHostFile("A/.tvx-AbCd1234", "half a menu");
+        p.m.writeHostFile("B/.tvx-EfGh5678", "not the pass's");
+        p.m.writeHostFile("TVX.TMP", "a listing");
+        std::string bytes = rec(" 5") + settings(" 3", " 2", " 1") + startRec() + rec(".\\A");
+        if (!atTheEnd) bytes += rec(".\\B");
+        p.m.writeHostFile("TVX.DIR", bytes);
+        const PassFound found = detectPass(p.m.state);
+        EXPECT_FALSE(p.m.hostFileExists("A/.tvx-AbCd1234"));
+        EXPECT_TRUE(p.m.hostFileExists("B/.tvx-EfGh5678"));
+        if (atTheEnd) {
+            EXPECT_EQ(found, PassFound::finished);
+            EXPECT_FALSE(p.m.hostFileExists("TVX.TMP"));
+        } else {
+            EXPECT_EQ(found, PassFound::directory);
+            EXPECT_EQ(p.m.state.targetDir, ".\\B");
+            EXPECT_TRUE(p.m.state.listingKept);
+        }
+    }
+}

@@ -140,7 +140,8 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersO
     // The path is resolved once, for its host folder and its DOS form alike.
     DosDisk::Found target;
     if (!hasWildcard(last) && !last.empty()) target = disk.lookUp(arg);
-    if (target.exists && target.isDirectory) {
+    const bool argNamesFolder = target.exists && target.isDirectory;
+    if (argNamesFolder) {
         last = "*.*";
     } else {
         target = disk.lookUp(folder);
@@ -166,7 +167,13 @@ std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersO
         // A folder the user may not read shows nothing, like one gone
         // meanwhile; any other failure (a device error) is no empty folder
         // and is told.
-        if (e.message != dosmsg::permissionDenied && e.message != dosmsg::pathNotFound) throw;
+        if (e.message != dosmsg::permissionDenied && e.message != dosmsg::pathNotFound) {
+            // Told by the folder's DOS path, as the command named it.
+            std::string named = argNamesFolder ? arg : folder;
+            if (named.size() > 1 && (named.back() == '\\' || named.back() == '/') && named[named.size() - 2] != ':')
+                named.pop_back();
+            throw DosError{e.message, "read folder", named};
+        }
         return output + messageLine(fileNotFound);
     }
     std::vector<ListingEntry> lines;
