@@ -116,7 +116,9 @@ void takeUpAfterAnotherRun(ProgramState& s, const OpenFile& progress, long n) {
     if (n > 3) {
         const std::string before =
             recordText(progress.readAt(static_cast<std::uint64_t>(n - 2) * progressRecordLength, progressRecordLength));
-        disk.removeStrayTemporaries(recordPath(before));
+        // Only a folder of the pass: the record was not checked as the next one is.
+        if (const std::string folder = recordPath(before); staysInStartFolder(folder))
+            disk.removeStrayTemporaries(folder);
     }
     s.listingKept = true;  // whoever listed last, the scratch is the pass's
 }

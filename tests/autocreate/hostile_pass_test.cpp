@@ -85,6 +85,14 @@ TEST(HostilePass, TakingUpAPassTidiesWhatAKilledRunLeft) {
         if (!atTheEnd) bytes += rec(".\\B");
         p.m.writeHostFile("TVX.DIR", bytes);
         const PassFound found = detectPass(p.m.state);
+        // A folder outside the pass is not tidied from a record nobody checked.
+        Pass outside;
+        outside.m.writeHostFile(".tvx-IjKl9012", "elsewhere");
+        outside.m.makeHostFolder("B");
+        outside.m.writeHostFile("TVX.DIR", rec(" 5") + settings(" 3", " 2", " 1") + startRec() + rec("\\") +
+                                               rec(".\\B"));
+        EXPECT_EQ(detectPass(outside.m.state), PassFound::directory);
+        EXPECT_TRUE(outside.m.hostFileExists(".tvx-IjKl9012"));
         EXPECT_FALSE(p.m.hostFileExists("A/.tvx-AbCd1234"));
         EXPECT_TRUE(p.m.hostFileExists("B/.tvx-EfGh5678"));
         if (atTheEnd) {
