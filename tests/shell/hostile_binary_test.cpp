@@ -219,14 +219,23 @@ TEST(HostileBinary, AFolderTheUserMayNotReadIsSkippedWithItsLine) {
     fs::permissions(d.root / "LOCKED", fs::perms::none);
     const fs::path screen = d.root.string() + ".screen";
     TvxRunOptions options{d.root, {}, {{"TVX_DRIVE_C", d.root.string()}, {"TVX_SCREEN", screen.string()}}, "3AN\r", 60};
+    // nobody: a superuser may read any folder. That user runs a copy of tvx
+    // beside the drive, since the build folder may lie in a home nobody else
+    // can enter (/root).
+    const fs::path copy = d.root.string() + ".tvx";
     if (::geteuid() == 0) {
-        options.uid = 65534;  // nobody: a superuser may read any folder
+        options.uid = 65534;
         options.gid = 65534;
+        fs::copy_file(tvxBinary(), copy, fs::copy_options::overwrite_existing);
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        options.binary = copy;
     }
     const TvxRun run = runTvx(options);
     std::ifstream in(screen);
     const std::string frames((std::istreambuf_iterator<char>(in)), {});
     fs::remove(screen);
+    fs::remove(copy);
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_NE(frames.find("Skipping .\\LOCKED (cannot be read)"), std::string::npos);
     EXPECT_TRUE(everyFolderHasItsPair(d, 3));
