@@ -164,7 +164,7 @@ PassFound findPass(ProgramState& s) {
         showStatus(s, elsewhereStatus(startFolder));
         return PassFound::none;
     }
-    if (!s.autoPass) takeUpAfterAnotherRun(s, progress, n);
+    if (!s.passAdvancedHere) takeUpAfterAnotherRun(s, progress, n);
     if (static_cast<std::uint64_t>(n) > records) {
         disk.deleteFile(file);
         return PassFound::finished;
@@ -182,6 +182,7 @@ PassFound findPass(ProgramState& s) {
     progress.writeAt(0, recordText(numberText(n + 1)));
     s.passRecord = static_cast<int>(n);
     s.autoPass = true;
+    s.passAdvancedHere = true;
     return PassFound::directory;
 }
 

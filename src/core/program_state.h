@@ -59,6 +59,13 @@ struct ProgramState {
     // process may have left one (removeKeptListing).
     bool listingKept = false;
     int percentDone = 0;  // in hundredths of a per cent
+    // The folder whose leftover temporaries this process removed at its
+    // title (the home folder): between the folders of a pass the title
+    // comes again, and nothing but a killed writer leaves them.
+    std::string strayTemporariesRemovedIn;
+    // The pass's progress file is advanced by this process: from its second
+    // folder on, nothing another run left needs tidying before a step.
+    bool passAdvancedHere = false;
 
     // The command line the process was given, kept for restarts.
     std::string launchCommandText;

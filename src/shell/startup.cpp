@@ -75,7 +75,10 @@ Next showTitle(ProgramState& s) {
     drawMainMenu(s);
     drawMainMenuPrompt(s);
     s.homeDir = findHomeDir(s);
-    s.disk().removeStrayTemporaries(s.homeDir);
+    if (s.strayTemporariesRemovedIn != s.homeDir) {
+        s.disk().removeStrayTemporaries(s.homeDir);
+        s.strayTemporariesRemovedIn = s.homeDir;
+    }
     s.targetDir = ".";
     switch (detectPass(s)) {
     case PassFound::finished: return Next::exitScreen;

@@ -210,6 +210,40 @@ TEST(DosInterpreter, RedirectedFileShowsInItsOwnListing) {
     EXPECT_EQ(m.readHostFile("TVX.TMP"), "Bad command or file name\r\n");
 }
 
+// Output that cannot show its file is written over what the file held;
+// every listing that could show it (its own folder, by any path) shows it
+// empty, and the file holds exactly the output either way.
+TEST(DosInterpreter, RedirectedFileHoldsJustTheOutputAndShowsEmptyWhereverItsFolderIsListed) {
+    UtcClock clock;
+    TestMachine m;
+    GamesFolder games(m);
+    m.makeHostFolder("SUB");
+    ASSERT_EQ(symlink("SUB", (m.root() / "IN").c_str()), 0);
+    const std::string longer(5000, 'x');
+    struct Case {
+        const char* command;
+        const char* file;  // host path of the output file
+        const char* shownAs;  // its line in the listing, when the listing is of its folder
+    };
+    const Case cases[] = {
+        {"DIR GAMES > SUB\\OUT.TXT", "SUB/OUT.TXT", nullptr},
+        {"DIR GAMES\\*.BAT > OUT.TXT", "OUT.TXT", nullptr},
+        {"DIR SUB > SUB\\OUT.TXT", "SUB/OUT.TXT", "OUT      TXT         0 "},
+        {"DIR IN > SUB\\OUT.TXT", "SUB/OUT.TXT", "OUT      TXT         0 "},
+        {"DIR *.TXT > OUT.TXT", "OUT.TXT", "OUT      TXT         0 "},
+        {"DIR SUB > IN\\OUT.TXT", "SUB/OUT.TXT", "OUT      TXT         0 "},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& before : {longer, std::string("short")}) {
+            m.writeHostFile(c.file, before);
+            const std::string output = runCommandLine(m.io.disk, c.command);
+            EXPECT_EQ(m.readHostFile(c.file), output) << c.command;
+            if (c.shownAs) EXPECT_NE(output.find(c.shownAs), std::string::npos) << c.command << "\n" << output;
+            else EXPECT_EQ(output.find("OUT      TXT"), std::string::npos) << c.command;
+        }
+    }
+}
+
 TEST(DosInterpreter, VolumeLineCarriesTheDriveLetterAt18) {
     TestMachine m;
     m.mapDrive('D');

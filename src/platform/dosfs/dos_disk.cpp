@@ -58,6 +58,7 @@ DosDisk::Found DosDisk::lookUp(std::string_view dosPath) const {
     f.exists = r.exists && !r.root.empty();
     f.isDirectory = r.isDirectory;
     f.dos = r.dos();
+    f.viaLink = r.viaLink;
     if (!r.root.empty()) {
         f.host = r.host();
         f.parentHost = r.parentHost();
@@ -195,6 +196,24 @@ OpenFile DosDisk::openForOutput(std::string_view dosPath, bool keepWhatIsThere) 
     return file;
 }
 
+OpenFile DosDisk::openForOverwrite(std::string_view dosPath) {
+    const char* operation = "open for writing";
+    DiskCache::Change changes(*cache_);
+    Resolved r = writableTarget(*cache_, drives_, dosPath, operation);
+    int fd = -1;
+    if (!r.exists) {
+        fd = createEmpty(r, operation, dosPath);
+    } else {
+        fd = openFileOnDrives(*cache_, drives_, r.host(), O_WRONLY);
+        if (fd < 0) failDosErrno(errno, operation, dosPath, false);
+    }
+    OpenFile file(fd, nullptr, std::string(dosPath), r.parentHost(), cache_);
+    if (r.exists) file.heldBefore_ = file.hostLength();
+    changes.made();
+    noteWritten(dosPath);
+    return file;
+}
+
 void DosDisk::writeAt(std::string_view dosPath, std::uint64_t offset, std::string_view bytes) {
     const char* operation = "open for writing";
     DiskCache::Change changes(*cache_);
@@ -325,6 +344,7 @@ OpenFile::OpenFile(int fd, const char* writeRefusal, std::string dosPath, std::s
 OpenFile::OpenFile(OpenFile&& other) noexcept
     : fd_(other.fd_),
       length_(other.length_),
+      heldBefore_(other.heldBefore_),
       writeRefusal_(other.writeRefusal_),
       dosPath_(std::move(other.dosPath_)),
       hostFolder_(std::move(other.hostFolder_)),
@@ -374,6 +394,13 @@ void OpenFile::append(std::string_view bytes) {
         throw;
     }
     length_ = end + bytes.size();
+}
+
+void OpenFile::cutAfterWritten() {
+    if (heldBefore_ <= length_) return;
+    beforeWrite("write");
+    if (::ftruncate(fd_, static_cast<off_t>(length_)) != 0) failDosErrno(errno, "write", dosPath_, false);
+    heldBefore_ = length_;
 }
 
 std::vector<DosEntry> DosDisk::listDosEntries(

@@ -45,6 +45,7 @@ public:
         std::string host;          // its host path ("" when it cannot be resolved)
         std::string parentHost;    // the host path of its DOS parent
         std::string dos;           // its absolute DOS form, as absoluteDosPath gives it
+        bool viaLink = false;      // a host link is on the way (or is the entry)
     };
     Found lookUp(std::string_view dosPath) const;
 
@@ -82,6 +83,12 @@ public:
     // created empty (or emptied) at once, as DOS does before the command
     // runs, and held open for the output to be appended.
     class OpenFile openForOutput(std::string_view dosPath, bool keepWhatIsThere);
+    // The same for output that cannot show the file it goes to (nothing the
+    // command lists is in its folder): an existing file is not emptied first
+    // but written over from its start, and OpenFile::cutAfterWritten drops
+    // the rest when the output is in. Emptying a file and writing it again
+    // costs the host a block freed and one taken, for every command.
+    class OpenFile openForOverwrite(std::string_view dosPath);
     // Writes bytes at an offset without shortening the file; creates it.
     void writeAt(std::string_view dosPath, std::uint64_t offset, std::string_view bytes);
     // Reads up to length bytes at an offset (fewer at the end of the file).
@@ -159,6 +166,9 @@ public:
     // Adds the bytes at the end; a write that fails (a full disk) takes
     // back what it wrote.
     void append(std::string_view bytes);
+    // For a file opened by openForOverwrite: what it held past the bytes
+    // written since is dropped, so that it holds just those.
+    void cutAfterWritten();
 
 private:
     friend class DosDisk;
@@ -168,6 +178,7 @@ private:
     std::uint64_t hostLength() const;
     int fd_ = -1;
     std::uint64_t length_ = 0;
+    std::uint64_t heldBefore_ = 0;  // the host length of a file written over (openForOverwrite)
     const char* writeRefusal_ = nullptr;  // the DOS message a write would meet
     std::string dosPath_;
     std::string hostFolder_;  // the folder holding the file

@@ -126,27 +126,44 @@ std::uint64_t bytesFreeOn(const DosDisk& disk, const std::string& hostPath) {
 
 bool hasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
+// The folder a DIR argument lists and the pattern of its entries shown.
+struct ListedFolder {
+    DosDisk::Found target;
+    std::string folder;        // the argument's folder part
+    std::string last;          // the pattern
+    bool argNamesFolder = false;
+};
+
+ListedFolder listedFolder(const DosDisk& disk, const std::string& arg) {
+    // A path that names a folder lists it whole; otherwise its last
+    // component is the pattern of the entries to list.
+    ListedFolder l;
+    std::size_t cut = arg.find_last_of("\\/:");
+    cut = cut == std::string::npos ? 0 : cut + 1;
+    l.folder = arg.substr(0, cut);
+    l.last = arg.substr(cut);
+    // The path is resolved once, for its host folder and its DOS form alike.
+    if (!hasWildcard(l.last) && !l.last.empty()) l.target = disk.lookUp(arg);
+    l.argNamesFolder = l.target.exists && l.target.isDirectory;
+    if (l.argNamesFolder) {
+        l.last = "*.*";
+    } else {
+        l.target = disk.lookUp(l.folder);
+    }
+    if (l.last.empty()) l.last = "*.*";
+    return l;
+}
+
 std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersOnly) {
     using namespace interpreterText;
     char drive = driveOf(disk, arg);
     if (!driveMapped(disk, drive)) return messageLine(invalidDrive);
 
-    // A path that names a folder lists it whole; otherwise its last
-    // component is the pattern of the entries to list.
-    std::size_t cut = arg.find_last_of("\\/:");
-    cut = cut == std::string::npos ? 0 : cut + 1;
-    std::string folder = arg.substr(0, cut);
-    std::string last = arg.substr(cut);
-    // The path is resolved once, for its host folder and its DOS form alike.
-    DosDisk::Found target;
-    if (!hasWildcard(last) && !last.empty()) target = disk.lookUp(arg);
-    const bool argNamesFolder = target.exists && target.isDirectory;
-    if (argNamesFolder) {
-        last = "*.*";
-    } else {
-        target = disk.lookUp(folder);
-    }
-    if (last.empty()) last = "*.*";
+    ListedFolder listed = listedFolder(disk, arg);
+    const DosDisk::Found& target = listed.target;
+    const std::string& folder = listed.folder;
+    const std::string& last = listed.last;
+    const bool argNamesFolder = listed.argNamesFolder;
     const std::string& absolute = target.dos;
     std::string output = directoryHeader(drive, absolute);
     if (!target.exists || !target.isDirectory) return output + messageLine(fileNotFound);
@@ -217,6 +234,31 @@ std::string commandOutput(const DosDisk& disk, const std::string& command) {
     return messageLine(interpreterText::badCommand);
 }
 
+namespace {
+
+// Whether the output of a command may show the file it goes to: only a
+// listing of that file's own folder can (DOS has it there, empty, while the
+// command runs). Unsure (a link on the way, a path that does not resolve)
+// counts as may.
+bool outputMayShow(const DosDisk& disk, const std::string& command, const std::string& target) {
+    std::string_view line = trim(command);
+    std::size_t wordEnd = 0;
+    while (wordEnd < line.size() && std::isalnum(static_cast<unsigned char>(line[wordEnd]))) ++wordEnd;
+    if (upper(line.substr(0, wordEnd)) != "DIR") return false;
+    try {
+        const std::string arg = firstArgument(line.substr(wordEnd));
+        if (!driveMapped(disk, driveOf(disk, arg))) return false;
+        const DosDisk::Found listed = listedFolder(disk, arg).target;
+        const DosDisk::Found file = disk.lookUp(target);
+        if (!listed.exists || !listed.isDirectory) return false;
+        return !file.exists || listed.viaLink || file.viaLink || listed.host.empty() || listed.host == file.parentHost;
+    } catch (const DosError&) {
+        return true;
+    }
+}
+
+}  // namespace
+
 std::string runCommandLine(DosDisk& disk, const std::string& commandLine) {
     std::size_t redirect = commandLine.find('>');
     std::string command = commandLine.substr(0, redirect);
@@ -226,9 +268,23 @@ std::string runCommandLine(DosDisk& disk, const std::string& commandLine) {
     target = target.substr(0, target.find_first_of(" \t"));
     if (target.empty()) return commandOutput(disk, command);
     // The file exists (empty) before the command runs, so a listing of its
-    // folder shows it, as on DOS.
-    OpenFile out = disk.openForOutput(target, append);
-    std::string output = commandOutput(disk, command);
+    // folder shows it, as on DOS. Output that cannot show it is written over
+    // what the file held, which is then cut, to the same end.
+    if (append || outputMayShow(disk, command, target)) {
+        OpenFile out = disk.openForOutput(target, append);
+        std::string output = commandOutput(disk, command);
+        out.append(output);
+        return output;
+    }
+    OpenFile out = disk.openForOverwrite(target);
+    std::string output;
+    try {
+        output = commandOutput(disk, command);
+    } catch (...) {
+        out.cutAfterWritten();  // as emptied, as DOS leaves it
+        throw;
+    }
     out.append(output);
+    out.cutAfterWritten();
     return output;
 }
