@@ -165,14 +165,25 @@ std::string undoRecordPath(std::string_view dosFolder) {
     return path + std::string(undoRecordName);
 }
 
-UndoRecord readUndoRecord(const DosDisk& disk, std::string_view dosFolder) {
+namespace {
+
+// The record and, when there is one, the text it was read from.
+UndoRecord readUndoRecordText(const DosDisk& disk, std::string_view dosFolder, std::optional<std::string>& text) {
     const std::string path = undoRecordPath(dosFolder);
-    if (!disk.fileExists(path)) return {};
-    std::optional<UndoRecord> record = parseUndoRecord(disk.readFile(path));
+    text = presentBytes(disk, path);
+    if (!text) return {};
+    std::optional<UndoRecord> record = parseUndoRecord(*text);
     // Written over, a damaged record would lose the originals it still
     // holds: the menu waits until the user has looked at it.
     if (!record) failDos(dosmsg::accessError, "read the undo record", path);
     return *record;
+}
+
+}  // namespace
+
+UndoRecord readUndoRecord(const DosDisk& disk, std::string_view dosFolder) {
+    std::optional<std::string> text;
+    return readUndoRecordText(disk, dosFolder, text);
 }
 
 bool isTvxOwnFile(std::string_view dosName) {
@@ -195,11 +206,15 @@ std::string folderEntriesDigest(const DosDisk& disk, std::string_view dosFolder)
 }
 
 DosDisk::FileBytes undoRecordBeforeWriting(const DosDisk& disk, std::string_view dosFolder,
-                                           const std::vector<DosDisk::FileBytes>& files) {
-    UndoRecord record = readUndoRecord(disk, dosFolder);
-    for (const DosDisk::FileBytes& f : files) keepBefore(record, nameOfPath(f.dosPath), presentBytes(disk, f.dosPath), f.bytes);
+                                           std::vector<DosDisk::FileBytes>& files) {
+    std::optional<std::string> held;
+    UndoRecord record = readUndoRecordText(disk, dosFolder, held);
+    for (DosDisk::FileBytes& f : files) {
+        f.heldNow = presentBytes(disk, f.dosPath);
+        keepBefore(record, nameOfPath(f.dosPath), f.heldNow, f.bytes);
+    }
     record.folderDigest = folderEntriesDigest(disk, dosFolder);
-    return {undoRecordPath(dosFolder), undoRecordText(record)};
+    return {undoRecordPath(dosFolder), undoRecordText(record), std::move(held)};
 }
 
 void keepBeforeChanging(DosDisk& disk, std::string_view dosFolder, std::string_view name, const std::string& present,

@@ -64,9 +64,11 @@ std::string folderEntriesDigest(const DosDisk& disk, std::string_view dosFolder)
 bool isTvxOwnFile(std::string_view dosName);
 
 // The record of a folder brought up to date for writing these files into it
-// (a menu pair), ready to be written with them, first.
+// (a menu pair), ready to be written with them, first. What each file holds
+// now is read for the record and noted in it (FileBytes::heldNow), so that
+// the write that follows in the same disk step need not read it again.
 DosDisk::FileBytes undoRecordBeforeWriting(const DosDisk& disk, std::string_view dosFolder,
-                                           const std::vector<DosDisk::FileBytes>& files);
+                                           std::vector<DosDisk::FileBytes>& files);
 // The same for one file changed in place (a batch file given the hook
 // line): the record is written whole at once, before the file changes.
 void keepBeforeChanging(DosDisk& disk, std::string_view dosFolder, std::string_view name, const std::string& present,

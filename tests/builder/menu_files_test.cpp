@@ -332,8 +332,10 @@ TEST(WriteMenuFiles, ReplacesOlderMenuFilesWhole) {
 }
 
 TEST(WriteMenuFiles, AFullDiskOrAReadOnlyBatchFileLeavesTheOldPairWhole) {
-    enum class Fault { fullDisk, readOnlyBatch };
-    for (const Fault fault : {Fault::fullDisk, Fault::readOnlyBatch}) {
+    // A read-only batch file that holds the new bytes already refuses the
+    // write too, as one that differs does.
+    enum class Fault { fullDisk, readOnlyBatch, readOnlyBatchAsNew };
+    for (const Fault fault : {Fault::fullDisk, Fault::readOnlyBatch, Fault::readOnlyBatchAsNew}) {
         TestMachine m;
         m.writeHostFile("Z-Z.ANS", "old screen");
         m.writeHostFile("Z-Z.BAT", "old batch");
@@ -349,7 +351,9 @@ TEST(WriteMenuFiles, AFullDiskOrAReadOnlyBatchFileLeavesTheOldPairWhole) {
         const std::size_t batchBytes = batchFileText(m.state).size();
         ASSERT_LT(screenBytes + 100, batchBytes);
         std::string message;
-        if (fault == Fault::readOnlyBatch) ::chmod((m.root() / "Z-Z.BAT").c_str(), 0444);
+        const std::string oldBatch = fault == Fault::readOnlyBatchAsNew ? batchFileText(m.state) : "old batch";
+        m.writeHostFile("Z-Z.BAT", oldBatch);
+        if (fault != Fault::fullDisk) ::chmod((m.root() / "Z-Z.BAT").c_str(), 0444);
         {
             std::optional<FullDiskAfter> full;
             if (fault == Fault::fullDisk) full.emplace(screenBytes + 50);
@@ -361,7 +365,7 @@ TEST(WriteMenuFiles, AFullDiskOrAReadOnlyBatchFileLeavesTheOldPairWhole) {
         }
         EXPECT_EQ(message, fault == Fault::fullDisk ? dosmsg::diskFull : dosmsg::permissionDenied);
         EXPECT_EQ(m.readHostFile("Z-Z.ANS"), "old screen");
-        EXPECT_EQ(m.readHostFile("Z-Z.BAT"), "old batch");
+        EXPECT_EQ(m.readHostFile("Z-Z.BAT"), oldBatch);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m.root()), std::filesystem::directory_iterator()), 2)
             << "no temporary is left";
     }

@@ -139,7 +139,8 @@ void DosDisk::writeFilesTogether(const std::vector<FileBytes>& files) {
     DiskCache::Change changes(*cache_);
     std::vector<WholeFile> changed;
     for (const FileBytes& f : files)
-        if (auto file = wholeFileFor(*cache_, drives_, f.dosPath, f.bytes, operation)) changed.push_back(std::move(*file));
+        if (auto file = wholeFileFor(*cache_, drives_, f.dosPath, f.bytes, operation, f.heldNow))
+            changed.push_back(std::move(*file));
     writeWholeFiles(changed, Durability::cached);
     changes.made();
     for (const FileBytes& f : files) noteWritten(f.dosPath);

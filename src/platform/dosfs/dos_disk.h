@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -66,8 +68,15 @@ public:
     // done in place.
     void writeFile(std::string_view dosPath, std::string_view bytes);
     struct FileBytes {
+        FileBytes(std::string path, std::string text, std::optional<std::string> held = std::nullopt)
+            : dosPath(std::move(path)), bytes(std::move(text)), heldNow(std::move(held)) {}
         std::string dosPath;
         std::string bytes;
+        // What the file held when the writer read it, in this disk step (not
+        // set: not read, or not there): a file found to hold the bytes
+        // already is then only checked for the right to write it, not read
+        // again.
+        std::optional<std::string> heldNow;
     };
     // Replaces several files as one: each new file is whole before any old
     // one is replaced, and on failure every old file stays. For files the

@@ -49,9 +49,11 @@ int openExisting(DiskCache& cache, const DosDrives& drives, std::string_view pat
 std::string folderOf(const std::string& hostFile);
 // The file that writing bytes over path replaces or creates, after the
 // checks DOS makes first; nothing when the file already holds exactly these
-// bytes.
+// bytes. heldNow is what the writer read the file to hold in this disk step,
+// if it did (DosDisk::FileBytes).
 std::optional<WholeFile> wholeFileFor(DiskCache& cache, const DosDrives& drives, std::string_view path,
-                                      std::string_view bytes, const char* operation);
+                                      std::string_view bytes, const char* operation,
+                                      const std::optional<std::string>& heldNow = std::nullopt);
 // Empties a file in place, or creates it empty: with no bytes to write there
 // is nothing a crash could leave half done, so no temporary either. Returns
 // its descriptor, open for writing.
