@@ -140,16 +140,6 @@ bool writableFileHolds(DiskCache& cache, const std::string& host, std::string_vi
     return static_cast<std::uint64_t>(st.st_size) == bytes.size() && descriptorHolds(file.fd, bytes);
 }
 
-// The same checks for a file whose bytes are known: the owner's write bit,
-// then the host's own answer, without opening it.
-void requireWritableFile(DiskCache& cache, const std::string& host, const char* operation, std::string_view path) {
-    const HostAt at = cache.hostAt(host);
-    struct stat st {};
-    if (hostStatAt(at.fd, at.name, st, 0) != 0) failDosErrno(errno, operation, path, false);
-    if (!(st.st_mode & S_IWUSR)) failDos(dosmsg::permissionDenied, operation, path);
-    if (::faccessat(at.fd, at.name, W_OK, 0) != 0) failDosErrno(errno, operation, path, false);
-}
-
 }  // namespace
 
 std::optional<WholeFile> wholeFileFor(DiskCache& cache, const DosDrives& drives, std::string_view path,
@@ -162,7 +152,7 @@ std::optional<WholeFile> wholeFileFor(DiskCache& cache, const DosDrives& drives,
         const std::string host = r.host();
         cache.noteOwnChange(r.parentHost());
         if (heldNow) {
-            requireWritableFile(cache, host, operation, path);
+            requireWritable(cache, host, operation, path);
             if (*heldNow == bytes) return std::nullopt;
         } else if (writableFileHolds(cache, host, bytes, operation, path)) {
             return std::nullopt;

@@ -2,6 +2,7 @@
 #include "platform/machine/interpreter.h"
 
 #include <cctype>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -154,12 +155,14 @@ ListedFolder listedFolder(const DosDisk& disk, const std::string& arg) {
     return l;
 }
 
-std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersOnly) {
+// The listing, of the folder found already when the caller looked for it.
+std::string dirOutput(const DosDisk& disk, const std::string& arg, bool foldersOnly,
+                      const std::optional<ListedFolder>& found = std::nullopt) {
     using namespace interpreterText;
     char drive = driveOf(disk, arg);
     if (!driveMapped(disk, drive)) return messageLine(invalidDrive);
 
-    ListedFolder listed = listedFolder(disk, arg);
+    const ListedFolder listed = found ? *found : listedFolder(disk, arg);
     const DosDisk::Found& target = listed.target;
     const std::string& folder = listed.folder;
     const std::string& last = listed.last;
@@ -220,44 +223,51 @@ std::string volOutput(const DosDisk& disk, const std::string& arg) {
     return volumeLines(drive);
 }
 
+// A command line's command word and what follows it.
+struct CommandWords {
+    std::string word;        // upper case
+    std::string_view rest;   // after the word
+};
+
+CommandWords commandWords(std::string_view line) {
+    std::size_t wordEnd = 0;
+    while (wordEnd < line.size() && std::isalnum(static_cast<unsigned char>(line[wordEnd]))) ++wordEnd;
+    return {upper(line.substr(0, wordEnd)), line.substr(wordEnd)};
+}
+
+std::string outputOf(const DosDisk& disk, const CommandWords& c, const std::optional<ListedFolder>& listed) {
+    const std::string arg = firstArgument(c.rest);
+    if (c.word == "DIR") return dirOutput(disk, arg, foldersOnlySwitch(c.rest), listed);
+    if (c.word == "VOL") return volOutput(disk, arg);
+    return messageLine(interpreterText::badCommand);
+}
+
+// The folder a DIR lists, when its output may not show the file it goes
+// to: only a listing of that file's own folder can (DOS has it there,
+// empty, while the command runs). Nothing when it may show it, or when
+// that cannot be told (a link on the way, a path that does not resolve).
+std::optional<ListedFolder> listedAwayFrom(const DosDisk& disk, const CommandWords& c, const std::string& target) {
+    try {
+        const std::string arg = firstArgument(c.rest);
+        if (!driveMapped(disk, driveOf(disk, arg))) return std::nullopt;
+        ListedFolder listed = listedFolder(disk, arg);
+        const DosDisk::Found& folder = listed.target;
+        if (!folder.exists || !folder.isDirectory || folder.viaLink || folder.host.empty()) return std::nullopt;
+        const DosDisk::Found file = disk.lookUp(target);
+        if (!file.exists || file.viaLink || folder.host == file.parentHost) return std::nullopt;
+        return listed;
+    } catch (const DosError&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 std::string commandOutput(const DosDisk& disk, const std::string& command) {
     std::string_view line = trim(command);
     if (line.empty()) return "";
-    std::size_t wordEnd = 0;
-    while (wordEnd < line.size() && std::isalnum(static_cast<unsigned char>(line[wordEnd]))) ++wordEnd;
-    std::string word = upper(line.substr(0, wordEnd));
-    std::string arg = firstArgument(line.substr(wordEnd));
-    if (word == "DIR") return dirOutput(disk, arg, foldersOnlySwitch(line.substr(wordEnd)));
-    if (word == "VOL") return volOutput(disk, arg);
-    return messageLine(interpreterText::badCommand);
+    return outputOf(disk, commandWords(line), std::nullopt);
 }
-
-namespace {
-
-// Whether the output of a command may show the file it goes to: only a
-// listing of that file's own folder can (DOS has it there, empty, while the
-// command runs). Unsure (a link on the way, a path that does not resolve)
-// counts as may.
-bool outputMayShow(const DosDisk& disk, const std::string& command, const std::string& target) {
-    std::string_view line = trim(command);
-    std::size_t wordEnd = 0;
-    while (wordEnd < line.size() && std::isalnum(static_cast<unsigned char>(line[wordEnd]))) ++wordEnd;
-    if (upper(line.substr(0, wordEnd)) != "DIR") return false;
-    try {
-        const std::string arg = firstArgument(line.substr(wordEnd));
-        if (!driveMapped(disk, driveOf(disk, arg))) return false;
-        const DosDisk::Found listed = listedFolder(disk, arg).target;
-        const DosDisk::Found file = disk.lookUp(target);
-        if (!listed.exists || !listed.isDirectory) return false;
-        return !file.exists || listed.viaLink || file.viaLink || listed.host.empty() || listed.host == file.parentHost;
-    } catch (const DosError&) {
-        return true;
-    }
-}
-
-}  // namespace
 
 std::string runCommandLine(DosDisk& disk, const std::string& commandLine) {
     std::size_t redirect = commandLine.find('>');
@@ -269,17 +279,22 @@ std::string runCommandLine(DosDisk& disk, const std::string& commandLine) {
     if (target.empty()) return commandOutput(disk, command);
     // The file exists (empty) before the command runs, so a listing of its
     // folder shows it, as on DOS. Output that cannot show it is written over
-    // what the file held, which is then cut, to the same end.
-    if (append || outputMayShow(disk, command, target)) {
+    // what the file held, which is then cut, to the same end. Only a listing
+    // can show a file.
+    const std::string_view line = trim(command);
+    const CommandWords words = commandWords(line);
+    std::optional<ListedFolder> listed;
+    if (!append && words.word == "DIR") listed = listedAwayFrom(disk, words, target);
+    if (append || (words.word == "DIR" && !listed)) {
         OpenFile out = disk.openForOutput(target, append);
-        std::string output = commandOutput(disk, command);
+        std::string output = line.empty() ? "" : outputOf(disk, words, std::nullopt);
         out.append(output);
         return output;
     }
     OpenFile out = disk.openForOverwrite(target);
     std::string output;
     try {
-        output = commandOutput(disk, command);
+        output = line.empty() ? "" : outputOf(disk, words, listed);
     } catch (...) {
         out.cutAfterWritten();  // as emptied, as DOS leaves it
         throw;
