@@ -10,6 +10,7 @@
 
 #include "platform/machine/interpreter.h"
 #include "platform/machine/listing_format.h"
+#include "support/disk_checks.h"
 #include "support/test_machine.h"
 
 namespace fs = std::filesystem;
@@ -241,6 +242,12 @@ TEST(DosInterpreter, RedirectedFileHoldsJustTheOutputAndShowsEmptyWhereverItsFol
             if (c.shownAs) EXPECT_NE(output.find(c.shownAs), std::string::npos) << c.command << "\n" << output;
             else EXPECT_EQ(output.find("OUT      TXT"), std::string::npos) << c.command;
         }
+        // A file DOS sees as read-only takes no output, written over or not.
+        m.writeHostFile(c.file, "kept");
+        ::chmod((m.root() / c.file).c_str(), 0444);
+        EXPECT_EQ(dosFailure([&] { runCommandLine(m.io.disk, c.command); }), dosmsg::permissionDenied) << c.command;
+        EXPECT_EQ(m.readHostFile(c.file), "kept") << c.command;
+        ::chmod((m.root() / c.file).c_str(), 0644);
     }
 }
 

@@ -200,16 +200,17 @@ OpenFile DosDisk::openForOutput(std::string_view dosPath, bool keepWhatIsThere) 
 OpenFile DosDisk::openForOverwrite(std::string_view dosPath) {
     const char* operation = "open for writing";
     DiskCache::Change changes(*cache_);
-    Resolved r = writableTarget(*cache_, drives_, dosPath, operation);
+    Resolved r = resolveDosPath(*cache_, drives_, dosPath, operation);
     int fd = -1;
+    struct stat st {};
     if (!r.exists) {
+        requireWritableTarget(drives_, r, dosPath, operation);
         fd = createEmpty(r, operation, dosPath);
     } else {
-        fd = openFileOnDrives(*cache_, drives_, r.host(), O_WRONLY);
-        if (fd < 0) failDosErrno(errno, operation, dosPath, false);
+        fd = openWritableInPlace(r, O_WRONLY, st, operation, dosPath);
     }
     OpenFile file(fd, nullptr, std::string(dosPath), r.parentHost(), cache_);
-    if (r.exists) file.heldBefore_ = file.hostLength();
+    if (r.exists) file.heldBefore_ = static_cast<std::uint64_t>(st.st_size);
     changes.made();
     noteWritten(dosPath);
     return file;

@@ -85,6 +85,27 @@ void requireWritableTarget(const DosDrives& drives, const Resolved& r, std::stri
     else requireWritableFolder(cache, r.parentHost(), operation, path);
 }
 
+int openWritableInPlace(const Resolved& r, int flags, struct stat& st, const char* operation, std::string_view path) {
+    if (r.isDirectory) failDos(dosmsg::accessError, operation, path);
+    requireOnDrives(*r.drives, r, operation, path);
+    DiskCache& cache = *r.cache;
+    cache.noteOwnChange(r.parentHost());
+    const std::string host = r.host();
+    Fd file{openFileOnDrives(cache, *r.drives, host, flags)};
+    if (file.fd < 0) {
+        const int openError = errno;
+        const HostAt at = cache.hostAt(host);
+        if (hostStatAt(at.fd, at.name, st, 0) == 0 && !(st.st_mode & S_IWUSR))
+            failDos(dosmsg::permissionDenied, operation, path);
+        failDosErrno(openError, operation, path, false);
+    }
+    if (hostStat(file.fd, st) != 0) failDosErrno(errno, operation, path, false);
+    if (!(st.st_mode & S_IWUSR)) failDos(dosmsg::permissionDenied, operation, path);
+    const int fd = file.fd;
+    file.fd = -1;
+    return fd;
+}
+
 int createEmpty(const Resolved& r, const char* operation, std::string_view path) {
     const int fd = createOnDrives(*r.cache, *r.drives, r.host(), O_WRONLY, 0666);
     if (fd < 0) failDosErrno(errno, operation, path, false);

@@ -18,6 +18,8 @@ void writeAllAt(int fd, std::string_view bytes, std::uint64_t offset, const char
 // Up to length bytes at an offset (fewer at the end of the file).
 std::string readAllAt(int fd, std::uint64_t offset, std::size_t length, std::string_view path);
 
+struct stat;
+
 // Closes the descriptor on every way out.
 struct Fd {
     int fd = -1;
@@ -38,6 +40,11 @@ void requireWritableFolder(DiskCache& cache, const std::string& hostFolder, cons
 Resolved writableTarget(DiskCache& cache, const DosDrives& drives, std::string_view path, const char* operation);
 // writableTarget's checks on a path already resolved.
 void requireWritableTarget(const DosDrives& drives, const Resolved& r, std::string_view path, const char* operation);
+// Opens an existing file (resolved as r) to be written in place, after the
+// checks DOS makes, which writableTarget's stat and access test would make
+// apart: the host's refusal of the open, and the owner's write bit, which a
+// superuser is refused by too. st gets the open file's look.
+int openWritableInPlace(const Resolved& r, int flags, struct stat& st, const char* operation, std::string_view path);
 // A new empty file, created only when nothing (not even a hidden entry or a
 // dangling link) holds the host name. Nothing can be half-written in it.
 // Returns its descriptor, open for writing.
