@@ -145,18 +145,20 @@ std::optional<UndoRecord> parseUndoRecord(std::string_view bytes) {
 
 void keepBefore(UndoRecord& record, std::string_view name, const std::optional<std::string>& present,
                 std::string_view next) {
+    std::string nextDigest = bytesDigest(next);
     UndoEntry* e = record.find(name);
     if (!e) {
         record.entries.push_back(UndoEntry{std::string(name), present.has_value(), present.value_or(""), {}});
         e = &record.entries.back();
-    } else if (present && bytesDigest(*present) != e->lastWritten) {
-        // Not what tvx left there: the user's own version now.
+    } else if (present && (*present == next ? nextDigest : bytesDigest(*present)) != e->lastWritten) {
+        // Not what tvx left there: the user's own version now. (A file that
+        // holds its next bytes already has their digest: a menu made again.)
         e->existedBefore = true;
         e->before = *present;
     }
     // A file gone since tvx wrote it (a screen file deleted so that the
     // menu remakes itself) keeps the content noted first.
-    e->lastWritten = bytesDigest(next);
+    e->lastWritten = std::move(nextDigest);
 }
 
 std::string undoRecordPath(std::string_view dosFolder) {
