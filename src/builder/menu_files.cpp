@@ -281,7 +281,7 @@ std::string batchFileText(const ProgramState& s) {
     return out;
 }
 
-void writeMenuFiles(ProgramState& s) {
+std::vector<DosDisk::FileBytes> menuFileBytes(ProgramState& s) {
     const std::string screenPath = s.targetDir + "\\" + pageFileName(s.menu.pageNumber) + ".ANS";
     const int lastRow = s.console().cursorRow();
     showStatus(s, "-=[Saving " + screenPath + "]=-");
@@ -289,10 +289,18 @@ void writeMenuFiles(ProgramState& s) {
 
     const std::string batchPath = s.targetDir + "\\" + pageFileName(s.menu.pageNumber) + ".BAT";
     showStatus(s, "-=[Saving " + batchPath + "]=-");
-    // The keys the screen file shows are the batch file's: the two replace
-    // the old pair together, or neither does, and the folder's undo record
-    // (what the pair replaces) goes in with them, first.
-    std::vector<DosDisk::FileBytes> files{{screenPath, std::move(screen)}, {batchPath, batchFileText(s)}};
+    std::vector<DosDisk::FileBytes> files;
+    files.emplace_back(screenPath, std::move(screen));
+    files.emplace_back(batchPath, batchFileText(s));
+    return files;
+}
+
+void writeMenuFileSet(ProgramState& s, std::vector<DosDisk::FileBytes> files) {
+    // The keys a screen file shows are its batch file's: the files replace
+    // the old ones together, or none does, and the folder's undo record
+    // (what they replace) goes in with them, first.
     files.insert(files.begin(), undoRecordBeforeWriting(s.disk(), s.targetDir, files));
     s.disk().writeFilesTogether(files);
 }
+
+void writeMenuFiles(ProgramState& s) { writeMenuFileSet(s, menuFileBytes(s)); }

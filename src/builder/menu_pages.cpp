@@ -129,6 +129,9 @@ std::string titlePath(const ProgramState& s) {
     return t.substr(start + 3, end - start - 3);
 }
 
+// The pages whose files are written as one set: a usual big folder's all.
+constexpr std::size_t pagesWrittenTogether = 16;
+
 void removePagesAfter(ProgramState& s, int lastPage) {
     for (int page = lastPage + 1; page <= s.menu.listedPageCount; ++page)
         for (const char* extension : {".BAT", ".ANS"})
@@ -152,14 +155,18 @@ void writeMenuPages(ProgramState& s) {
     const std::vector<std::size_t> bounds = pageBounds(s, order);
     m.pageCount = static_cast<int>(bounds.size()) - 1;
     // The first page is made last: its Z-Z.BAT, where the menu starts, goes
-    // in once every page it leads to is there.
+    // in once every page it leads to is there. The pages go in as one set
+    // (with one update of the undo record), or in sets of pagesWrittenTogether
+    // for a menu of more, so that what is held at once stays small.
+    std::vector<DosDisk::FileBytes> files;
     for (int page = m.pageCount; page >= 1; --page) {
         m.pageNumber = page;
         fillPage(s, order, bounds[static_cast<std::size_t>(page - 1)], bounds[static_cast<std::size_t>(page)]);
         arrangeSelections(s);
         addPageSelections(s);
         drawMenu(s);
-        writeMenuFiles(s);
+        for (DosDisk::FileBytes& f : menuFileBytes(s)) files.push_back(std::move(f));
+        if (page == 1 || files.size() >= 2 * pagesWrittenTogether) writeMenuFileSet(s, std::exchange(files, {}));
     }
     removePagesAfter(s, m.pageCount);
     const std::size_t shown = bounds.back();

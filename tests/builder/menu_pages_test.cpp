@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "builder/capture.h"
 #include "builder/layout.h"
@@ -16,6 +17,8 @@
 #include "builder/page_names.h"
 #include "builder/style.h"
 #include "core/text_helpers.h"
+#include "platform/dosfs/dos_error.h"
+#include "support/full_disk.h"
 #include "support/menu_pages_walk.h"
 #include "support/test_machine.h"
 #include "viewer/screen_file.h"
@@ -46,10 +49,9 @@ void makeFolders(TestMachine& m, int count) {
     for (int n = 1; n <= count; ++n) m.makeHostFolder(folderName(n));
 }
 
-// The chain of main-menu choice 1 with "1 A N": style, work files, listing,
-// matching, then the pages; or, with onePageOnly, the single menu's layout
-// and writer alone.
-void makeMenu(TestMachine& m, bool onePageOnly = false) {
+// The chain of main-menu choice 1 with "1 A N" up to the pages: style, work
+// files, listing, matching.
+void listAndMatch(TestMachine& m) {
     ProgramState& s = m.state;
     s.commandText = "1 A N";
     s.menuChoice = 1;
@@ -61,6 +63,13 @@ void makeMenu(TestMachine& m, bool onePageOnly = false) {
     loadCommandTable(s);
     captureDirectory(s);
     matchCommands(s);
+}
+
+// The whole chain, then the pages; or, with onePageOnly, the single menu's
+// layout and writer alone.
+void makeMenu(TestMachine& m, bool onePageOnly = false) {
+    ProgramState& s = m.state;
+    listAndMatch(m);
     if (onePageOnly) {
         layoutMenu(s);
         writeMenuFiles(s);
@@ -254,6 +263,34 @@ TEST(MenuPages, PagesThatABiggerMenuLeftAreDeleted) {
         EXPECT_EQ(m.readHostFile("Z-Z07.BAT"), "mine\r\n");
         EXPECT_EQ(m.readHostFile("Z-Z2.TXT"), "mine\r\n");
     }
+}
+
+TEST(MenuPages, ThePagesGoInTogetherOrNoneDoes) {
+    // A disk that takes the last page's files (written first) and not the
+    // ones after: every page of the old menu stays, with its undo record.
+    TestMachine m;
+    makeFolders(m, 200);
+    makeMenu(m);
+    std::map<std::string, std::string> before;
+    for (const char* name : {"Z-Z.ANS", "Z-Z.BAT", "Z-Z2.ANS", "Z-Z2.BAT", "Z-Z3.ANS", "Z-Z3.BAT", "Z-Z.UND"})
+        before[name] = m.readHostFile(name);
+    const std::size_t lastPage = std::max(before["Z-Z3.ANS"].size(), before["Z-Z3.BAT"].size());
+    for (const char* name : {"Z-Z2.ANS", "Z-Z2.BAT", "Z-Z.ANS", "Z-Z.BAT"})
+        ASSERT_GT(before[name].size(), lastPage + 200) << name;
+    fs::rename(m.root() / folderName(1), m.root() / "A001");
+    clearPerMenuTables(m.state);
+    std::string message;
+    listAndMatch(m);
+    {
+        FullDiskAfter full(lastPage + 100);
+        try {
+            writeMenuPages(m.state);
+        } catch (const DosError& e) {
+            message = e.message;
+        }
+    }
+    EXPECT_EQ(message, dosmsg::diskFull);
+    for (const auto& [name, bytes] : before) EXPECT_EQ(m.readHostFile(name), bytes) << name;
 }
 
 TEST(MenuPages, AFolderThatFitsIsTheOnePageTheSingleMenuWrites) {
