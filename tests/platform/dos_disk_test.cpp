@@ -778,10 +778,10 @@ TEST(DosDisk, AskingWhetherAFolderCanBeReadListsNothing) {
     // The root and F0, on the way to the folders asked about, are listed.
     EXPECT_TRUE(disk.fileExists("F0\\GAME.EXE"));
     const std::uint64_t before = hostCallCounts().lists;
-    for (const char* folder : {"F1", "F2", "F0\\IN", "GONE"}) EXPECT_TRUE(disk.folderReadable(folder)) << folder;
+    for (const char* folder : {"F1", "F2", "F0\\IN", "GONE"}) EXPECT_TRUE(disk.folderAccess(folder).readable) << folder;
     EXPECT_EQ(hostCallCounts().lists - before, 0u);
     if (::geteuid() != 0) {
-        EXPECT_FALSE(disk.folderReadable("SHUT"));
+        EXPECT_FALSE(disk.folderAccess("SHUT").readable);
     }
     fs::permissions(m.root() / "shut", fs::perms::owner_read, fs::perm_options::add);
 }
