@@ -20,6 +20,8 @@
 
 namespace fs = std::filesystem;
 
+void PrintTo(const FolderIdentity& identity, std::ostream* out) { *out << identity.device << ":" << identity.inode; }
+
 namespace {
 
 // The DOS message a call throws, or "" when it succeeds.
@@ -787,10 +789,11 @@ TEST(DosDisk, AskingWhetherAFolderCanBeReadListsNothing) {
 }
 
 // What a walk asks of a folder before it goes in is answered by one open of
-// the folder from the descriptor of the folder it was found in, the
-// identity from that open: the same by every path, and with no look down
-// the whole host path (at the end the folder above has moved on the host
-// since the step found it, so a look by the whole path finds nothing).
+// the folder from the descriptor of the folder it was found in (or through
+// its kept table), the identity the folder's own: the same by every path,
+// and with no look down the whole host path (at the end the folder above
+// has moved on the host since the step found it, so a look by the whole
+// path finds nothing).
 TEST(DosDisk, AskingBeforeAWalkGoesInOpensTheFolderOnceAndTellsWhichItIs) {
     TestMachine m;
     makeAgedTree(m, 2);
@@ -798,40 +801,38 @@ TEST(DosDisk, AskingBeforeAWalkGoesInOpensTheFolderOnceAndTellsWhichItIs) {
     DosDisk& disk = m.io.disk;
     const DiskStep step = disk.step();
     EXPECT_TRUE(disk.fileExists("F0\\GAME.EXE"));  // F0 listed, and held open
-    const DosDisk::FolderAccess in = disk.folderAccess("F0\\IN");
-    ASSERT_TRUE(in.readable);
-    ASSERT_TRUE(in.identity);
+    EXPECT_TRUE(disk.fileExists("F1\\IN\\X.TXT"));  // F1\IN's table kept
+    auto identityOn = [&m](const char* hostPath) {
+        struct stat st {};
+        EXPECT_EQ(::stat((m.root() / hostPath).c_str(), &st), 0) << hostPath;
+        return FolderIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    };
     struct Case {
         const char* path;
-        bool sameAsIn;    // the identity is IN's
-        bool identified;  // it has one at all
+        const char* folder;  // the host folder it reaches, or none
     };
     const Case cases[] = {
-        {"F0\\ALSO", true, true},        // a host link to it
-        {"F0\\IN", true, true},          // asked again
-        {"F1\\IN", false, true},         // another folder
-        {"F0\\GONE", false, false},      // nothing there: readable, for whoever goes on to find so
-        {"F0\\GAME.EXE", false, false},  // a file
+        {"F0\\IN", "f0/in"},
+        {"F0\\ALSO", "f0/in"},      // a host link to it
+        {"F1\\IN", "f1/in"},        // one whose table is kept
+        {"F1", "f1"},
+        {"F0\\GONE", nullptr},      // nothing there: readable, for whoever goes on to find so
+        {"F0\\GAME.EXE", nullptr},  // a file
     };
     for (const Case& c : cases) {
         const DosDisk::FolderAccess got = disk.folderAccess(c.path);
         EXPECT_TRUE(got.readable) << c.path;
-        EXPECT_EQ(got.identity.has_value(), c.identified) << c.path;
-        EXPECT_EQ(got.identity == in.identity, c.sameAsIn) << c.path;
+        EXPECT_EQ(got.identity, c.folder ? std::optional(identityOn(c.folder)) : std::nullopt) << c.path;
         EXPECT_EQ(disk.folderIdentity(c.path), got.identity) << c.path;
     }
 
     fs::rename(m.root() / "f0", m.root() / "moved");
     const HostCallCounts before = hostCallCounts();
-    const DosDisk::FolderAccess again = disk.folderAccess("F0\\IN");
+    const DosDisk::FolderAccess in = disk.folderAccess("F0\\IN");
     const HostCallCounts after = hostCallCounts();
     EXPECT_EQ(after.opens - before.opens, 1u);
     EXPECT_LE(after.stats - before.stats, 1u);
     EXPECT_EQ(after.lists - before.lists, 0u);
-    EXPECT_TRUE(again.readable);
-    struct stat st {};
-    ASSERT_EQ(::stat((m.root() / "moved" / "in").c_str(), &st), 0);
-    EXPECT_EQ(again.identity,
-              (FolderIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}));
-    EXPECT_EQ(again.identity, in.identity);
+    EXPECT_TRUE(in.readable);
+    EXPECT_EQ(in.identity, identityOn("moved/in"));
 }
