@@ -132,12 +132,12 @@ void examineDirectory(ProgramState& s, const std::string& p, WalkList& list) {
         }
         // A folder the user may not read gets no menu; any other failure to
         // read one ends the walk with the error report.
-        if (!disk.folderReadable(path)) {
+        const DosDisk::FolderAccess access = disk.folderAccess(path);
+        if (!access.readable) {
             showSkipping(s, path, "cannot be read");
             continue;
         }
-        const std::string identity = disk.folderIdentity(path);
-        if (!identity.empty() && !list.listed.insert(identity)) {
+        if (access.identity && !list.listed.insert(*access.identity)) {
             showSkipping(s, path, "already listed");
             continue;
         }
@@ -209,7 +209,7 @@ bool walkDirectoryTree(ProgramState& s) {
         list.records.add(settingsRecord(s.menuChoice, s.menuStyle.borderSet, s.menuStyle.boxColourFlag));
         constexpr std::uint64_t firstDirectory = 2;
         list.records.add(recordText("."));
-        list.listed.insert(disk.folderIdentity("."));
+        if (const auto start = disk.folderIdentity(".")) list.listed.insert(*start);
         con.setColour(10, 1);
         printCentered(s, "Adding . To List");
         {

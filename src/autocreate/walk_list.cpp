@@ -1,7 +1,6 @@
 #include "autocreate/walk_list.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "platform/dosfs/dos_disk.h"
 
@@ -17,11 +16,6 @@ std::uint64_t mixed(std::uint64_t x) {
     x ^= x >> 27;
     x *= 0x94d049bb133111ebULL;
     return x ^ (x >> 31);
-}
-
-bool parseNumber(std::string_view text, std::uint64_t& value) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size() && !text.empty();
 }
 
 }  // namespace
@@ -79,16 +73,12 @@ bool FolderIdentities::insertInode(Device& d, std::uint64_t inode) {
     }
 }
 
-bool FolderIdentities::insert(std::string_view identity) {
-    const std::size_t colon = identity.find(':');
-    std::uint64_t device = 0, inode = 0;
-    if (colon == std::string_view::npos || !parseNumber(identity.substr(0, colon), device) ||
-        !parseNumber(identity.substr(colon + 1), inode))
-        return otherForms_.emplace(identity).second;
-    auto found = std::find_if(devices_.begin(), devices_.end(), [device](const Device& d) { return d.device == device; });
+bool FolderIdentities::insert(const FolderIdentity& identity) {
+    auto found = std::find_if(devices_.begin(), devices_.end(),
+                              [&identity](const Device& d) { return d.device == identity.device; });
     if (found == devices_.end()) {
-        devices_.push_back(Device{device, {}, 0, false});
+        devices_.push_back(Device{identity.device, {}, 0, false});
         found = devices_.end() - 1;
     }
-    return insertInode(*found, inode);
+    return insertInode(*found, identity.inode);
 }

@@ -5,12 +5,10 @@
 // numbers (device and inode), not as text.
 #include <cstddef>
 #include <cstdint>
-#include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
-class OpenFile;
+#include "platform/dosfs/dos_disk.h"
 
 // Fixed-length records added at the end of an open file that holds none yet
 // beyond its length, and read back by number (0 is the file's first record).
@@ -37,12 +35,12 @@ private:
     std::string read_;  // records readFirst_ on, as last read back
 };
 
-// The host identities of the folders taken ("device:inode", as the disk
-// gives them), held as numbers: a table of inodes for each device.
+// The host identities of the folders taken, a table of inodes for each
+// device.
 class FolderIdentities {
 public:
     // False when the identity was taken before.
-    bool insert(std::string_view identity);
+    bool insert(const FolderIdentity& identity);
 
 private:
     struct Device {
@@ -53,5 +51,4 @@ private:
     };
     static bool insertInode(Device& d, std::uint64_t inode);
     std::vector<Device> devices_;
-    std::set<std::string, std::less<>> otherForms_;  // any identity not of that form
 };

@@ -14,11 +14,11 @@ namespace {
 struct Walk {
     const DosDisk& disk;
     const std::function<void(const std::string&, const std::vector<DosEntry>&)>& visit;
-    std::set<std::string> seen;  // folder identities: a host link back up is gone through once
+    std::set<FolderIdentity> seen;  // a host link back up is gone through once
 
     void folder(const std::string& dosFolder) {
-        const std::string identity = disk.folderIdentity(dosFolder);
-        if (identity.empty() || !seen.insert(identity).second) return;
+        const std::optional<FolderIdentity> identity = disk.folderIdentity(dosFolder);
+        if (!identity || !seen.insert(*identity).second) return;
         std::vector<DosEntry> entries;
         try {
             entries = disk.listDosEntries(dosFolder);

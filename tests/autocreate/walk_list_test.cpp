@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <string>
+#include <cstdint>
 
 #include "autocreate/walk_list.h"
 
@@ -11,24 +11,24 @@ namespace {
 TEST(FolderIdentities, KnowsEachFolderOnceByDeviceAndInode) {
     FolderIdentities taken;
     struct Step {
-        std::string identity;
+        FolderIdentity identity;
         bool fresh;
     };
     const Step steps[] = {
-        {"2049:12", true},  {"2049:12", false}, {"2050:12", true},  {"2050:12", false},
-        {"2049:0", true},   {"2049:0", false},  {"2050:0", true},
-        // An identity of another form is still told apart, by its text.
-        {"odd", true},      {"odd", false},     {"2049:", true},    {"2049:", false},
+        {{2049, 12}, true}, {{2049, 12}, false}, {{2050, 12}, true}, {{2050, 12}, false},
+        {{2049, 0}, true},  {{2049, 0}, false},  {{2050, 0}, true},  {{0, 12}, true},
+        {{0, 12}, false},
     };
-    for (const Step& step : steps) EXPECT_EQ(taken.insert(step.identity), step.fresh) << step.identity;
+    for (const Step& step : steps)
+        EXPECT_EQ(taken.insert(step.identity), step.fresh) << step.identity.device << ":" << step.identity.inode;
 
     // Many folders, as a big tree has: every one fresh once, then known,
     // through every growth of the table.
     for (int round = 0; round < 2; ++round)
-        for (long inode = 1000; inode < 60000; inode += 3)
-            ASSERT_EQ(taken.insert("2049:" + std::to_string(inode)), round == 0) << inode << " round " << round;
-    EXPECT_FALSE(taken.insert("2049:12"));
-    EXPECT_TRUE(taken.insert("2049:1001"));
+        for (std::uint64_t inode = 1000; inode < 60000; inode += 3)
+            ASSERT_EQ(taken.insert({2049, inode}), round == 0) << inode << " round " << round;
+    EXPECT_FALSE(taken.insert({2049, 12}));
+    EXPECT_TRUE(taken.insert({2049, 1001}));
 }
 
 }  // namespace

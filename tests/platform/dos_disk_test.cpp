@@ -20,6 +20,8 @@
 
 namespace fs = std::filesystem;
 
+void PrintTo(const FolderIdentity& identity, std::ostream* out) { *out << identity.device << ":" << identity.inode; }
+
 namespace {
 
 // The DOS message a call throws, or "" when it succeeds.
@@ -778,10 +780,59 @@ TEST(DosDisk, AskingWhetherAFolderCanBeReadListsNothing) {
     // The root and F0, on the way to the folders asked about, are listed.
     EXPECT_TRUE(disk.fileExists("F0\\GAME.EXE"));
     const std::uint64_t before = hostCallCounts().lists;
-    for (const char* folder : {"F1", "F2", "F0\\IN", "GONE"}) EXPECT_TRUE(disk.folderReadable(folder)) << folder;
+    for (const char* folder : {"F1", "F2", "F0\\IN", "GONE"}) EXPECT_TRUE(disk.folderAccess(folder).readable) << folder;
     EXPECT_EQ(hostCallCounts().lists - before, 0u);
     if (::geteuid() != 0) {
-        EXPECT_FALSE(disk.folderReadable("SHUT"));
+        EXPECT_FALSE(disk.folderAccess("SHUT").readable);
     }
     fs::permissions(m.root() / "shut", fs::perms::owner_read, fs::perm_options::add);
+}
+
+// What a walk asks of a folder before it goes in is answered by one open of
+// the folder from the descriptor of the folder it was found in (or through
+// its kept table), the identity the folder's own: the same by every path,
+// and with no look down the whole host path (at the end the folder above
+// has moved on the host since the step found it, so a look by the whole
+// path finds nothing).
+TEST(DosDisk, AskingBeforeAWalkGoesInOpensTheFolderOnceAndTellsWhichItIs) {
+    TestMachine m;
+    makeAgedTree(m, 2);
+    fs::create_directory_symlink("in", m.root() / "f0" / "also");
+    DosDisk& disk = m.io.disk;
+    const DiskStep step = disk.step();
+    EXPECT_TRUE(disk.fileExists("F0\\GAME.EXE"));  // F0 listed, and held open
+    EXPECT_TRUE(disk.fileExists("F1\\IN\\X.TXT"));  // F1\IN's table kept
+    auto identityOn = [&m](const char* hostPath) {
+        struct stat st {};
+        EXPECT_EQ(::stat((m.root() / hostPath).c_str(), &st), 0) << hostPath;
+        return FolderIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    };
+    struct Case {
+        const char* path;
+        const char* folder;  // the host folder it reaches, or none
+    };
+    const Case cases[] = {
+        {"F0\\IN", "f0/in"},
+        {"F0\\ALSO", "f0/in"},      // a host link to it
+        {"F1\\IN", "f1/in"},        // one whose table is kept
+        {"F1", "f1"},
+        {"F0\\GONE", nullptr},      // nothing there: readable, for whoever goes on to find so
+        {"F0\\GAME.EXE", nullptr},  // a file
+    };
+    for (const Case& c : cases) {
+        const DosDisk::FolderAccess got = disk.folderAccess(c.path);
+        EXPECT_TRUE(got.readable) << c.path;
+        EXPECT_EQ(got.identity, c.folder ? std::optional(identityOn(c.folder)) : std::nullopt) << c.path;
+        EXPECT_EQ(disk.folderIdentity(c.path), got.identity) << c.path;
+    }
+
+    fs::rename(m.root() / "f0", m.root() / "moved");
+    const HostCallCounts before = hostCallCounts();
+    const DosDisk::FolderAccess in = disk.folderAccess("F0\\IN");
+    const HostCallCounts after = hostCallCounts();
+    EXPECT_EQ(after.opens - before.opens, 1u);
+    EXPECT_LE(after.stats - before.stats, 1u);
+    EXPECT_EQ(after.lists - before.lists, 0u);
+    EXPECT_TRUE(in.readable);
+    EXPECT_EQ(in.identity, identityOn("moved/in"));
 }

@@ -34,13 +34,25 @@ std::string DosDisk::absoluteDosPath(std::string_view dosPath) const {
     return resolveDosPath(*cache_, drives_, dosPath, "find", true).dos();
 }
 
-std::string DosDisk::folderIdentity(std::string_view dosPath) const {
+namespace {
+
+FolderIdentity identityOf(const struct stat& st) {
+    return FolderIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+std::optional<FolderIdentity> DosDisk::folderIdentity(std::string_view dosPath) const {
     try {
+        // Looked at from its parent's held descriptor where there is one:
+        // the host then walks one name, not the whole path.
+        const std::string host = hostPath(dosPath);
+        const HostAt at = cache_->hostAt(host);
         struct stat st {};
-        if (hostStatAt(AT_FDCWD, hostPath(dosPath).c_str(), st, 0) != 0 || !S_ISDIR(st.st_mode)) return "";
-        return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+        if (hostStatAt(at.fd, at.name, st, 0) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+        return identityOf(st);
     } catch (const DosError&) {
-        return "";
+        return std::nullopt;
     }
 }
 
@@ -66,27 +78,34 @@ DosDisk::Found DosDisk::lookUp(std::string_view dosPath) const {
     return f;
 }
 
-bool DosDisk::folderReadable(std::string_view dosPath) const {
+DosDisk::FolderAccess DosDisk::folderAccess(std::string_view dosPath) const {
     try {
         const Resolved r = resolveDosPath(*cache_, drives_, dosPath, "read folder");
+        const std::string host = r.host();
+        struct stat st {};
         // A folder whose table is kept is asked through it; another is only
         // opened (which is where the host checks the right to read it): its
         // listing comes later, and a walk that read every folder here too
-        // would read each twice once the tables are full.
-        if (cache_->folderTableKept(r.host())) {
-            cache_->folderTable(r.host());
-            return true;
+        // would read each twice once the tables are full. (The parent's
+        // descriptor is asked for after the reading, which can let go of it.)
+        if (cache_->folderTableKept(host)) {
+            cache_->folderTable(host);
+            const HostAt at = cache_->hostAt(host);
+            if (hostStatAt(at.fd, at.name, st, 0) != 0) throw DosError{dosMessageForErrno(errno), "read folder", host};
+            return {true, identityOf(st)};
         }
-        const HostAt at = cache_->hostAt(r.host());
-        const int fd = hostOpenAt(at.fd, at.name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) throw DosError{dosMessageForErrno(errno), "read folder", r.host()};
-        ::close(fd);
-        return true;
+        // The identity is the opened folder's own: the folder the host let
+        // the user read, even if another took its name since.
+        const HostAt at = cache_->hostAt(host);
+        Fd folder{hostOpenAt(at.fd, at.name, O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        if (folder.fd < 0 || hostStat(folder.fd, st) != 0)
+            throw DosError{dosMessageForErrno(errno), "read folder", host};
+        return {true, identityOf(st)};
     } catch (const DosError& e) {
-        if (e.message == dosmsg::permissionDenied) return false;
+        if (e.message == dosmsg::permissionDenied) return {false, std::nullopt};
         // One gone meanwhile is not there to read, which whoever goes on
         // to it finds; what else fails is told, named as the user knows it.
-        if (e.message == dosmsg::pathNotFound || e.message == dosmsg::fileNotFound) return true;
+        if (e.message == dosmsg::pathNotFound || e.message == dosmsg::fileNotFound) return {true, std::nullopt};
         throw DosError{e.message, "read folder", std::string(dosPath)};
     }
 }

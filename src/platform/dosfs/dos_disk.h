@@ -2,9 +2,11 @@
 // DOS files on host folders. Every operation takes a DOS path ("TVX.TMP",
 // ".\Z-Z.BAT", "\TVX.CNF", "C:\UTIL\TVX.CNF"), resolves it case-blind through
 // the DOS names of the host entries, and throws DosError on failure.
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <optional>
 #include <string>
@@ -15,6 +17,14 @@
 #include "platform/dosfs/disk_cache.h"
 #include "platform/dosfs/dos_drives.h"
 #include "platform/dosfs/written_files.h"
+
+// Which host folder a path reaches: its device and inode numbers.
+struct FolderIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
+    friend auto operator<=>(const FolderIdentity&, const FolderIdentity&) = default;
+};
 
 class DosDisk {
 public:
@@ -32,9 +42,9 @@ public:
     // The absolute DOS form of a path: "C:\GAMES\UTIL".
     std::string absoluteDosPath(std::string_view dosPath) const;
 
-    // The host identity of a folder (device and inode): the same for every
-    // path that reaches it, through host links too; "" when it is no folder.
-    std::string folderIdentity(std::string_view dosPath) const;
+    // The host identity of a folder: the same for every path that reaches
+    // it, through host links too; none when it is no folder.
+    std::optional<FolderIdentity> folderIdentity(std::string_view dosPath) const;
 
     // True unless the path reaches, through host links, a place outside
     // every mapped drive (such a place is not walked, offered or written).
@@ -51,10 +61,17 @@ public:
     };
     Found lookUp(std::string_view dosPath) const;
 
-    // False for a folder the user may not read (DOS lists nothing there);
-    // true for one that can be read or is not there; any other failure to
-    // read it (a device error) throws DosError.
-    bool folderReadable(std::string_view dosPath) const;
+    // What a walk asks of a folder before it goes in, in one look: whether
+    // the user may read it (DOS lists nothing in one they may not), and
+    // which folder it is. Not readable only for a folder the user may not
+    // read; one that is not there (gone meanwhile) is readable and has no
+    // identity; any other failure to read it (a device error) throws
+    // DosError.
+    struct FolderAccess {
+        bool readable = true;
+        std::optional<FolderIdentity> identity;
+    };
+    FolderAccess folderAccess(std::string_view dosPath) const;
 
     bool fileExists(std::string_view dosPath) const;     // a regular file
     // Length in bytes; 0 when the file does not exist.
