@@ -9,13 +9,38 @@ namespace {
 // Records gathered before a write, and read back at once.
 constexpr std::size_t recordsAtOnce = 64;
 
-std::uint64_t mixed(std::uint64_t x) {
-    // splitmix64's finaliser: neighbouring inode numbers spread over the table.
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ULL;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
+// A run holds at most this many inodes; a fuller one is cut in two.
+constexpr std::size_t runLength = 128;
+
+void decodeRun(const std::string& gaps, std::uint64_t first, std::vector<std::uint64_t>& out) {
+    out.clear();
+    out.push_back(first);
+    std::uint64_t value = first, gap = 0;
+    int shift = 0;
+    for (const char c : gaps) {
+        const auto byte = static_cast<unsigned char>(c);
+        gap |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
+        shift += 7;
+        if (byte & 0x80) continue;
+        value += gap;
+        out.push_back(value);
+        gap = 0;
+        shift = 0;
+    }
+}
+
+void appendGap(std::string& gaps, std::uint64_t gap) {
+    while (gap >= 0x80) {
+        gaps += static_cast<char>((gap & 0x7f) | 0x80);
+        gap >>= 7;
+    }
+    gaps += static_cast<char>(gap);
+}
+
+std::string encodeGaps(const std::uint64_t* values, std::size_t count) {
+    std::string gaps;
+    for (std::size_t i = 1; i < count; ++i) appendGap(gaps, values[i] - values[i - 1]);
+    return gaps;
 }
 
 }  // namespace
@@ -49,35 +74,50 @@ void WalkRecords::flush() {
 }
 
 bool FolderIdentities::insertInode(Device& d, std::uint64_t inode) {
-    if (inode == 0) {
-        const bool fresh = !d.hasInodeZero;
-        d.hasInodeZero = true;
-        return fresh;
+    std::vector<Run>& runs = d.runs;
+    if (runs.empty()) {
+        runs.push_back(Run{inode, inode, 1, {}});
+        return true;
     }
-    // At most three quarters full, so that a search meets a free slot soon.
-    if (4 * (d.used + 1) > 3 * d.slots.size()) {
-        std::vector<std::uint64_t> old(std::max<std::size_t>(64, 2 * d.slots.size()), 0);
-        old.swap(d.slots);
-        d.used = 0;
-        for (std::uint64_t kept : old)
-            if (kept != 0) insertInode(d, kept);
+    // The run whose first inode is the last not above this one (the first
+    // run for one below them all).
+    auto run = std::upper_bound(runs.begin(), runs.end(), inode,
+                                [](std::uint64_t value, const Run& r) { return value < r.first; });
+    if (run != runs.begin()) --run;
+    if (inode == run->last) return false;
+    if (inode > run->last && run->count < runLength) {
+        // Past the run's end, where a tree's new folders mostly come: added
+        // without reading the run.
+        appendGap(run->gaps, inode - run->last);
+        run->last = inode;
+        ++run->count;
+        return true;
     }
-    const std::size_t mask = d.slots.size() - 1;
-    for (std::size_t i = static_cast<std::size_t>(mixed(inode)) & mask;; i = (i + 1) & mask) {
-        if (d.slots[i] == inode) return false;
-        if (d.slots[i] == 0) {
-            d.slots[i] = inode;
-            ++d.used;
-            return true;
-        }
+    decodeRun(run->gaps, run->first, scratch_);
+    const auto at = std::lower_bound(scratch_.begin(), scratch_.end(), inode);
+    if (at != scratch_.end() && *at == inode) return false;
+    scratch_.insert(at, inode);
+    auto runOf = [this](std::size_t from, std::size_t to) {
+        std::string gaps = encodeGaps(scratch_.data() + from, to - from);
+        gaps.shrink_to_fit();
+        return Run{scratch_[from], scratch_[to - 1], static_cast<std::uint32_t>(to - from), std::move(gaps)};
+    };
+    if (scratch_.size() <= runLength) {
+        *run = runOf(0, scratch_.size());
+        return true;
     }
+    const std::size_t half = scratch_.size() / 2;
+    Run high = runOf(half, scratch_.size());
+    *run = runOf(0, half);
+    runs.insert(run + 1, std::move(high));
+    return true;
 }
 
 bool FolderIdentities::insert(const FolderIdentity& identity) {
     auto found = std::find_if(devices_.begin(), devices_.end(),
                               [&identity](const Device& d) { return d.device == identity.device; });
     if (found == devices_.end()) {
-        devices_.push_back(Device{identity.device, {}, 0, false});
+        devices_.push_back(Device{identity.device, {}});
         found = devices_.end() - 1;
     }
     return insertInode(*found, identity.inode);

@@ -35,20 +35,28 @@ private:
     std::string read_;  // records readFirst_ on, as last read back
 };
 
-// The host identities of the folders taken, a table of inodes for each
-// device.
+// The host identities of the folders taken: for each device its inodes,
+// sorted, in short runs that each keep their first inode whole and the rest
+// as the differences from the one before, a byte or two each. A tree's
+// inodes lie close together, so 100,000 folders take some 300 KB, where
+// whole numbers in a hash table took 2 MB and 3 MB while it grew.
 class FolderIdentities {
 public:
     // False when the identity was taken before.
     bool insert(const FolderIdentity& identity);
 
 private:
+    struct Run {
+        std::uint64_t first = 0;
+        std::uint64_t last = 0;
+        std::uint32_t count = 1;
+        std::string gaps;  // count - 1 differences, seven bits to a byte, low first
+    };
     struct Device {
         std::uint64_t device = 0;
-        std::vector<std::uint64_t> slots;  // open addressing; 0 marks a free slot
-        std::size_t used = 0;
-        bool hasInodeZero = false;
+        std::vector<Run> runs;  // by first inode
     };
-    static bool insertInode(Device& d, std::uint64_t inode);
+    bool insertInode(Device& d, std::uint64_t inode);
     std::vector<Device> devices_;
+    std::vector<std::uint64_t> scratch_;  // a run's inodes, while one is changed
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 
 #include "autocreate/walk_list.h"
 
@@ -29,6 +30,19 @@ TEST(FolderIdentities, KnowsEachFolderOnceByDeviceAndInode) {
             ASSERT_EQ(taken.insert({2049, inode}), round == 0) << inode << " round " << round;
     EXPECT_FALSE(taken.insert({2049, 12}));
     EXPECT_TRUE(taken.insert({2049, 1001}));
+
+    // In any order, close together and far apart, up to the largest inode.
+    FolderIdentities mixed;
+    std::set<std::uint64_t> expected;
+    std::uint64_t x = 88172645463325252ULL;
+    for (int n = 0; n < 20000; ++n) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        const std::uint64_t inode = n % 3 == 0 ? x : n % 3 == 1 ? x % 5000 : ~std::uint64_t{0} - x % 300;
+        ASSERT_EQ(mixed.insert({7, inode}), expected.insert(inode).second) << inode;
+    }
+    for (const std::uint64_t inode : expected) ASSERT_FALSE(mixed.insert({7, inode})) << inode;
 }
 
 }  // namespace
