@@ -129,20 +129,25 @@ PassFound findPass(ProgramState& s) {
     const std::string file = progressFilePath(s);
     s.targetDir = ".";
     if (!disk.fileExists(file)) return PassFound::none;
+    // One open for the whole step, through the lock's descriptor: the
+    // length, the records read and record 1 rewritten. A file too short to
+    // hold a pass is no pass, readable or not.
+    bool tooShort = false;
+    std::optional<OpenFile> opened = [&]() -> std::optional<OpenFile> {
+        try {
+            return disk.openLocked(file);
+        } catch (const DosError&) {
+            if (disk.fileLength(file) > progressRecordLength) throw;
+            tooShort = true;
+            return std::nullopt;
+        }
+    }();
+    if (tooShort) return PassFound::none;
     // The file of a pass that another tvx is running now is that pass's:
     // this start neither takes it up nor deletes it.
-    if (!disk.holdLock(file)) {
+    if (!opened) {
         showStatus(s, passRunningElsewhere);
         return PassFound::none;
-    }
-    // One open for the whole step: the length, the records read and record 1
-    // rewritten. A file too short to hold a pass is no pass, readable or not.
-    std::optional<OpenFile> opened;
-    try {
-        opened.emplace(disk.openFile(file));
-    } catch (const DosError&) {
-        if (disk.fileLength(file) <= progressRecordLength) return PassFound::none;
-        throw;
     }
     OpenFile& progress = *opened;
     const std::uint64_t length = progress.length();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -67,6 +69,34 @@ TEST(HostilePass, AStartLeavesTheProgressFileOfARunningPassAlone) {
     EXPECT_EQ(detectPass(p.m.state), PassFound::none);
     EXPECT_FALSE(p.m.hostFileExists("TVX.DIR"));
     EXPECT_TRUE(screenHas(p.m, "TVX.DIR Deleted: Its Pass Began In C:\\"));
+}
+
+// Each step reads the progress file through the descriptor its lock is on;
+// one put in its place from outside between two steps is locked and read as
+// it is now, and the step's advance goes into it, not into the old one.
+TEST(HostilePass, AProgressFileReplacedBetweenStepsIsLockedAndReadAnew) {
+    Pass p;
+    for (const char* folder : {"A", "B", "C"}) p.m.makeHostFolder(folder);
+    const std::string head = settings(" 3", " 2", " 1") + startRec();
+    p.m.writeHostFile("TVX.DIR", rec(" 4") + head + rec(".\\A") + rec(".\\B") + rec(".\\C"));
+    ASSERT_EQ(detectPass(p.m.state), PassFound::directory);
+    EXPECT_EQ(p.m.state.targetDir, ".\\A");
+    const std::filesystem::path file = p.m.root() / "TVX.DIR", replacement = p.m.root() / "NEW.DIR";
+    const int kept = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);  // the old file stays, unlinked
+    ASSERT_GE(kept, 0);
+    std::ofstream(replacement, std::ios::binary) << rec(" 6") + head + rec(".\\A") + rec(".\\B") + rec(".\\C");
+    std::filesystem::rename(replacement, file);
+    ASSERT_EQ(detectPass(p.m.state), PassFound::directory);
+    EXPECT_EQ(p.m.state.targetDir, ".\\C");
+    EXPECT_EQ(p.m.readHostFile("TVX.DIR").substr(0, 80), rec(" 7"));
+    char first[3] = {};
+    ASSERT_EQ(::pread(kept, first, 2, 0), 2);
+    EXPECT_EQ(std::string(first), " 5") << "the old file has the first step's advance only";
+    ::close(kept);
+    // The new file's lock is this process's: another cannot take it.
+    const int other = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
 }
 
 // A run killed inside a folder's menu leaves that menu's temporaries there

@@ -145,6 +145,7 @@ public:
         int fd = -1;
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
+        bool writable = false;  // fd is open for reading and writing
     };
     HeldLock& heldLock();
 

@@ -298,30 +298,69 @@ void DosDisk::removeStrayTemporaries(std::string_view dosFolder) {
     }
 }
 
+namespace {
+
+// The host's lock on a file open for it: false when another process holds
+// one. A file system without locks keeps nobody off.
+bool lockFile(int fd) {
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) return false;
+        if (errno != EINTR) return true;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool DosDisk::holdLock(std::string_view dosPath) {
+    struct stat look {};
+    return takeLock(dosPath, look);
+}
+
+bool DosDisk::takeLock(std::string_view dosPath, struct stat& st) {
     // The lock held, and the host file it is on.
     DiskCache::HeldLock& held = cache_->heldLock();
     const char* operation = "open";
     Resolved r = resolveDosPath(*cache_, drives_, dosPath, operation);
     if (!r.exists) failDos(dosmsg::fileNotFound, operation, dosPath);
-    struct stat st {};
     // The file locked already (each step of a pass asks): a look suffices.
     const std::string host = r.host();
     const HostAt at = cache_->hostAt(host);
     if (held.fd >= 0 && hostStatAt(at.fd, at.name, st, 0) == 0 && held.device == st.st_dev &&
         held.inode == st.st_ino)
         return true;
-    Fd file{openFileOnDrives(*cache_, drives_, host, O_RDONLY)};
+    // Open for writing too where the host lets it, so that the pass's steps
+    // read and write the file through the lock's descriptor (openLocked).
+    bool writable = true;
+    Fd file{openFileOnDrives(*cache_, drives_, host, O_RDWR)};
+    if (file.fd < 0) {
+        writable = false;
+        file.fd = openFileOnDrives(*cache_, drives_, host, O_RDONLY);
+    }
     if (file.fd < 0 || hostStat(file.fd, st) != 0) failDosErrno(errno, operation, dosPath, true);
     if (held.fd >= 0 && held.device == st.st_dev && held.inode == st.st_ino) return true;
-    while (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) return false;
-        if (errno != EINTR) return true;  // a file system without locks: nothing to keep others off
-    }
+    if (!lockFile(file.fd)) return false;
     if (held.fd >= 0) ::close(held.fd);
-    held = {file.fd, st.st_dev, st.st_ino};
+    held = {file.fd, st.st_dev, st.st_ino, writable};
     file.fd = -1;
     return true;
+}
+
+std::optional<OpenFile> DosDisk::openLocked(std::string_view dosPath) {
+    struct stat st {};
+    if (!takeLock(dosPath, st)) return std::nullopt;
+    const DiskCache::HeldLock& held = cache_->heldLock();
+    const Resolved r = resolveDosPath(*cache_, drives_, dosPath, "open");
+    // A lock on a file opened for reading only, or one outside the drives,
+    // leaves the step a descriptor of its own, with openFile's refusals.
+    if (!held.writable || !staysOnDrives(drives_, r) || r.isDirectory) return openFile(dosPath);
+    OpenFile file(held.fd, nullptr, std::string(dosPath), r.parentHost(), cache_);
+    file.ownsFd_ = false;
+    file.written_ = written_;
+    file.absoluteDos_ = absoluteDosPath(dosPath);
+    if (!(st.st_mode & S_IWUSR)) file.writeRefusal_ = dosmsg::permissionDenied;
+    file.length_ = static_cast<std::uint64_t>(st.st_size);
+    return file;
 }
 
 OpenFile DosDisk::openFile(std::string_view dosPath) {
@@ -364,6 +403,7 @@ OpenFile::OpenFile(int fd, const char* writeRefusal, std::string dosPath, std::s
 
 OpenFile::OpenFile(OpenFile&& other) noexcept
     : fd_(other.fd_),
+      ownsFd_(other.ownsFd_),
       length_(other.length_),
       heldBefore_(other.heldBefore_),
       writeRefusal_(other.writeRefusal_),
@@ -382,7 +422,7 @@ void OpenFile::beforeWrite(const char* operation) {
 }
 
 OpenFile::~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0 && ownsFd_) ::close(fd_);
 }
 
 std::uint64_t OpenFile::length() const { return length_; }

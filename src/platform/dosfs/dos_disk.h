@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <optional>
 #include <string>
 #include <utility>
 #include <string_view>
@@ -144,6 +143,12 @@ public:
     // than once (the progress file at each pass step, a batch file that the
     // hook reads and then appends to).
     class OpenFile openFile(std::string_view dosPath);
+    // The two at once, for a file read and written at every step (the
+    // progress file of a pass): the lock taken as holdLock takes it, and the
+    // file opened for the step through the lock's own descriptor, so that a
+    // file locked already costs one look. Nothing when another process holds
+    // the lock.
+    std::optional<class OpenFile> openLocked(std::string_view dosPath);
 
     // What the disk keeps of the host tree (shared by copies of the disk),
     // and its limits.
@@ -169,6 +174,8 @@ public:
 
 private:
     void noteWritten(std::string_view dosPath);
+    // holdLock, with the locked file's look (its length and mode) in look.
+    bool takeLock(std::string_view dosPath, struct stat& look);
     DosDrives drives_;
     std::shared_ptr<DiskCache> cache_ = std::make_shared<DiskCache>();
     std::shared_ptr<WrittenFiles> written_ = std::make_shared<WrittenFiles>();
@@ -203,6 +210,7 @@ private:
     void beforeWrite(const char* operation);
     std::uint64_t hostLength() const;
     int fd_ = -1;
+    bool ownsFd_ = true;  // false for the lock's descriptor (openLocked), which stays open
     std::uint64_t length_ = 0;
     std::uint64_t heldBefore_ = 0;  // the host length of a file written over (openForOverwrite)
     const char* writeRefusal_ = nullptr;  // the DOS message a write would meet
