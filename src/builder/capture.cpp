@@ -24,6 +24,7 @@ void captureDirectory(ProgramState& s) {
     std::vector<std::string> lines;
     while (!listing.atEnd()) lines.push_back(listing.readLine());
     hookBatchFiles(s, lines);
+    s.menu.folderHoldsLinks = s.disk().holdsLinks(s.targetDir);
     s.menu.selectionCount = 0;
     storeListingLines(s, std::move(lines));
 }

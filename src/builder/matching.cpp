@@ -172,6 +172,7 @@ bool namesLine(const CommandRow& row, std::string_view line) {
 
 // A folder that a host link leads out of the drives is not offered.
 bool staysOnDrives(ProgramState& s, const std::string& line) {
+    if (!s.menu.folderHoldsLinks) return true;
     return s.disk().insideDrives(s.targetDir + "\\" + directoryName(line));
 }
 
@@ -186,6 +187,7 @@ bool offered(ProgramState& s, const std::string& line) {
     if (beginsWith(line, "@") || std::find(std::begin(devices), std::end(devices), name) != std::end(devices))
         return false;
     if (line.find("<DI") != std::string::npos) return true;  // folders: staysOnDrives, for those offered
+    if (!s.menu.folderHoldsLinks) return true;
     const std::string extension = nameOf(mid(line, 10, 3), false);
     return s.disk().insideDrives(s.targetDir + "\\" + name + (extension.empty() ? "" : "." + extension));
 }

@@ -7,6 +7,7 @@ void clearPerMenuTables(ProgramState& s) {
     for (std::string& line : m.dirEntries) line.clear();
     m.dirEntries.resize(dirEntryRoom);
     m.dirEntryCount = 0;
+    m.folderHoldsLinks = true;
     m.rowProducedSelection.fill(false);
     // Most items are empty already: only a used one is made anew.
     static const MenuItem empty{};

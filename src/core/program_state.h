@@ -17,6 +17,9 @@ struct MenuTables {
     // last for the tree sort.
     std::vector<std::string> dirEntries = std::vector<std::string>(dirEntryRoom);
     int dirEntryCount = 0;
+    // Whether an entry of the folder is a host link, which may lead out of
+    // the drives; without one, no entry's own path needs that look.
+    bool folderHoldsLinks = true;
     std::array<bool, commandRowsInTable + 2> rowProducedSelection{};
     std::array<MenuItem, 102> menuItems{};
     int selectionCount = 0;

@@ -380,6 +380,17 @@ TEST(Matching, MoveOffersNoFolderOutsideTheDrives) {
     setListing(s, {entry("IN", "", true), entry("OUT", "", true), entry("UP", "", true), entry("UTIL", "", true)});
     matchCommands(s);
     EXPECT_EQ(labels(s), (std::vector<std::string>{"IN       }->", "UTIL     }->"}));
+    // The same from the folder's own listing, which says the folder holds
+    // links (a folder without any has no entry looked at on its own).
+    clearPerMenuTables(s);
+    captureDirectory(s);
+    EXPECT_TRUE(s.menu.folderHoldsLinks);
+    matchCommands(s);
+    EXPECT_EQ(labels(s), (std::vector<std::string>{"IN       }->", "UTIL     }->"}));
+    for (const char* link : {"OUT", "UP", "IN"}) std::filesystem::remove(m.root() / link);
+    clearPerMenuTables(s);
+    captureDirectory(s);
+    EXPECT_FALSE(s.menu.folderHoldsLinks);
 }
 
 // DOSBox-X can call two folders MUSIC, and a CD MUSIC then enters either:

@@ -64,6 +64,17 @@ bool DosDisk::insideDrives(std::string_view dosPath) const {
     }
 }
 
+bool DosDisk::holdsLinks(std::string_view dosFolder) const {
+    try {
+        const FolderTable& table = cache_->folderTable(hostPath(dosFolder));
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (table.kind(i) == HostKind::link) return true;
+        return false;
+    } catch (const DosError&) {
+        return true;
+    }
+}
+
 DosDisk::Found DosDisk::lookUp(std::string_view dosPath) const {
     Resolved r = resolveDosPath(*cache_, drives_, dosPath, "find", true);
     Found f;

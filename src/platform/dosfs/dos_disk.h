@@ -48,6 +48,9 @@ public:
     // True unless the path reaches, through host links, a place outside
     // every mapped drive (such a place is not walked, offered or written).
     bool insideDrives(std::string_view dosPath) const;
+    // Whether an entry of the folder is a host link, by its table (true when
+    // the folder cannot be read: nothing is known of its entries).
+    bool holdsLinks(std::string_view dosFolder) const;
 
     // A path resolved once for whoever needs several of its forms (DIR).
     struct Found {
