@@ -280,12 +280,14 @@ TEST(DiskCacheRules, AChangeFromOutsideIsSeenFromTheNextStep) {
          [](const fs::path& root) { fs::rename(root / "sub" / "deep", root / "sub" / "Deep"); }},
         {"the folder a link on the way leads to replaced", "SUB\\LINK\\IN", "sub/link/in",
          [&sameTimes](const fs::path& root) {
-             // Nothing changes in the folder that holds the link.
-             fs::rename(root / "target", root / "was");
-             fs::create_directories(root / "target" / "in");
-             std::ofstream(root / "target" / "in" / "t.txt") << "other t";
-             sameTimes(root / "was" / "in", root / "target" / "in");
-             sameTimes(root / "was", root / "target");
+             // Nothing changes in the folder that holds the link, nor in
+             // the folder it led to: the folder above that one is replaced.
+             fs::rename(root / "outer", root / "was");
+             fs::create_directories(root / "outer" / "target" / "in");
+             std::ofstream(root / "outer" / "target" / "in" / "t.txt") << "other t";
+             sameTimes(root / "was" / "target" / "in", root / "outer" / "target" / "in");
+             sameTimes(root / "was" / "target", root / "outer" / "target");
+             sameTimes(root / "was", root / "outer");
          }},
     };
     for (const Between when : {Between::operations, Between::steps, Between::withinAStep, Between::stepAndOperation}) {
@@ -298,8 +300,8 @@ TEST(DiskCacheRules, AChangeFromOutsideIsSeenFromTheNextStep) {
             m.writeHostFile("sub/m.txt", "m");
             m.writeHostFile("sub/deep/d.txt", "d");
             m.writeHostFile("sub/deep/in/i.txt", "i");
-            m.writeHostFile("target/in/t.txt", "t");
-            fs::create_directory_symlink("../target", root / "sub" / "link");
+            m.writeHostFile("outer/target/in/t.txt", "t");
+            fs::create_directory_symlink("../outer/target", root / "sub" / "link");
             settle(root);
             FolderView before;
             {
