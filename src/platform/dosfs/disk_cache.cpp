@@ -268,6 +268,10 @@ struct DiskCache::State {
         std::unordered_map<dev_t, bool> fullySeen;    // by device, while the mount table is unchanged
         std::uint64_t lookedInStep = 0;
         std::int64_t lookedAt = 0;  // when (monotonic clock)
+        // The program's own changes followed into watched tables since the
+        // last look, by folder: the reports each gives are its own, and
+        // leave the folder quiet.
+        std::unordered_map<FolderId, std::vector<std::pair<std::string, OwnEdit>>, FolderIdHash> own;
     } watches;
 
     ~State() {
@@ -335,14 +339,37 @@ struct DiskCache::State {
                 auto w = watches.folders.find(e->wd);
                 if (w == watches.folders.end()) continue;
                 auto t = tables.find(w->second);
+                if (t != tables.end() && !(e->mask & IN_IGNORED))
+                    if (auto own = watches.own.find(w->second);
+                        own != watches.own.end() && takenAsOwn(own->second, *e))
+                        continue;
                 if (t != tables.end()) unquiet(t->second);
                 if (e->mask & IN_IGNORED) {
                     if (t != tables.end() && t->second.watch == e->wd) t->second.watch = -1;
                     watches.folders.erase(w);
                 }
             }
-            if (static_cast<std::size_t>(got) < sizeof buffer / 2) return;
+            if (static_cast<std::size_t>(got) < sizeof buffer / 2) break;
         }
+        // Every report of a change made before this look has been read (a
+        // report is queued as the change is made).
+        watches.own.clear();
+    }
+
+    // True when a report is one of the program's own changes expected, and
+    // takes that change off the list.
+    static bool takenAsOwn(std::vector<std::pair<std::string, OwnEdit>>& own, const inotify_event& e) {
+        if (e.len == 0) return false;
+        const std::string_view name(e.name);
+        for (auto it = own.begin(); it != own.end(); ++it) {
+            if (it->first != name) continue;
+            const bool fits = it->second == OwnEdit::remove ? (e.mask & (IN_DELETE | IN_MOVED_FROM)) != 0
+                                                            : (e.mask & (IN_CREATE | IN_MOVED_TO)) != 0;
+            if (!fits || (e.mask & IN_ISDIR)) return false;
+            own.erase(it);
+            return true;
+        }
+        return false;
     }
 
     // Starts watching a folder about to be read, or returns -1. (What a
@@ -971,5 +998,15 @@ void DiskCache::Change::made() {
         k.mode = st.st_mode;
         k.reading = ++c.readings;
         c.markCurrent(k, expected_[i].folder, id, State::Look::ownChange);
+        if (k.watch >= 0) {
+            // The reports these changes give are the program's own (a few
+            // per folder are looked for; past them a report ends the quiet).
+            auto& own = c.watches.own[id];
+            for (std::size_t j = i; j < expected_.size(); ++j) {
+                if (!(expected_[j].id == id)) continue;
+                std::erase_if(k.leadsTo, [&](const auto& l) { return l.first == expected_[j].hostName; });
+                if (own.size() < 64) own.emplace_back(expected_[j].hostName, expected_[j].edit);
+            }
+        }
     }
 }
