@@ -614,6 +614,40 @@ struct DiskCache::State {
 
     enum class Need : std::uint8_t { whole, through };
 
+    // Opens a folder to read it, and looks at the folder opened: the one a
+    // table is then read from, even if the path was given to another one
+    // meanwhile.
+    void openToRead(FolderFd& folder, const std::string& hostFolder, struct stat& st) {
+        folder.reset(openFolder(hostFolder));
+        if (folder.fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+            // Out of descriptors (others took them since the count): the held
+            // folders make room, and are looked at by path from now on.
+            letGoOfHeldFolders();
+            folder.reset(openFolder(hostFolder));
+        }
+        if (folder.fd < 0 || hostStat(folder.fd, st) != 0)
+            throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
+    }
+
+    // True for a folder entry of a quiet table found current in this step
+    // that has not led anywhere while the table was quiet: a folder not
+    // read yet, most likely, so that a look at it before its reading would
+    // only add a call.
+    bool newBelowQuiet(const std::string& path) {
+        if (step == 0 || watches.fd < 0) return false;
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos || slash == 0 || slash + 1 >= path.size()) return false;
+        auto up = paths.find(path.substr(0, slash));
+        if (up == paths.end() || up->second.step != step) return false;
+        auto parent = tables.find(up->second.id);
+        if (parent == tables.end() || !parent->second.quiet || !trustedInStep(parent->second)) return false;
+        const Kept& p = parent->second;
+        const std::string_view name = std::string_view(path).substr(slash + 1);
+        const std::size_t at = p.table.findHost(name);
+        if (at == FolderTable::npos || p.table.kind(at) != HostKind::folder) return false;
+        return std::none_of(p.leadsTo.begin(), p.leadsTo.end(), [&](const auto& l) { return l.first == name; });
+    }
+
     // The kept table of a folder, current, read again when it is not (or
     // when only its way-through entries are kept and the whole table is
     // needed). looked, when given, is a look at the folder made just now.
@@ -624,14 +658,25 @@ struct DiskCache::State {
             return *k;
         }
         struct stat st {};
+        timespec now{};
+        FolderFd folder(heldOpen);
         if (looked) st = *looked;
-        else if (statPath(hostFolder, st) != 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
+        else if (newBelowQuiet(hostFolder)) {
+            // Most likely never read: opened for reading at once, the look
+            // taken from the folder opened.
+            clock_gettime(CLOCK_REALTIME, &now);
+            openToRead(folder, hostFolder, st);
+        } else if (statPath(hostFolder, st) != 0)
+            throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
         FolderId id{st.st_dev, st.st_ino};
         if (auto it = tables.find(id); it != tables.end()) {
             Kept& k = it->second;
             if (k.settled && sameAsKept(st, id, k) && (need == Need::through || !k.throughOnly)) {
                 markCurrent(k, hostFolder, id);
-                if (k.folder.fd < 0 && !k.throughOnly && heldOpen < heldAllowed()) {
+                if (folder.fd >= 0) {
+                    // Opened for nothing but to hold it, if it is not held.
+                    if (k.folder.fd < 0 && !k.throughOnly && heldOpen <= heldAllowed()) k.folder = std::move(folder);
+                } else if (k.folder.fd < 0 && !k.throughOnly && heldOpen < heldAllowed()) {
                     // Let go of at a key wait: held again, once it is the same folder.
                     FolderFd again(heldOpen);
                     again.reset(openFolder(hostFolder));
@@ -644,20 +689,10 @@ struct DiskCache::State {
             }
             forget(it);
         }
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        FolderFd folder(heldOpen);
-        folder.reset(openFolder(hostFolder));
-        if (folder.fd < 0 && (errno == EMFILE || errno == ENFILE)) {
-            // Out of descriptors (others took them since the count): the held
-            // folders make room, and are looked at by path from now on.
-            letGoOfHeldFolders();
-            folder.reset(openFolder(hostFolder));
+        if (folder.fd < 0) {
+            clock_gettime(CLOCK_REALTIME, &now);
+            openToRead(folder, hostFolder, st);
         }
-        // The folder read is the one the table describes, even if the path
-        // was given to another one meanwhile.
-        if (folder.fd < 0 || hostStat(folder.fd, st) != 0)
-            throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
         id = FolderId{st.st_dev, st.st_ino};
         forget(id);  // a table of the folder that took the path's place meanwhile
         // Watched before it is read: a change after the reading is reported.
