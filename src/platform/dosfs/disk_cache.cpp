@@ -5,6 +5,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <deque>
 #include <list>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -265,6 +266,11 @@ struct DiskCache::State {
         int mounts = -1;  // /proc/self/mountinfo, which polls as changed when a mount comes or goes
         bool tried = false;
         std::unordered_map<int, FolderId> folders;   // by watch descriptor
+        std::unordered_map<FolderId, int, FolderIdHash> of;  // the watch descriptor of each folder watched
+        // Watches kept after their tables went (adding a watch costs the host
+        // much more than keeping one): a table read again takes its watch
+        // back, the oldest removed when the watches are at their limit.
+        std::deque<FolderId> loose;
         std::unordered_map<dev_t, bool> fullySeen;    // by device, while the mount table is unchanged
         std::uint64_t lookedInStep = 0;
         std::int64_t lookedAt = 0;  // when (monotonic clock)
@@ -346,6 +352,8 @@ struct DiskCache::State {
                 if (t != tables.end()) unquiet(t->second);
                 if (e->mask & IN_IGNORED) {
                     if (t != tables.end() && t->second.watch == e->wd) t->second.watch = -1;
+                    if (auto o = watches.of.find(w->second); o != watches.of.end() && o->second == e->wd)
+                        watches.of.erase(o);
                     watches.folders.erase(w);
                 }
             }
@@ -372,13 +380,22 @@ struct DiskCache::State {
         return false;
     }
 
-    // Starts watching a folder about to be read, or returns -1. (What a
+    // Starts watching a folder, or returns -1. (What a
     // device was found to be holds until a mount change: the next look at
     // the watches, before anything is taken from them, ends every folder's
     // quiet then, a folder read meanwhile on a device taken for another
     // included.)
     int watchFolder(int folderFd, const struct stat& st) {
-        if (!watching() || watches.folders.size() >= foldersWatchedAtMost) return -1;
+        if (!watching()) return -1;
+        while (watches.folders.size() >= foldersWatchedAtMost && !watches.loose.empty()) {
+            const FolderId gone = watches.loose.front();
+            watches.loose.pop_front();
+            auto o = watches.of.find(gone);
+            auto t = tables.find(gone);
+            if (o == watches.of.end() || (t != tables.end() && t->second.watch == o->second)) continue;
+            removeWatch(o->second);
+        }
+        if (watches.folders.size() >= foldersWatchedAtMost) return -1;
         auto seen = watches.fullySeen.find(st.st_dev);
         if (seen == watches.fullySeen.end())
             seen = watches.fullySeen.emplace(st.st_dev, watchesSeeEveryChange(folderFd)).first;
@@ -400,14 +417,22 @@ struct DiskCache::State {
             }
             w->second = id;
         }
+        watches.of[id] = wd;
         return wd;
     }
-    void unwatch(Kept& k) {
+    void removeWatch(int wd) {
+        ::inotify_rm_watch(watches.fd, wd);
+        if (auto w = watches.folders.find(wd); w != watches.folders.end()) {
+            if (auto o = watches.of.find(w->second); o != watches.of.end() && o->second == wd) watches.of.erase(o);
+            watches.folders.erase(w);
+        }
+    }
+    // A table that goes leaves its watch loose.
+    void unwatch(Kept& k, const FolderId& id) {
         if (k.watch < 0) return;
-        ::inotify_rm_watch(watches.fd, k.watch);
-        watches.folders.erase(k.watch);
         k.watch = -1;
         unquiet(k);
+        watches.loose.push_back(id);
     }
 
     // A folder whose path leads on from one found current in this step by
@@ -451,7 +476,7 @@ struct DiskCache::State {
     enum class Why : std::uint8_t { changed, room };
     void forget(std::unordered_map<FolderId, Kept, FolderIdHash>::iterator it, Why why = Why::changed) {
         if (why == Why::changed) ++tablesChanged;
-        unwatch(it->second);
+        unwatch(it->second, it->first);
         Ages& ages = agesOf(it->second);
         ages.bytes -= it->second.bytes;
         ages.folders.erase(it->second.age);
@@ -695,21 +720,9 @@ struct DiskCache::State {
         }
         id = FolderId{st.st_dev, st.st_ino};
         forget(id);  // a table of the folder that took the path's place meanwhile
-        // Watched before it is read: a change after the reading is reported.
-        const int wd = watchFolder(folder.fd, st);
-        FolderTable table;
-        try {
-            table = readFolderTable(folder.fd, hostFolder);
-        } catch (...) {
-            if (wd >= 0) {
-                ::inotify_rm_watch(watches.fd, wd);
-                watches.folders.erase(wd);
-            }
-            throw;
-        }
+        FolderTable table = readFolderTable(folder.fd, hostFolder);
         makeRoomFor(table.bytes() + tableOverhead);
         Kept& k = tables[id];
-        k.watch = wd;
         k.table = std::move(table);
         whole.folders.push_front(id);
         k.age = whole.folders.begin();
@@ -733,7 +746,41 @@ struct DiskCache::State {
         auto own = ownChanges.find(id);
         k.settled = nanoseconds(now) - modified > 2 * tick || (own != ownChanges.end() && modified > own->second);
         if (own != ownChanges.end() && nanoseconds(now) - own->second > 2 * tick) ownChanges.erase(own);
+        if (k.settled && leadsOn(k.table)) watchRead(k, k.folder.fd >= 0 ? k.folder.fd : folder.fd, st);
         return k;
+    }
+
+    // Watches a folder just read, when the table is settled: a look after
+    // the watch was added that shows the folder's times as the reading's
+    // tells that nothing changed between them (a change then would have
+    // given the folder a time of its own), and the watch reports every
+    // change after. Only folders with folders in them are watched: a
+    // watch costs the host far more than a look, and spares looks only
+    // at the folders a path goes through.
+    void watchRead(Kept& k, int folderFd, const struct stat& read) {
+        const FolderId id{read.st_dev, read.st_ino};
+        if (auto o = watches.of.find(id); o != watches.of.end()) {
+            // Watched since before this reading: every change after it is
+            // reported (one before it may be too, and only ends the quiet).
+            k.watch = o->second;
+            k.quiet = true;
+            return;
+        }
+        const int wd = watchFolder(folderFd, read);
+        if (wd < 0) return;
+        struct stat now {};
+        if (hostStat(folderFd, now) != 0 || !sameAsKept(now, id, k)) {
+            removeWatch(wd);
+            return;
+        }
+        k.watch = wd;
+        k.quiet = true;
+    }
+
+    static bool leadsOn(const FolderTable& table) {
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (table.kind(i) == HostKind::folder) return true;
+        return false;
     }
 
     void letGoOfHeldFolders() {
