@@ -113,6 +113,13 @@ struct PathSeen {
     std::int64_t checked = 0;
 };
 
+// Hashes a path however it is held, so that the folder above a path is
+// looked up without a copy of its part of the path.
+struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>()(path); }
+};
+
 enum class Tried : std::uint8_t { absent, found, undecided };
 
 // An answer found by trying host names in a large folder, which holds while
@@ -229,7 +236,7 @@ struct DiskCache::Change::Expected {
 struct DiskCache::State {
     DiskCacheLimits limits;
     std::unordered_map<FolderId, Kept, FolderIdHash> tables;
-    std::unordered_map<std::string, PathSeen> paths;
+    std::unordered_map<std::string, PathSeen, PathHash, std::equal_to<>> paths;
     Ages whole;    // tables kept whole
     Ages through;  // tables cut down to the entries that lead on
     std::size_t heldOpen = 0;
@@ -442,7 +449,7 @@ struct DiskCache::State {
         if (step == 0 || watches.fd < 0) return nullptr;
         const std::size_t slash = path.rfind('/');
         if (slash == std::string::npos || slash == 0 || slash + 1 >= path.size()) return nullptr;
-        auto up = paths.find(path.substr(0, slash));
+        auto up = paths.find(std::string_view(path).substr(0, slash));
         if (up == paths.end() || up->second.step != step) return nullptr;
         auto parent = tables.find(up->second.id);
         if (parent == tables.end() || !trustedInStep(parent->second) || !parent->second.quiet) return nullptr;
@@ -549,7 +556,7 @@ struct DiskCache::State {
         // leads here while it stays quiet.
         const std::size_t slash = path.rfind('/');
         if (step == 0 || slash == std::string::npos || slash == 0 || slash + 1 >= path.size()) return;
-        auto up = paths.find(path.substr(0, slash));
+        auto up = paths.find(std::string_view(path).substr(0, slash));
         if (up == paths.end() || up->second.step != step) return;
         auto parent = tables.find(up->second.id);
         if (parent == tables.end() || !parent->second.quiet || !trustedInStep(parent->second)) return;
@@ -662,7 +669,7 @@ struct DiskCache::State {
         if (step == 0 || watches.fd < 0) return false;
         const std::size_t slash = path.rfind('/');
         if (slash == std::string::npos || slash == 0 || slash + 1 >= path.size()) return false;
-        auto up = paths.find(path.substr(0, slash));
+        auto up = paths.find(std::string_view(path).substr(0, slash));
         if (up == paths.end() || up->second.step != step) return false;
         auto parent = tables.find(up->second.id);
         if (parent == tables.end() || !parent->second.quiet || !trustedInStep(parent->second)) return false;
