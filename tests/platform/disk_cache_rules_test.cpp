@@ -455,9 +455,11 @@ TEST(DiskCacheRules, OwnWritesAreSeenAtOnceWithTheNamesAFreshReadingGives) {
     }
 }
 
-// A change from outside in a folder during a step, then one of the
-// program's own in it in the same step: the folder's new times after the
-// program's write must not hide the other change from the next step on.
+// A change from outside in a folder during a step, just before or just
+// after one of the program's own in it in the same step (within a clock
+// tick, or more than one apart): the folder's new times after the
+// program's write must not hide the other change from the next step on. The
+// folder has a folder in it, as the folders a path goes through have.
 TEST(DiskCacheRules, AChangeFromOutsideBeforeAnOwnWriteInAStepIsSeenAfterIt) {
     const std::vector<std::pair<const char*, std::function<void(DosDisk&)>>> writes = {
         {"create", [](DosDisk& d) { d.writeFile("SUB\\OWN.TXT", "own"); }},
@@ -466,21 +468,32 @@ TEST(DiskCacheRules, AChangeFromOutsideBeforeAnOwnWriteInAStepIsSeenAfterIt) {
         {"delete", [](DosDisk& d) { d.deleteFile("SUB\\A.TXT"); }},
         {"a pair", [](DosDisk& d) { d.writeFilesTogether({{"SUB\\Z-Z.ANS", "ans"}, {"SUB\\Z-Z.BAT", "bat"}}); }},
     };
+    enum class Outside { beforeTicksApart, afterTicksApart, rightAfter };
+    for (const Outside when : {Outside::beforeTicksApart, Outside::afterTicksApart, Outside::rightAfter})
     for (const auto& [what, write] : writes) {
-        SCOPED_TRACE(what);
+        SCOPED_TRACE(std::string(what) + (when == Outside::beforeTicksApart  ? ", the outside change before it"
+                                          : when == Outside::afterTicksApart ? ", the outside change after it"
+                                                                             : ", the outside change right after it"));
         TestMachine m;
         DosDisk& disk = m.io.disk;
         const fs::path root = m.root();
         m.writeHostFile("sub/a.txt", "a");
+        m.writeHostFile("sub/in/i.txt", "i");
         settle(root);
         FolderView before;
         {
             StepOf step(disk);
             before = diskView(disk, "SUB");
+            EXPECT_EQ(disk.readFile("SUB\\IN\\I.TXT"), "i");
+            const auto outside = [&] { std::ofstream(root / "sub" / "outside.txt") << "outside"; };
             waitPastAClockTick();
-            std::ofstream(root / "sub" / "outside.txt") << "outside";
-            waitPastAClockTick();
+            if (when == Outside::beforeTicksApart) {
+                outside();
+                waitPastAClockTick();
+            }
             write(disk);
+            if (when == Outside::afterTicksApart) waitPastAClockTick();
+            if (when != Outside::beforeTicksApart) outside();
         }
         StepOf step(disk);
         expectFresh(disk, "SUB", root / "sub", namesOf(before));
@@ -741,7 +754,8 @@ TEST(DiskCacheRules, ChangedNameRulesRenameWhatWasRead) {
 // A step that resolves a path resolved in an earlier one looks again only
 // at what may have changed since: the host calls it makes do not grow with
 // the path's depth, where the host's watches see every change (the cases
-// above show that what they see is seen).
+// above show that what they see is seen), and the program's own write in a
+// folder on the way costs the next step no look.
 TEST(DiskCacheCost, AStepResolvesADeepPathWithTheHostCallsOfAShallowOne) {
     const int probe = ::inotify_init1(IN_CLOEXEC);
     if (probe < 0) GTEST_SKIP() << "this host gives no folder watches (" << std::strerror(errno) << ")";
@@ -756,12 +770,15 @@ TEST(DiskCacheCost, AStepResolvesADeepPathWithTheHostCallsOfAShallowOne) {
          [](DosDisk& d, const std::string& dosFolder, const fs::path&) {
              d.writeFile(dosFolder + "\\OWN.TXT", "own");
          }},
+        {"an own write in a folder on the way between them",
+         [](DosDisk& d, const std::string&, const fs::path&) { d.writeFile("LEVEL0\\OWN.TXT", "own"); }},
         {"a change from outside in the drive's root between them",
          [](DosDisk&, const std::string&, const fs::path& root) { std::ofstream(root / "beside.txt") << "b"; }},
     };
+    std::map<std::string, std::map<int, std::uint64_t>> calls;
     for (const Between& between : betweens) {
         SCOPED_TRACE(between.what);
-        std::map<int, std::uint64_t> callsAtDepth;
+        std::map<int, std::uint64_t>& callsAtDepth = calls[between.what];
         for (const int depth : {2, 12}) {
             TestMachine m;
             DosDisk& disk = m.io.disk;
@@ -788,4 +805,5 @@ TEST(DiskCacheCost, AStepResolvesADeepPathWithTheHostCallsOfAShallowOne) {
         }
         EXPECT_EQ(callsAtDepth[12], callsAtDepth[2]);
     }
+    EXPECT_EQ(calls["an own write in a folder on the way between them"], calls["nothing between the steps"]);
 }

@@ -353,9 +353,15 @@ struct DiskCache::State {
                 if (w == watches.folders.end()) continue;
                 auto t = tables.find(w->second);
                 if (t != tables.end() && !(e->mask & IN_IGNORED))
-                    if (auto own = watches.own.find(w->second);
-                        own != watches.own.end() && takenAsOwn(own->second, *e))
+                    if (auto own = watches.own.find(w->second); own != watches.own.end()) {
+                        if (takenAsOwn(own->second, *e)) continue;
+                        // Another change beside the program's own, perhaps
+                        // in the same clock tick: the times the table took
+                        // after its own change may not show it.
+                        watches.own.erase(own);
+                        forget(t);
                         continue;
+                    }
                 if (t != tables.end()) unquiet(t->second);
                 if (e->mask & IN_IGNORED) {
                     if (t != tables.end() && t->second.watch == e->wd) t->second.watch = -1;
