@@ -458,8 +458,9 @@ TEST(DiskCacheRules, OwnWritesAreSeenAtOnceWithTheNamesAFreshReadingGives) {
 // A change from outside in a folder during a step, just before or just
 // after one of the program's own in it in the same step (within a clock
 // tick, or more than one apart): the folder's new times after the
-// program's write must not hide the other change from the next step on. The
-// folder has a folder in it, as the folders a path goes through have.
+// program's write must not hide the other change from the next step on: in
+// a folder with a folder in it, as the folders a path goes through have
+// (watched by the host), and in one without.
 TEST(DiskCacheRules, AChangeFromOutsideBeforeAnOwnWriteInAStepIsSeenAfterIt) {
     const std::vector<std::pair<const char*, std::function<void(DosDisk&)>>> writes = {
         {"create", [](DosDisk& d) { d.writeFile("SUB\\OWN.TXT", "own"); }},
@@ -469,22 +470,27 @@ TEST(DiskCacheRules, AChangeFromOutsideBeforeAnOwnWriteInAStepIsSeenAfterIt) {
         {"a pair", [](DosDisk& d) { d.writeFilesTogether({{"SUB\\Z-Z.ANS", "ans"}, {"SUB\\Z-Z.BAT", "bat"}}); }},
     };
     enum class Outside { beforeTicksApart, afterTicksApart, rightAfter };
+    for (const bool withFolder : {true, false})
     for (const Outside when : {Outside::beforeTicksApart, Outside::afterTicksApart, Outside::rightAfter})
     for (const auto& [what, write] : writes) {
-        SCOPED_TRACE(std::string(what) + (when == Outside::beforeTicksApart  ? ", the outside change before it"
-                                          : when == Outside::afterTicksApart ? ", the outside change after it"
-                                                                             : ", the outside change right after it"));
+        SCOPED_TRACE(std::string(what) +
+                     (when == Outside::beforeTicksApart  ? ", the outside change before it"
+                      : when == Outside::afterTicksApart ? ", the outside change after it"
+                                                         : ", the outside change right after it") +
+                     (withFolder ? ", a folder in the folder" : ", no folder in the folder"));
         TestMachine m;
         DosDisk& disk = m.io.disk;
         const fs::path root = m.root();
         m.writeHostFile("sub/a.txt", "a");
-        m.writeHostFile("sub/in/i.txt", "i");
+        if (withFolder) m.writeHostFile("sub/in/i.txt", "i");
         settle(root);
         FolderView before;
         {
             StepOf step(disk);
             before = diskView(disk, "SUB");
-            EXPECT_EQ(disk.readFile("SUB\\IN\\I.TXT"), "i");
+            if (withFolder) {
+                EXPECT_EQ(disk.readFile("SUB\\IN\\I.TXT"), "i");
+            }
             const auto outside = [&] { std::ofstream(root / "sub" / "outside.txt") << "outside"; };
             waitPastAClockTick();
             if (when == Outside::beforeTicksApart) {
