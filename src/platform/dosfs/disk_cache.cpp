@@ -319,6 +319,7 @@ struct DiskCache::State {
 
     // Takes in what the watches reported since the last look, once per
     // step (a change from outside within a step shows from the next one).
+    // It drops no table.
     void lookAtWatches() {
         if (watches.fd < 0 || watches.lookedInStep == step) return;
         watches.lookedInStep = step;
@@ -357,10 +358,11 @@ struct DiskCache::State {
                         if (takenAsOwn(own->second, *e)) continue;
                         // Another change beside the program's own, perhaps
                         // in the same clock tick: the times the table took
-                        // after its own change may not show it.
+                        // after its own change may not show it, so it is
+                        // read again at its next look. (No table goes here:
+                        // the callers may hold one.)
                         watches.own.erase(own);
-                        forget(t);
-                        continue;
+                        t->second.settled = false;
                     }
                 if (t != tables.end()) unquiet(t->second);
                 if (e->mask & IN_IGNORED) {
