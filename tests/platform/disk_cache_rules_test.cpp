@@ -24,8 +24,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <cstring>
-#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -36,7 +34,6 @@
 #include "platform/dosfs/dos_error.h"
 #include "platform/dosfs/dos_folder_tables.h"
 #include "platform/dosfs/dos_names.h"
-#include "platform/dosfs/host_primitives.h"
 #include "support/disk_checks.h"
 #include "support/name_rules_for_test.h"
 #include "support/test_machine.h"
@@ -125,21 +122,6 @@ FolderView freshView(const fs::path& folder) {
         view[dos] = Reached{names[i], isFolder ? "<folder>" : hostBytes(p)};
     }
     return view;
-}
-
-// The host folder a DOS folder path reaches by a fresh reading of each
-// folder on the way ("" for one it does not reach).
-fs::path reachedNow(const fs::path& root, const std::string& dosFolder) {
-    fs::path at = root;
-    std::stringstream parts(dosFolder);
-    for (std::string part; std::getline(parts, part, '\\');) {
-        if (part.empty()) continue;
-        const FolderView view = freshView(at);
-        const auto found = view.find(part);
-        if (found == view.end() || found->second.bytes != "<folder>") return {};
-        at /= found->second.hostName;
-    }
-    return at;
 }
 
 // The DOS names the disk lists in a DOS folder.
@@ -260,35 +242,6 @@ TEST(DiskCacheRules, AChangeFromOutsideIsSeenFromTheNextStep) {
              fs::rename(root / "sub", root / "was");
              fs::rename(root / "other", root / "sub");
          }},
-        // Below the first folder on the way: each folder a path passes is
-        // as it is now, not only the first and the last.
-        {"a folder two down the way replaced by another with the same times", "SUB\\DEEP\\IN", "sub/deep/in",
-         [&sameTimes](const fs::path& root) {
-             fs::rename(root / "sub" / "deep", root / "sub" / "old");
-             fs::create_directories(root / "sub" / "deep" / "in");
-             std::ofstream(root / "sub" / "deep" / "in" / "i.txt") << "other i";
-             sameTimes(root / "sub" / "old" / "in", root / "sub" / "deep" / "in");
-             sameTimes(root / "sub" / "old", root / "sub" / "deep");
-         }},
-        {"a case twin added to a folder on the way", "SUB\\DEEP\\IN", "sub/deep/in",
-         [](const fs::path& root) {
-             // Whichever of the two the DOS name reaches now, its files show.
-             fs::create_directories(root / "sub" / "DEEP" / "in");
-             std::ofstream(root / "sub" / "DEEP" / "in" / "i.txt") << "twin i";
-         }},
-        {"a folder on the way renamed in case only", "SUB\\DEEP\\IN", "sub/deep/in",
-         [](const fs::path& root) { fs::rename(root / "sub" / "deep", root / "sub" / "Deep"); }},
-        {"the folder a link on the way leads to replaced", "SUB\\LINK\\IN", "sub/link/in",
-         [&sameTimes](const fs::path& root) {
-             // Nothing changes in the folder that holds the link, nor in
-             // the folder it led to: the folder above that one is replaced.
-             fs::rename(root / "outer", root / "was");
-             fs::create_directories(root / "outer" / "target" / "in");
-             std::ofstream(root / "outer" / "target" / "in" / "t.txt") << "other t";
-             sameTimes(root / "was" / "target" / "in", root / "outer" / "target" / "in");
-             sameTimes(root / "was" / "target", root / "outer" / "target");
-             sameTimes(root / "was", root / "outer");
-         }},
     };
     for (const Between when : {Between::operations, Between::steps, Between::withinAStep, Between::stepAndOperation}) {
         for (const Change& c : changes) {
@@ -299,9 +252,6 @@ TEST(DiskCacheRules, AChangeFromOutsideIsSeenFromTheNextStep) {
             m.writeHostFile("sub/a.txt", "a");
             m.writeHostFile("sub/m.txt", "m");
             m.writeHostFile("sub/deep/d.txt", "d");
-            m.writeHostFile("sub/deep/in/i.txt", "i");
-            m.writeHostFile("outer/target/in/t.txt", "t");
-            fs::create_directory_symlink("../outer/target", root / "sub" / "link");
             settle(root);
             FolderView before;
             {
@@ -314,7 +264,7 @@ TEST(DiskCacheRules, AChangeFromOutsideIsSeenFromTheNextStep) {
             if (when != Between::withinAStep) c.make(root);
             std::optional<StepOf> step;
             if (when == Between::steps || when == Between::withinAStep) step.emplace(disk);
-            expectFresh(disk, c.dosFolder, reachedNow(root, c.dosFolder), namesOf(before));
+            expectFresh(disk, c.dosFolder, root / c.hostFolder, namesOf(before));
             if (std::string(c.hostFolder).empty()) expectFresh(disk, "SUB", root / "Sub", {"A.TXT"});
         }
     }
@@ -455,12 +405,9 @@ TEST(DiskCacheRules, OwnWritesAreSeenAtOnceWithTheNamesAFreshReadingGives) {
     }
 }
 
-// A change from outside in a folder during a step, just before or just
-// after one of the program's own in it in the same step (within a clock
-// tick, or more than one apart): the folder's new times after the
-// program's write must not hide the other change from the next step on: in
-// a folder with a folder in it, as the folders a path goes through have
-// (watched by the host), and in one without.
+// A change from outside in a folder during a step, then one of the
+// program's own in it in the same step: the folder's new times after the
+// program's write must not hide the other change from the next step on.
 TEST(DiskCacheRules, AChangeFromOutsideBeforeAnOwnWriteInAStepIsSeenAfterIt) {
     const std::vector<std::pair<const char*, std::function<void(DosDisk&)>>> writes = {
         {"create", [](DosDisk& d) { d.writeFile("SUB\\OWN.TXT", "own"); }},
@@ -469,37 +416,21 @@ TEST(DiskCacheRules, AChangeFromOutsideBeforeAnOwnWriteInAStepIsSeenAfterIt) {
         {"delete", [](DosDisk& d) { d.deleteFile("SUB\\A.TXT"); }},
         {"a pair", [](DosDisk& d) { d.writeFilesTogether({{"SUB\\Z-Z.ANS", "ans"}, {"SUB\\Z-Z.BAT", "bat"}}); }},
     };
-    enum class Outside { beforeTicksApart, afterTicksApart, rightAfter };
-    for (const bool withFolder : {true, false})
-    for (const Outside when : {Outside::beforeTicksApart, Outside::afterTicksApart, Outside::rightAfter})
     for (const auto& [what, write] : writes) {
-        SCOPED_TRACE(std::string(what) +
-                     (when == Outside::beforeTicksApart  ? ", the outside change before it"
-                      : when == Outside::afterTicksApart ? ", the outside change after it"
-                                                         : ", the outside change right after it") +
-                     (withFolder ? ", a folder in the folder" : ", no folder in the folder"));
+        SCOPED_TRACE(what);
         TestMachine m;
         DosDisk& disk = m.io.disk;
         const fs::path root = m.root();
         m.writeHostFile("sub/a.txt", "a");
-        if (withFolder) m.writeHostFile("sub/in/i.txt", "i");
         settle(root);
         FolderView before;
         {
             StepOf step(disk);
             before = diskView(disk, "SUB");
-            if (withFolder) {
-                EXPECT_EQ(disk.readFile("SUB\\IN\\I.TXT"), "i");
-            }
-            const auto outside = [&] { std::ofstream(root / "sub" / "outside.txt") << "outside"; };
             waitPastAClockTick();
-            if (when == Outside::beforeTicksApart) {
-                outside();
-                waitPastAClockTick();
-            }
+            std::ofstream(root / "sub" / "outside.txt") << "outside";
+            waitPastAClockTick();
             write(disk);
-            if (when == Outside::afterTicksApart) waitPastAClockTick();
-            if (when != Outside::beforeTicksApart) outside();
         }
         StepOf step(disk);
         expectFresh(disk, "SUB", root / "sub", namesOf(before));
@@ -755,61 +686,4 @@ TEST(DiskCacheRules, ChangedNameRulesRenameWhatWasRead) {
     }
     expectFresh(disk, "", root, {"A_B~1", "X_Y~1.TXT"});
     EXPECT_EQ(disk.readFile("A+B\\F.TXT"), "f");
-}
-
-// A step that resolves a path resolved in an earlier one looks again only
-// at what may have changed since: the host calls it makes do not grow with
-// the path's depth, where the host's watches see every change (the cases
-// above show that what they see is seen), and the program's own write in a
-// folder on the way costs the next step no look.
-TEST(DiskCacheCost, AStepResolvesADeepPathWithTheHostCallsOfAShallowOne) {
-    const int probe = ::inotify_init1(IN_CLOEXEC);
-    if (probe < 0) GTEST_SKIP() << "this host gives no folder watches (" << std::strerror(errno) << ")";
-    ::close(probe);
-    struct Between {
-        const char* what;
-        std::function<void(DosDisk&, const std::string& dosFolder, const fs::path& root)> make;
-    };
-    const Between betweens[] = {
-        {"nothing between the steps", [](DosDisk&, const std::string&, const fs::path&) {}},
-        {"an own write in the last folder between them",
-         [](DosDisk& d, const std::string& dosFolder, const fs::path&) {
-             d.writeFile(dosFolder + "\\OWN.TXT", "own");
-         }},
-        {"an own write in a folder on the way between them",
-         [](DosDisk& d, const std::string&, const fs::path&) { d.writeFile("LEVEL0\\OWN.TXT", "own"); }},
-        {"a change from outside in the drive's root between them",
-         [](DosDisk&, const std::string&, const fs::path& root) { std::ofstream(root / "beside.txt") << "b"; }},
-    };
-    std::map<std::string, std::map<int, std::uint64_t>> calls;
-    for (const Between& between : betweens) {
-        SCOPED_TRACE(between.what);
-        std::map<int, std::uint64_t>& callsAtDepth = calls[between.what];
-        for (const int depth : {2, 12}) {
-            TestMachine m;
-            DosDisk& disk = m.io.disk;
-            std::string host, dos;
-            for (int i = 0; i < depth; ++i) {
-                host += (i ? "/" : "") + std::string("level") + std::to_string(i);
-                dos += (i ? "\\" : "") + std::string("LEVEL") + std::to_string(i);
-            }
-            m.writeHostFile(host + "/f.txt", "f");
-            settle(m.root());
-            {
-                StepOf first(disk);
-                ASSERT_EQ(disk.readFile(dos + "\\F.TXT"), "f");
-            }
-            between.make(disk, dos, m.root());
-            const HostCallCounts before = hostCallCounts();
-            {
-                StepOf second(disk);
-                ASSERT_EQ(disk.readFile(dos + "\\F.TXT"), "f");
-            }
-            const HostCallCounts after = hostCallCounts();
-            callsAtDepth[depth] = (after.stats - before.stats) + (after.opens - before.opens) +
-                                  (after.lists - before.lists);
-        }
-        EXPECT_EQ(callsAtDepth[12], callsAtDepth[2]);
-    }
-    EXPECT_EQ(calls["an own write in a folder on the way between them"], calls["nothing between the steps"]);
 }

@@ -5,13 +5,9 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <deque>
 #include <list>
-#include <poll.h>
-#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -84,14 +80,6 @@ struct Kept {
     std::uint64_t reading = 0;  // which reading (or edit) this table is
     std::size_t bytes = 0;      // what it takes, as counted against the limit
     std::list<FolderId>::iterator age;  // its place in its list of ages
-    // The folder's watch (see Watches), or -1; quiet while the watch has
-    // shown nothing since the table was last found current.
-    int watch = -1;
-    bool quiet = false;
-    // The folders in it (never links: where a link leads can change without
-    // a change here) and the folder each led to, found while it was quiet:
-    // while it stays so, each entry still names that folder.
-    std::vector<std::pair<std::string, FolderId>> leadsTo;
 };
 
 // What each kept table costs beside its names and entries: the table's own
@@ -113,13 +101,6 @@ struct PathSeen {
     std::int64_t checked = 0;
 };
 
-// Hashes a path however it is held, so that the folder above a path is
-// looked up without a copy of its part of the path.
-struct PathHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>()(path); }
-};
-
 enum class Tried : std::uint8_t { absent, found, undecided };
 
 // An answer found by trying host names in a large folder, which holds while
@@ -139,29 +120,6 @@ struct OpenRoot {
     std::string path;
     int fd = -1;
 };
-
-// Folders watched at most: the watches of a user are few and shared with
-// every other program the user runs.
-constexpr std::size_t foldersWatchedAtMost = 4096;
-
-// A file system whose every change the host's watches report: one on a
-// disk or in memory of this machine. A network or user-space file system
-// (NFS, SMB, FUSE, 9p) can be changed by another machine unseen, and is
-// looked at as before.
-bool watchesSeeEveryChange(int fd) {
-    struct statfs fs {};
-    if (::fstatfs(fd, &fs) != 0) return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0xEF53:      // ext2, ext3, ext4
-    case 0x58465342:  // xfs
-    case 0x9123683E:  // btrfs
-    case 0x01021994:  // tmpfs
-    case 0xF2F52010:  // f2fs
-    case 0x794C7630:  // overlayfs (changed through itself)
-        return true;
-    default: return false;
-    }
-}
 
 // Paths remembered at most (they are forgotten at each step anyway).
 constexpr std::size_t pathsKept = 4096;
@@ -236,7 +194,7 @@ struct DiskCache::Change::Expected {
 struct DiskCache::State {
     DiskCacheLimits limits;
     std::unordered_map<FolderId, Kept, FolderIdHash> tables;
-    std::unordered_map<std::string, PathSeen, PathHash, std::equal_to<>> paths;
+    std::unordered_map<std::string, PathSeen> paths;
     Ages whole;    // tables kept whole
     Ages through;  // tables cut down to the entries that lead on
     std::size_t heldOpen = 0;
@@ -260,219 +218,9 @@ struct DiskCache::State {
     std::shared_ptr<void> resolverMemo;
     Change* activeChange = nullptr;
 
-    // The host's watches on the kept folders (inotify), so that a step need
-    // not look at every folder on a path again: a folder whose watch has
-    // reported nothing since its table was found current is as it was, and
-    // each folder in it still the one it led to. What a watch cannot see
-    // is looked at as before: the drive root's place (the folders above it
-    // are not watched), a link's target, another file system mounted on a
-    // folder (the mount table is watched too: any change there ends every
-    // folder's quiet), and every folder outside a step.
-    struct Watches {
-        int fd = -1;      // the inotify instance, non-blocking
-        int mounts = -1;  // /proc/self/mountinfo, which polls as changed when a mount comes or goes
-        bool tried = false;
-        std::unordered_map<int, FolderId> folders;   // by watch descriptor
-        std::unordered_map<FolderId, int, FolderIdHash> of;  // the watch descriptor of each folder watched
-        // Watches kept after their tables went (adding a watch costs the host
-        // much more than keeping one): a table read again takes its watch
-        // back, the oldest removed when the watches are at their limit.
-        std::deque<FolderId> loose;
-        std::unordered_map<dev_t, bool> fullySeen;    // by device, while the mount table is unchanged
-        std::uint64_t lookedInStep = 0;
-        std::int64_t lookedAt = 0;  // when (monotonic clock)
-        // The program's own changes followed into watched tables since the
-        // last look, by folder: the reports each gives are its own, and
-        // leave the folder quiet.
-        std::unordered_map<FolderId, std::vector<std::pair<std::string, OwnEdit>>, FolderIdHash> own;
-    } watches;
-
     ~State() {
         for (const OpenRoot& r : roots) ::close(r.fd);
         if (lock.fd >= 0) ::close(lock.fd);
-        if (watches.fd >= 0) ::close(watches.fd);
-        if (watches.mounts >= 0) ::close(watches.mounts);
-    }
-
-    bool watching() {
-        if (!watches.tried) {
-            watches.tried = true;
-            watches.fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-            watches.mounts = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-            if (watches.fd < 0 || watches.mounts < 0) {
-                // Without either, nothing is taken from the watches.
-                if (watches.fd >= 0) ::close(watches.fd);
-                if (watches.mounts >= 0) ::close(watches.mounts);
-                watches.fd = watches.mounts = -1;
-            }
-        }
-        return watches.fd >= 0;
-    }
-
-    void unquiet(Kept& k) {
-        k.quiet = false;
-        k.leadsTo.clear();
-    }
-    void unquietAll() {
-        for (auto& [id, k] : tables) unquiet(k);
-    }
-
-    // Takes in what the watches reported since the last look, once per
-    // step (a change from outside within a step shows from the next one).
-    // It drops no table.
-    void lookAtWatches() {
-        if (watches.fd < 0 || watches.lookedInStep == step) return;
-        watches.lookedInStep = step;
-        watches.lookedAt = monotonicNow();
-        pollfd fds[2] = {{watches.fd, POLLIN, 0}, {watches.mounts, POLLPRI, 0}};
-        if (::poll(fds, 2, 0) < 0) {
-            unquietAll();
-            return;
-        }
-        if (fds[1].revents & (POLLPRI | POLLERR)) {
-            unquietAll();
-            watches.fullySeen.clear();
-        }
-        if (!(fds[0].revents & POLLIN)) return;
-        alignas(inotify_event) char buffer[16384];
-        for (;;) {
-            const ssize_t got = ::read(watches.fd, buffer, sizeof buffer);
-            if (got <= 0) {
-                if (got < 0 && errno != EAGAIN && errno != EINTR) unquietAll();
-                return;
-            }
-            for (ssize_t at = 0; at < got;) {
-                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-                if (e->mask & IN_Q_OVERFLOW) {
-                    unquietAll();
-                    continue;
-                }
-                // A file's own times and modes are no part of a table.
-                if ((e->mask & IN_ATTRIB) && e->len > 0 && !(e->mask & ~(IN_ATTRIB | IN_ISDIR))) continue;
-                auto w = watches.folders.find(e->wd);
-                if (w == watches.folders.end()) continue;
-                auto t = tables.find(w->second);
-                if (t != tables.end() && !(e->mask & IN_IGNORED))
-                    if (auto own = watches.own.find(w->second); own != watches.own.end()) {
-                        if (takenAsOwn(own->second, *e)) continue;
-                        // Another change beside the program's own, perhaps
-                        // in the same clock tick: the times the table took
-                        // after its own change may not show it, so it is
-                        // read again at its next look. (No table goes here:
-                        // the callers may hold one.)
-                        watches.own.erase(own);
-                        t->second.settled = false;
-                    }
-                if (t != tables.end()) unquiet(t->second);
-                if (e->mask & IN_IGNORED) {
-                    if (t != tables.end() && t->second.watch == e->wd) t->second.watch = -1;
-                    if (auto o = watches.of.find(w->second); o != watches.of.end() && o->second == e->wd)
-                        watches.of.erase(o);
-                    watches.folders.erase(w);
-                }
-            }
-            if (static_cast<std::size_t>(got) < sizeof buffer / 2) break;
-        }
-        // Every report of a change made before this look has been read (a
-        // report is queued as the change is made).
-        watches.own.clear();
-    }
-
-    // True when a report is one of the program's own changes expected, and
-    // takes that change off the list.
-    static bool takenAsOwn(std::vector<std::pair<std::string, OwnEdit>>& own, const inotify_event& e) {
-        if (e.len == 0) return false;
-        const std::string_view name(e.name);
-        for (auto it = own.begin(); it != own.end(); ++it) {
-            if (it->first != name) continue;
-            const bool fits = it->second == OwnEdit::remove ? (e.mask & (IN_DELETE | IN_MOVED_FROM)) != 0
-                                                            : (e.mask & (IN_CREATE | IN_MOVED_TO)) != 0;
-            if (!fits || (e.mask & IN_ISDIR)) return false;
-            own.erase(it);
-            return true;
-        }
-        return false;
-    }
-
-    // Starts watching a folder, or returns -1. (What a
-    // device was found to be holds until a mount change: the next look at
-    // the watches, before anything is taken from them, ends every folder's
-    // quiet then, a folder read meanwhile on a device taken for another
-    // included.)
-    int watchFolder(int folderFd, const struct stat& st) {
-        if (!watching()) return -1;
-        while (watches.folders.size() >= foldersWatchedAtMost && !watches.loose.empty()) {
-            const FolderId gone = watches.loose.front();
-            watches.loose.pop_front();
-            auto o = watches.of.find(gone);
-            auto t = tables.find(gone);
-            if (o == watches.of.end() || (t != tables.end() && t->second.watch == o->second)) continue;
-            removeWatch(o->second);
-        }
-        if (watches.folders.size() >= foldersWatchedAtMost) return -1;
-        auto seen = watches.fullySeen.find(st.st_dev);
-        if (seen == watches.fullySeen.end())
-            seen = watches.fullySeen.emplace(st.st_dev, watchesSeeEveryChange(folderFd)).first;
-        if (!seen->second) return -1;
-        char proc[40];
-        std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", folderFd);
-        const int wd = ::inotify_add_watch(watches.fd, proc,
-                                           IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
-                                               IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
-        if (wd < 0) return -1;
-        const FolderId id{st.st_dev, st.st_ino};
-        auto [w, added] = watches.folders.emplace(wd, id);
-        if (!added && !(w->second == id)) {
-            // The descriptor of a watch gone unreported (its folder deleted)
-            // given anew: the table it was of is watched no more.
-            if (auto t = tables.find(w->second); t != tables.end() && t->second.watch == wd) {
-                t->second.watch = -1;
-                unquiet(t->second);
-            }
-            w->second = id;
-        }
-        watches.of[id] = wd;
-        return wd;
-    }
-    void removeWatch(int wd) {
-        ::inotify_rm_watch(watches.fd, wd);
-        if (auto w = watches.folders.find(wd); w != watches.folders.end()) {
-            if (auto o = watches.of.find(w->second); o != watches.of.end() && o->second == wd) watches.of.erase(o);
-            watches.folders.erase(w);
-        }
-    }
-    // A table that goes leaves its watch loose.
-    void unwatch(Kept& k, const FolderId& id) {
-        if (k.watch < 0) return;
-        k.watch = -1;
-        unquiet(k);
-        watches.loose.push_back(id);
-    }
-
-    // A folder whose path leads on from one found current in this step by
-    // its quiet table, to a folder whose table is quiet too: found current
-    // without a look.
-    Kept* vouched(const std::string& path) {
-        if (step == 0 || watches.fd < 0) return nullptr;
-        const std::size_t slash = path.rfind('/');
-        if (slash == std::string::npos || slash == 0 || slash + 1 >= path.size()) return nullptr;
-        auto up = paths.find(std::string_view(path).substr(0, slash));
-        if (up == paths.end() || up->second.step != step) return nullptr;
-        auto parent = tables.find(up->second.id);
-        if (parent == tables.end() || !trustedInStep(parent->second) || !parent->second.quiet) return nullptr;
-        lookAtWatches();
-        const Kept& p = parent->second;
-        if (!p.quiet) return nullptr;
-        const std::string_view name = std::string_view(path).substr(slash + 1);
-        for (const auto& [hostName, childId] : p.leadsTo) {
-            if (hostName != name) continue;
-            auto child = tables.find(childId);
-            if (child == tables.end() || !child->second.quiet || !child->second.settled) return nullptr;
-            markCurrent(child->second, path, childId, Look::vouched);
-            return &child->second;
-        }
-        return nullptr;
     }
 
     std::size_t heldAllowed() const { return std::min(limits.heldFolders, quarterOfFreeDescriptors()); }
@@ -491,7 +239,6 @@ struct DiskCache::State {
     enum class Why : std::uint8_t { changed, room };
     void forget(std::unordered_map<FolderId, Kept, FolderIdHash>::iterator it, Why why = Why::changed) {
         if (why == Why::changed) ++tablesChanged;
-        unwatch(it->second, it->first);
         Ages& ages = agesOf(it->second);
         ages.bytes -= it->second.bytes;
         ages.folders.erase(it->second.age);
@@ -527,10 +274,7 @@ struct DiskCache::State {
     // folder on a path is while the path is resolved).
     Kept* known(const std::string& path, FolderId* id = nullptr, bool* trusted = nullptr, bool* fresh = nullptr) {
         auto p = paths.find(path);
-        if (p == paths.end()) {
-            if (!trusted || !vouched(path)) return nullptr;
-            p = paths.find(path);
-        }
+        if (p == paths.end()) return nullptr;
         auto t = tables.find(p->second.id);
         if (t == tables.end()) return nullptr;
         if (id) *id = p->second.id;
@@ -547,37 +291,12 @@ struct DiskCache::State {
         return trusted ? k : nullptr;
     }
 
-    // How a table was found current: by a look at its folder through its
-    // path (or a reading), by the folder's watch, or after the program's
-    // own change (its times taken from the folder held, not its path).
-    enum class Look : std::uint8_t { byPath, vouched, ownChange };
-    void markCurrent(Kept& k, const std::string& path, const FolderId& id, Look look = Look::byPath) {
-        // What the watches vouch for holds as of their last look.
-        k.checked = look == Look::vouched ? watches.lookedAt : monotonicNow();
+    void markCurrent(Kept& k, const std::string& path, const FolderId& id) {
+        k.checked = monotonicNow();
         k.checkedInStep = step;
         touch(k);
         if (paths.size() >= pathsKept) paths.clear();
         paths[path] = PathSeen{id, step, k.checked};
-        if (look != Look::byPath) return;
-        k.quiet = k.watch >= 0;
-        // The folder above, found current in this step and quiet: its entry
-        // leads here while it stays quiet.
-        const std::size_t slash = path.rfind('/');
-        if (step == 0 || slash == std::string::npos || slash == 0 || slash + 1 >= path.size()) return;
-        auto up = paths.find(std::string_view(path).substr(0, slash));
-        if (up == paths.end() || up->second.step != step) return;
-        auto parent = tables.find(up->second.id);
-        if (parent == tables.end() || !parent->second.quiet || !trustedInStep(parent->second)) return;
-        Kept& p = parent->second;
-        const std::string_view name = std::string_view(path).substr(slash + 1);
-        const std::size_t at = p.table.findHost(name);
-        if (at == FolderTable::npos || p.table.kind(at) != HostKind::folder) return;
-        for (auto& [hostName, childId] : p.leadsTo)
-            if (hostName == name) {
-                childId = id;
-                return;
-            }
-        p.leadsTo.emplace_back(name, id);
     }
 
     // The kept folder that may lend its descriptor: held open, and the path
@@ -654,40 +373,6 @@ struct DiskCache::State {
 
     enum class Need : std::uint8_t { whole, through };
 
-    // Opens a folder to read it, and looks at the folder opened: the one a
-    // table is then read from, even if the path was given to another one
-    // meanwhile.
-    void openToRead(FolderFd& folder, const std::string& hostFolder, struct stat& st) {
-        folder.reset(openFolder(hostFolder));
-        if (folder.fd < 0 && (errno == EMFILE || errno == ENFILE)) {
-            // Out of descriptors (others took them since the count): the held
-            // folders make room, and are looked at by path from now on.
-            letGoOfHeldFolders();
-            folder.reset(openFolder(hostFolder));
-        }
-        if (folder.fd < 0 || hostStat(folder.fd, st) != 0)
-            throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
-    }
-
-    // True for a folder entry of a quiet table found current in this step
-    // that has not led anywhere while the table was quiet: a folder not
-    // read yet, most likely, so that a look at it before its reading would
-    // only add a call.
-    bool newBelowQuiet(const std::string& path) {
-        if (step == 0 || watches.fd < 0) return false;
-        const std::size_t slash = path.rfind('/');
-        if (slash == std::string::npos || slash == 0 || slash + 1 >= path.size()) return false;
-        auto up = paths.find(std::string_view(path).substr(0, slash));
-        if (up == paths.end() || up->second.step != step) return false;
-        auto parent = tables.find(up->second.id);
-        if (parent == tables.end() || !parent->second.quiet || !trustedInStep(parent->second)) return false;
-        const Kept& p = parent->second;
-        const std::string_view name = std::string_view(path).substr(slash + 1);
-        const std::size_t at = p.table.findHost(name);
-        if (at == FolderTable::npos || p.table.kind(at) != HostKind::folder) return false;
-        return std::none_of(p.leadsTo.begin(), p.leadsTo.end(), [&](const auto& l) { return l.first == name; });
-    }
-
     // The kept table of a folder, current, read again when it is not (or
     // when only its way-through entries are kept and the whole table is
     // needed). looked, when given, is a look at the folder made just now.
@@ -698,25 +383,14 @@ struct DiskCache::State {
             return *k;
         }
         struct stat st {};
-        timespec now{};
-        FolderFd folder(heldOpen);
         if (looked) st = *looked;
-        else if (newBelowQuiet(hostFolder)) {
-            // Most likely never read: opened for reading at once, the look
-            // taken from the folder opened.
-            clock_gettime(CLOCK_REALTIME, &now);
-            openToRead(folder, hostFolder, st);
-        } else if (statPath(hostFolder, st) != 0)
-            throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
+        else if (statPath(hostFolder, st) != 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
         FolderId id{st.st_dev, st.st_ino};
         if (auto it = tables.find(id); it != tables.end()) {
             Kept& k = it->second;
             if (k.settled && sameAsKept(st, id, k) && (need == Need::through || !k.throughOnly)) {
                 markCurrent(k, hostFolder, id);
-                if (folder.fd >= 0) {
-                    // Opened for nothing but to hold it, if it is not held.
-                    if (k.folder.fd < 0 && !k.throughOnly && heldOpen <= heldAllowed()) k.folder = std::move(folder);
-                } else if (k.folder.fd < 0 && !k.throughOnly && heldOpen < heldAllowed()) {
+                if (k.folder.fd < 0 && !k.throughOnly && heldOpen < heldAllowed()) {
                     // Let go of at a key wait: held again, once it is the same folder.
                     FolderFd again(heldOpen);
                     again.reset(openFolder(hostFolder));
@@ -729,14 +403,24 @@ struct DiskCache::State {
             }
             forget(it);
         }
-        if (folder.fd < 0) {
-            clock_gettime(CLOCK_REALTIME, &now);
-            openToRead(folder, hostFolder, st);
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        FolderFd folder(heldOpen);
+        folder.reset(openFolder(hostFolder));
+        if (folder.fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+            // Out of descriptors (others took them since the count): the held
+            // folders make room, and are looked at by path from now on.
+            letGoOfHeldFolders();
+            folder.reset(openFolder(hostFolder));
         }
+        // The folder read is the one the table describes, even if the path
+        // was given to another one meanwhile.
+        if (folder.fd < 0 || hostStat(folder.fd, st) != 0)
+            throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
         id = FolderId{st.st_dev, st.st_ino};
-        forget(id);  // a table of the folder that took the path's place meanwhile
         FolderTable table = readFolderTable(folder.fd, hostFolder);
         makeRoomFor(table.bytes() + tableOverhead);
+        forget(id);  // a table of the folder that took the path's place meanwhile
         Kept& k = tables[id];
         k.table = std::move(table);
         whole.folders.push_front(id);
@@ -761,41 +445,7 @@ struct DiskCache::State {
         auto own = ownChanges.find(id);
         k.settled = nanoseconds(now) - modified > 2 * tick || (own != ownChanges.end() && modified > own->second);
         if (own != ownChanges.end() && nanoseconds(now) - own->second > 2 * tick) ownChanges.erase(own);
-        if (k.settled && leadsOn(k.table)) watchRead(k, k.folder.fd >= 0 ? k.folder.fd : folder.fd, st);
         return k;
-    }
-
-    // Watches a folder just read, when the table is settled: a look after
-    // the watch was added that shows the folder's times as the reading's
-    // tells that nothing changed between them (a change then would have
-    // given the folder a time of its own), and the watch reports every
-    // change after. Only folders with folders in them are watched: a
-    // watch costs the host far more than a look, and spares looks only
-    // at the folders a path goes through.
-    void watchRead(Kept& k, int folderFd, const struct stat& read) {
-        const FolderId id{read.st_dev, read.st_ino};
-        if (auto o = watches.of.find(id); o != watches.of.end()) {
-            // Watched since before this reading: every change after it is
-            // reported (one before it may be too, and only ends the quiet).
-            k.watch = o->second;
-            k.quiet = true;
-            return;
-        }
-        const int wd = watchFolder(folderFd, read);
-        if (wd < 0) return;
-        struct stat now {};
-        if (hostStat(folderFd, now) != 0 || !sameAsKept(now, id, k)) {
-            removeWatch(wd);
-            return;
-        }
-        k.watch = wd;
-        k.quiet = true;
-    }
-
-    static bool leadsOn(const FolderTable& table) {
-        for (std::size_t i = 0; i < table.size(); ++i)
-            if (table.kind(i) == HostKind::folder) return true;
-        return false;
     }
 
     void letGoOfHeldFolders() {
@@ -1094,16 +744,6 @@ void DiskCache::Change::made() {
         k.changed = st.st_ctim;
         k.mode = st.st_mode;
         k.reading = ++c.readings;
-        c.markCurrent(k, expected_[i].folder, id, State::Look::ownChange);
-        if (k.watch >= 0) {
-            // The reports these changes give are the program's own (a few
-            // per folder are looked for; past them a report ends the quiet).
-            auto& own = c.watches.own[id];
-            for (std::size_t j = i; j < expected_.size(); ++j) {
-                if (!(expected_[j].id == id)) continue;
-                std::erase_if(k.leadsTo, [&](const auto& l) { return l.first == expected_[j].hostName; });
-                if (own.size() < 64) own.emplace_back(expected_[j].hostName, expected_[j].edit);
-            }
-        }
+        c.markCurrent(k, expected_[i].folder, id);
     }
 }
