@@ -24,6 +24,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -34,6 +35,7 @@
 #include "platform/dosfs/dos_error.h"
 #include "platform/dosfs/dos_folder_tables.h"
 #include "platform/dosfs/dos_names.h"
+#include "platform/dosfs/host_primitives.h"
 #include "support/disk_checks.h"
 #include "support/name_rules_for_test.h"
 #include "support/test_machine.h"
@@ -122,6 +124,21 @@ FolderView freshView(const fs::path& folder) {
         view[dos] = Reached{names[i], isFolder ? "<folder>" : hostBytes(p)};
     }
     return view;
+}
+
+// The host folder a DOS folder path reaches by a fresh reading of each
+// folder on the way ("" for one it does not reach).
+fs::path reachedNow(const fs::path& root, const std::string& dosFolder) {
+    fs::path at = root;
+    std::stringstream parts(dosFolder);
+    for (std::string part; std::getline(parts, part, '\\');) {
+        if (part.empty()) continue;
+        const FolderView view = freshView(at);
+        const auto found = view.find(part);
+        if (found == view.end() || found->second.bytes != "<folder>") return {};
+        at /= found->second.hostName;
+    }
+    return at;
 }
 
 // The DOS names the disk lists in a DOS folder.
@@ -242,6 +259,35 @@ TEST(DiskCacheRules, AChangeFromOutsideIsSeenFromTheNextStep) {
              fs::rename(root / "sub", root / "was");
              fs::rename(root / "other", root / "sub");
          }},
+        // Below the first folder on the way: each folder a path passes is
+        // as it is now, not only the first and the last.
+        {"a folder two down the way replaced by another with the same times", "SUB\\DEEP\\IN", "sub/deep/in",
+         [&sameTimes](const fs::path& root) {
+             fs::rename(root / "sub" / "deep", root / "sub" / "old");
+             fs::create_directories(root / "sub" / "deep" / "in");
+             std::ofstream(root / "sub" / "deep" / "in" / "i.txt") << "other i";
+             sameTimes(root / "sub" / "old" / "in", root / "sub" / "deep" / "in");
+             sameTimes(root / "sub" / "old", root / "sub" / "deep");
+         }},
+        {"a case twin added to a folder on the way", "SUB\\DEEP\\IN", "sub/deep/in",
+         [](const fs::path& root) {
+             // Whichever of the two the DOS name reaches now, its files show.
+             fs::create_directories(root / "sub" / "DEEP" / "in");
+             std::ofstream(root / "sub" / "DEEP" / "in" / "i.txt") << "twin i";
+         }},
+        {"a folder on the way renamed in case only", "SUB\\DEEP\\IN", "sub/deep/in",
+         [](const fs::path& root) { fs::rename(root / "sub" / "deep", root / "sub" / "Deep"); }},
+        {"the folder a link on the way leads to replaced", "SUB\\LINK\\IN", "sub/link/in",
+         [&sameTimes](const fs::path& root) {
+             // Nothing changes in the folder that holds the link, nor in
+             // the folder it led to: the folder above that one is replaced.
+             fs::rename(root / "outer", root / "was");
+             fs::create_directories(root / "outer" / "target" / "in");
+             std::ofstream(root / "outer" / "target" / "in" / "t.txt") << "other t";
+             sameTimes(root / "was" / "target" / "in", root / "outer" / "target" / "in");
+             sameTimes(root / "was" / "target", root / "outer" / "target");
+             sameTimes(root / "was", root / "outer");
+         }},
     };
     for (const Between when : {Between::operations, Between::steps, Between::withinAStep, Between::stepAndOperation}) {
         for (const Change& c : changes) {
@@ -252,6 +298,9 @@ TEST(DiskCacheRules, AChangeFromOutsideIsSeenFromTheNextStep) {
             m.writeHostFile("sub/a.txt", "a");
             m.writeHostFile("sub/m.txt", "m");
             m.writeHostFile("sub/deep/d.txt", "d");
+            m.writeHostFile("sub/deep/in/i.txt", "i");
+            m.writeHostFile("outer/target/in/t.txt", "t");
+            fs::create_directory_symlink("../outer/target", root / "sub" / "link");
             settle(root);
             FolderView before;
             {
@@ -264,7 +313,7 @@ TEST(DiskCacheRules, AChangeFromOutsideIsSeenFromTheNextStep) {
             if (when != Between::withinAStep) c.make(root);
             std::optional<StepOf> step;
             if (when == Between::steps || when == Between::withinAStep) step.emplace(disk);
-            expectFresh(disk, c.dosFolder, root / c.hostFolder, namesOf(before));
+            expectFresh(disk, c.dosFolder, reachedNow(root, c.dosFolder), namesOf(before));
             if (std::string(c.hostFolder).empty()) expectFresh(disk, "SUB", root / "Sub", {"A.TXT"});
         }
     }
@@ -405,9 +454,12 @@ TEST(DiskCacheRules, OwnWritesAreSeenAtOnceWithTheNamesAFreshReadingGives) {
     }
 }
 
-// A change from outside in a folder during a step, then one of the
-// program's own in it in the same step: the folder's new times after the
-// program's write must not hide the other change from the next step on.
+// A change from outside in a folder during a step, just before or just
+// after one of the program's own in it in the same step (within a clock
+// tick, or more than one apart): the folder's new times after the
+// program's write must not hide the other change from the next step on: in
+// a folder with a folder in it, as the folders a path goes through have,
+// and in one without.
 TEST(DiskCacheRules, AChangeFromOutsideBeforeAnOwnWriteInAStepIsSeenAfterIt) {
     const std::vector<std::pair<const char*, std::function<void(DosDisk&)>>> writes = {
         {"create", [](DosDisk& d) { d.writeFile("SUB\\OWN.TXT", "own"); }},
@@ -416,21 +468,37 @@ TEST(DiskCacheRules, AChangeFromOutsideBeforeAnOwnWriteInAStepIsSeenAfterIt) {
         {"delete", [](DosDisk& d) { d.deleteFile("SUB\\A.TXT"); }},
         {"a pair", [](DosDisk& d) { d.writeFilesTogether({{"SUB\\Z-Z.ANS", "ans"}, {"SUB\\Z-Z.BAT", "bat"}}); }},
     };
+    enum class Outside { beforeTicksApart, afterTicksApart, rightAfter };
+    for (const bool withFolder : {true, false})
+    for (const Outside when : {Outside::beforeTicksApart, Outside::afterTicksApart, Outside::rightAfter})
     for (const auto& [what, write] : writes) {
-        SCOPED_TRACE(what);
+        SCOPED_TRACE(std::string(what) +
+                     (when == Outside::beforeTicksApart  ? ", the outside change before it"
+                      : when == Outside::afterTicksApart ? ", the outside change after it"
+                                                         : ", the outside change right after it") +
+                     (withFolder ? ", a folder in the folder" : ", no folder in the folder"));
         TestMachine m;
         DosDisk& disk = m.io.disk;
         const fs::path root = m.root();
         m.writeHostFile("sub/a.txt", "a");
+        if (withFolder) m.writeHostFile("sub/in/i.txt", "i");
         settle(root);
         FolderView before;
         {
             StepOf step(disk);
             before = diskView(disk, "SUB");
+            if (withFolder) {
+                EXPECT_EQ(disk.readFile("SUB\\IN\\I.TXT"), "i");
+            }
+            const auto outside = [&] { std::ofstream(root / "sub" / "outside.txt") << "outside"; };
             waitPastAClockTick();
-            std::ofstream(root / "sub" / "outside.txt") << "outside";
-            waitPastAClockTick();
+            if (when == Outside::beforeTicksApart) {
+                outside();
+                waitPastAClockTick();
+            }
             write(disk);
+            if (when == Outside::afterTicksApart) waitPastAClockTick();
+            if (when != Outside::beforeTicksApart) outside();
         }
         StepOf step(disk);
         expectFresh(disk, "SUB", root / "sub", namesOf(before));
