@@ -85,6 +85,19 @@ void requireWritableTarget(const DosDrives& drives, const Resolved& r, std::stri
     else requireWritableFolder(cache, r.parentHost(), operation, path);
 }
 
+void requireOpenedForWriting(DiskCache& cache, const std::string& host, int fd, struct stat& st, const char* operation,
+                             std::string_view path) {
+    if (fd < 0) {
+        const int openError = errno;
+        const HostAt at = cache.hostAt(host);
+        if (hostStatAt(at.fd, at.name, st, 0) == 0 && !(st.st_mode & S_IWUSR))
+            failDos(dosmsg::permissionDenied, operation, path);
+        failDosErrno(openError, operation, path, false);
+    }
+    if (hostStat(fd, st) != 0) failDosErrno(errno, operation, path, false);
+    if (!(st.st_mode & S_IWUSR)) failDos(dosmsg::permissionDenied, operation, path);
+}
+
 int openWritableInPlace(const Resolved& r, int flags, struct stat& st, const char* operation, std::string_view path) {
     if (r.isDirectory) failDos(dosmsg::accessError, operation, path);
     requireOnDrives(*r.drives, r, operation, path);
@@ -92,15 +105,7 @@ int openWritableInPlace(const Resolved& r, int flags, struct stat& st, const cha
     cache.noteOwnChange(r.parentHost());
     const std::string host = r.host();
     Fd file{openFileOnDrives(cache, *r.drives, host, flags)};
-    if (file.fd < 0) {
-        const int openError = errno;
-        const HostAt at = cache.hostAt(host);
-        if (hostStatAt(at.fd, at.name, st, 0) == 0 && !(st.st_mode & S_IWUSR))
-            failDos(dosmsg::permissionDenied, operation, path);
-        failDosErrno(openError, operation, path, false);
-    }
-    if (hostStat(file.fd, st) != 0) failDosErrno(errno, operation, path, false);
-    if (!(st.st_mode & S_IWUSR)) failDos(dosmsg::permissionDenied, operation, path);
+    requireOpenedForWriting(cache, host, file.fd, st, operation, path);
     const int fd = file.fd;
     file.fd = -1;
     return fd;
@@ -149,15 +154,8 @@ bool writableFileHolds(DiskCache& cache, const std::string& host, std::string_vi
                        std::string_view path) {
     const HostAt at = cache.hostAt(host);
     Fd file{hostOpenAt(at.fd, at.name, O_RDWR | O_CLOEXEC)};
-    const int openError = errno;
     struct stat st {};
-    if (file.fd < 0) {
-        if (hostStatAt(at.fd, at.name, st, 0) == 0 && !(st.st_mode & S_IWUSR))
-            failDos(dosmsg::permissionDenied, operation, path);
-        failDosErrno(openError, operation, path, false);
-    }
-    if (hostStat(file.fd, st) != 0) failDosErrno(errno, operation, path, false);
-    if (!(st.st_mode & S_IWUSR)) failDos(dosmsg::permissionDenied, operation, path);
+    requireOpenedForWriting(cache, host, file.fd, st, operation, path);
     return static_cast<std::uint64_t>(st.st_size) == bytes.size() && descriptorHolds(file.fd, bytes);
 }
 

@@ -40,6 +40,11 @@ void requireWritableFolder(DiskCache& cache, const std::string& hostFolder, cons
 Resolved writableTarget(DiskCache& cache, const DosDrives& drives, std::string_view path, const char* operation);
 // writableTarget's checks on a path already resolved.
 void requireWritableTarget(const DosDrives& drives, const Resolved& r, std::string_view path, const char* operation);
+// The checks DOS makes on a file just opened for writing (fd, or -1 with
+// errno from the open): the host's refusal, and the owner's write bit, which
+// a superuser is refused by too. st gets the open file's look.
+void requireOpenedForWriting(DiskCache& cache, const std::string& host, int fd, struct stat& st, const char* operation,
+                             std::string_view path);
 // Opens an existing file (resolved as r) to be written in place, after the
 // checks DOS makes, which writableTarget's stat and access test would make
 // apart: the host's refusal of the open, and the owner's write bit, which a
