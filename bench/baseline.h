@@ -13,6 +13,18 @@
 // Returns the exit status.
 int baselineMain(std::uintmax_t ansBytes, std::uintmax_t batBytes);
 
+// The same work with what tvx's own rules add to it, for telling the cost
+// of the rules from that of the program: first the walk (each folder's
+// sub-folders listed into the scratch file, a record for each appended to
+// the progress file TVX.DIR, its counter advanced at every folder); then
+// for each folder its record read and the counter advanced, the listing as
+// above but into the one scratch file kept through the run, and the undo
+// record of the given size with the two menu files, each written into an
+// unnamed file and linked into place once whole (renamed over an old one
+// that differs; left alone when it holds those bytes), under a lock on the
+// folder. The scratch and progress files are deleted at the end.
+int rulesFloorMain(std::uintmax_t ansBytes, std::uintmax_t batBytes, std::uintmax_t undoBytes);
+
 // The disk work a single menu of the working folder cannot do without, with
 // plain calls and nothing else: the drive check's scratch file written, read
 // and deleted; the key reader and the command table read (in the folder above,

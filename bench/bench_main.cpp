@@ -2,7 +2,9 @@
 // way a script starts it (keys on standard input, a drive C, a HOME of its
 // own), from its start to its end, beside a baseline that does what the
 // written design must do for the same tree with plain calls (baseline.h),
-// started the same way, in the same run.
+// started the same way, in the same run; and beside that baseline with what
+// tvx's own rules add (the walk, the progress file, undo records, whole-file
+// writes), to tell what the rules cost from what the program costs.
 //
 // For each tree (sizes, deep and wide, upper and lower case host names):
 // a fresh tree and sync, the first pass (choice 3, style A, answer N, Enter at
@@ -130,15 +132,18 @@ void failed(const std::string& what, const ChildRun& run) {
 const char* const passKeys = "3AN\r";
 
 struct Series {
-    std::vector<double> whole, start, walk, pass, base;
+    std::vector<double> whole, start, walk, pass, base, rules;
     long peakKilobytes = 0, basePeakKilobytes = 0;
 };
+
+// Who runs over a tree: tvx, the baseline, or the baseline with the rules.
+enum class Side { tvx, baseline, rules };
 
 struct TreeFigures {
     TreeShape shape;
     long folders = 0;
     Series first, rerun;
-    std::uintmax_t ansBytes = 0, batBytes = 0;  // the menu files' median sizes, for the baseline
+    std::uintmax_t ansBytes = 0, batBytes = 0, undoBytes = 0;  // the median sizes tvx wrote, for the baselines
     std::map<std::string, std::map<std::string, long>> calls;  // "tvx first" ... -> system call counts
 };
 
@@ -151,8 +156,16 @@ ChildSetup setupIn(const fs::path& root, const std::string& keys, std::vector<st
     return s;
 }
 
-std::vector<std::string> baselineArgv(const TreeFigures& t) {
-    return {self.string(), "--baseline", std::to_string(t.ansBytes), std::to_string(t.batBytes)};
+ChildSetup sideSetup(const fs::path& root, const TreeFigures& t, Side side) {
+    if (side == Side::tvx) return setupIn(root, passKeys, {options.tvx.string()});
+    if (side == Side::baseline)
+        return setupIn(root, "", {self.string(), "--baseline", std::to_string(t.ansBytes), std::to_string(t.batBytes)});
+    return setupIn(root, "", {self.string(), "--rules", std::to_string(t.ansBytes), std::to_string(t.batBytes),
+                              std::to_string(t.undoBytes)});
+}
+
+const char* sideName(Side side) {
+    return side == Side::tvx ? "tvx" : side == Side::baseline ? "baseline" : "rules floor";
 }
 
 // The tree as the run left it: a menu pair in every folder, no scratch file.
@@ -168,12 +181,15 @@ void checkTree(const fs::path& root, TreeFigures& t, const std::string& what, co
     if (frames && !t.ansBytes) {
         t.ansBytes = out.ansBytes;
         t.batBytes = out.batBytes;
+        t.undoBytes = out.undoBytes;
     }
 }
 
-void note(Series& s, const ChildRun& run, bool isTvx) {
+void note(Series& s, const ChildRun& run, Side side) {
     launcherKilobytes = std::max(launcherKilobytes, run.launcherKilobytes);
-    if (isTvx) {
+    if (side == Side::rules) {
+        s.rules.push_back(run.seconds);
+    } else if (side == Side::tvx) {
         s.whole.push_back(run.seconds - run.clockWait(1));
         s.start.push_back(run.frame(1));
         s.walk.push_back(run.frame(4) - run.frame(3));
@@ -185,32 +201,31 @@ void note(Series& s, const ChildRun& run, bool isTvx) {
     }
 }
 
-// A fresh tree, then a first pass and a re-run of tvx or of the baseline.
-void timeSide(TreeFigures& t, bool isTvx) {
+// A fresh tree, then a first pass and a re-run of one side.
+void timeSide(TreeFigures& t, Side side) {
     const fs::path root = scratch / "tree";
     makeTree(root, t.shape);
     ::sync();
     for (Series* s : {&t.first, &t.rerun}) {
-        const std::string what = std::string(isTvx ? "tvx" : "baseline") + (s == &t.first ? " first pass" : " re-run");
-        const ChildRun run = isTvx ? runChild(setupIn(root, passKeys, {options.tvx.string()}))
-                                   : runChild(setupIn(root, "", baselineArgv(t)));
-        checkTree(root, t, what, run, isTvx ? 5 : 0);
-        note(*s, run, isTvx);
+        const std::string what = std::string(sideName(side)) + (s == &t.first ? " first pass" : " re-run");
+        const ChildRun run = runChild(sideSetup(root, t, side));
+        checkTree(root, t, what, run, side == Side::tvx ? 5 : 0);
+        note(*s, run, side);
         ::sync();
     }
     removeTree(root);
 }
 
-void countCalls(TreeFigures& t, bool isTvx) {
+void countCalls(TreeFigures& t, Side side) {
     const fs::path root = scratch / "tree";
     makeTree(root, t.shape);
     ::sync();
     for (const char* kind : {" first", " re-run"}) {
-        ChildSetup s = isTvx ? setupIn(root, passKeys, {options.tvx.string()}) : setupIn(root, "", baselineArgv(t));
+        ChildSetup s = sideSetup(root, t, side);
         s.traceCalls = true;
         const ChildRun run = runChild(s);
-        if (run.status != 0 || run.calls.empty()) failed(std::string("strace of ") + (isTvx ? "tvx" : "baseline"), run);
-        t.calls[std::string(isTvx ? "tvx" : "base") + kind] = run.calls;
+        if (run.status != 0 || run.calls.empty()) failed(std::string("strace of ") + sideName(side), run);
+        t.calls[std::string(side == Side::tvx ? "tvx" : side == Side::baseline ? "base" : "rules") + kind] = run.calls;
     }
     removeTree(root);
 }
@@ -219,14 +234,14 @@ TreeFigures timeTree(const TreeShape& shape) {
     TreeFigures t;
     t.shape = shape;
     for (int r = 0; r < options.runs; ++r) {
-        const bool tvxFirst = r % 2 == 0;  // the first run learns the menu sizes the baseline writes
-        timeSide(t, tvxFirst);
-        timeSide(t, !tvxFirst);
+        // tvx first in the first run, which learns the sizes the baselines write.
+        if (r % 2 == 0)
+            for (Side side : {Side::tvx, Side::baseline, Side::rules}) timeSide(t, side);
+        else
+            for (Side side : {Side::rules, Side::baseline, Side::tvx}) timeSide(t, side);
     }
-    if (options.syscalls) {
-        countCalls(t, true);
-        countCalls(t, false);
-    }
+    if (options.syscalls)
+        for (Side side : {Side::tvx, Side::baseline, Side::rules}) countCalls(t, side);
     std::fprintf(stderr, "tvx_bench: %s done\n", shape.name().c_str());
     return t;
 }
@@ -234,15 +249,17 @@ TreeFigures timeTree(const TreeShape& shape) {
 double ratioOf(const Series& s) { return medianRatio(s.whole, s.base); }
 
 void printTrees(const std::vector<TreeFigures>& trees) {
-    std::printf("whole process, medians of %d runs; ratio = tvx / baseline of the same run (median of the runs)\n",
+    std::printf("whole process, medians of %d runs; ratio = tvx / baseline of the same run (median of the runs);\n"
+                "rules = the baseline with the walk, progress file, undo records and whole-file writes (baseline.h)\n",
                 options.runs);
-    std::printf("%-17s %-6s %8s %8s %6s  %7s %7s %7s  %8s %8s\n", "tree", "run", "tvx s", "base s", "ratio",
-                "start s", "walk s", "pass s", "tvx KiB", "base KiB");
+    std::printf("%-17s %-6s %8s %8s %6s  %7s %7s %7s  %8s %8s  %8s %9s\n", "tree", "run", "tvx s", "base s", "ratio",
+                "start s", "walk s", "pass s", "tvx KiB", "base KiB", "rules s", "tvx/rules");
     for (const TreeFigures& t : trees)
         for (const auto& [kind, s] : {std::pair{"first", &t.first}, std::pair{"re-run", &t.rerun}})
-            std::printf("%-17s %-6s %8.3f %8.3f %6.2f  %7.3f %7.3f %7.3f  %8ld %8ld\n", t.shape.name().c_str(), kind,
-                        median(s->whole), median(s->base), ratioOf(*s), median(s->start), median(s->walk),
-                        median(s->pass), s->peakKilobytes, s->basePeakKilobytes);
+            std::printf("%-17s %-6s %8.3f %8.3f %6.2f  %7.3f %7.3f %7.3f  %8ld %8ld  %8.3f %9.2f\n",
+                        t.shape.name().c_str(), kind, median(s->whole), median(s->base), ratioOf(*s), median(s->start),
+                        median(s->walk), median(s->pass), s->peakKilobytes, s->basePeakKilobytes, median(s->rules),
+                        medianRatio(s->whole, s->rules));
 
     // How the ratio grows: each size's beside the 1,000-folder tree's of the same kind.
     bool header = false;
@@ -354,6 +371,9 @@ void printLoad(const char* when) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--baseline")
         return baselineMain(std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10));
+    if (argc == 5 && std::string(argv[1]) == "--rules")
+        return rulesFloorMain(std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10),
+                              std::strtoull(argv[4], nullptr, 10));
     if (argc == 3 && std::string(argv[1]) == "--floor") return floorMain(argv[2]);
     if (!parseOptions(argc, argv, options)) {
         std::fputs(usage, stderr);

@@ -93,7 +93,7 @@ void makeTree(const fs::path& root, const TreeShape& shape) {
 
 TreeOutcome lookAtTree(const fs::path& root) {
     TreeOutcome out;
-    std::vector<std::uintmax_t> ans, bat;
+    std::vector<std::uintmax_t> ans, bat, undo;
     std::vector<fs::path> folders{root};
     for (std::size_t i = 0; i < folders.size(); ++i) {
         ++out.folders;
@@ -108,6 +108,8 @@ TreeOutcome lookAtTree(const fs::path& root) {
             } else if (name == "Z-Z.BAT") {
                 hasBat = true;
                 bat.push_back(e.file_size());
+            } else if (name == "Z-Z.UND") {
+                undo.push_back(e.file_size());
             } else if (name == "TVX.TMP") {
                 ++out.leftScratch;
             }
@@ -121,6 +123,7 @@ TreeOutcome lookAtTree(const fs::path& root) {
     };
     out.ansBytes = middle(ans);
     out.batBytes = middle(bat);
+    out.undoBytes = middle(undo);
     return out;
 }
 

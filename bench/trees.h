@@ -28,12 +28,13 @@ void makeTree(const std::filesystem::path& root, const TreeShape& shape);
 void makeFiles(const std::filesystem::path& folder, int count, bool lower, bool withBatchFiles);
 
 // What a pass left in a tree: folders, those holding both menu files, the
-// menu files' median sizes, and the scratch listing files left behind.
+// menu files' and undo records' median sizes, and the scratch listing files
+// left behind.
 struct TreeOutcome {
     long folders = 0;
     long withMenus = 0;
     long leftScratch = 0;
-    std::uintmax_t ansBytes = 0, batBytes = 0;
+    std::uintmax_t ansBytes = 0, batBytes = 0, undoBytes = 0;
 };
 TreeOutcome lookAtTree(const std::filesystem::path& root);
 
