@@ -69,8 +69,7 @@ std::string nameOfPath(std::string_view dosPath) {
 }
 
 std::optional<std::string> presentBytes(const DosDisk& disk, const std::string& dosPath) {
-    if (!disk.fileExists(dosPath)) return std::nullopt;
-    return disk.readFile(dosPath);
+    return disk.readFileIfPresent(dosPath);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <set>
 #include <thread>
 
 #include "platform/dosfs/ascii_case.h"
@@ -217,6 +218,39 @@ TEST(DosDisk, AppendAndWriteAtKeepWhatIsThere) {
     m.io.disk.writeAt("NEW.COM", 2, "ab");
     EXPECT_EQ(m.readHostFile("NEW.COM"), std::string("\0\0ab", 4));
     EXPECT_EQ(m.io.disk.readAt("Z-KEY.COM", 18, 5), "xx");
+}
+
+// Every way of writing notes the file by its absolute DOS path, from a
+// current folder at the root or below it, whose host names are not DOS
+// names: the run's summary names files as DOS shows them.
+TEST(DosDisk, FilesWrittenAreNotedByTheirDosPaths) {
+    for (const std::string current : {"", "my games/Old Stuff"}) {
+        SCOPED_TRACE(current);
+        TestMachine m;
+        if (!current.empty()) {
+            m.makeHostFolder(current);
+            m.enterFolder(current);
+        }
+        m.makeHostFolder(current + (current.empty() ? "" : "/") + "sub dir");
+        DosDisk& disk = m.io.disk;
+        disk.writeFile("ONE.TXT", "1");
+        disk.writeFilesTogether({{"SUBDIR~1\\Z-Z.ANS", "a"}, {".\\SUBDIR~1\\Z-Z.BAT", "b"}});
+        disk.appendFile("TWO.TXT", "2");
+        disk.writeAt("three.txt", 2, "3");
+        disk.openForOutput("FOUR.TXT", false);
+        disk.openForOverwrite("subdir~1\\FIVE.TXT");
+        disk.openFile("ONE.TXT");
+        std::set<std::string> noted;
+        for (const auto& [name, files] : disk.filesWritten().byName())
+            noted.insert(files.firstPaths.begin(), files.firstPaths.end());
+        // The current folder's DOS path, as DIR shows it: "C:\\" or "C:\\MYGAME~1\\OLDSTU~1\\".
+        std::string at = disk.absoluteDosPath(".");
+        if (at.back() != '\\') at += '\\';
+        EXPECT_EQ(at.find(' '), std::string::npos);
+        EXPECT_EQ(noted, (std::set<std::string>{at + "FOUR.TXT", at + "ONE.TXT", at + "THREE.TXT", at + "TWO.TXT",
+                                                at + "SUBDIR~1\\FIVE.TXT", at + "SUBDIR~1\\Z-Z.ANS",
+                                                at + "SUBDIR~1\\Z-Z.BAT"}));
+    }
 }
 
 // A file held open reads and rewrites parts of itself through one open; its

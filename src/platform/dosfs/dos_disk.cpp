@@ -150,7 +150,21 @@ std::string DosDisk::readFile(std::string_view dosPath) const {
     return readWhole(in.fd, "read", dosPath);
 }
 
-void DosDisk::noteWritten(std::string_view dosPath) { written_->insert(absoluteDosPath(dosPath)); }
+std::optional<std::string> DosDisk::readFileIfPresent(std::string_view dosPath) const {
+    std::optional<Resolved> r;
+    try {
+        r = resolveDosPath(*cache_, drives_, dosPath, "find");
+    } catch (const DosError&) {
+        return std::nullopt;
+    }
+    if (!r->exists || r->isDirectory) return std::nullopt;
+    Fd in{openResolved(*cache_, *r, "open for reading", dosPath)};
+    return readWhole(in.fd, "read", dosPath);
+}
+
+void DosDisk::noteWritten(std::string_view dosPath, const Resolved* resolved) {
+    written_->insert(resolved && resolved->dosNamesWhole ? resolved->dos() : absoluteDosPath(dosPath));
+}
 
 void DosDisk::writeFile(std::string_view dosPath, std::string_view bytes) {
     const char* operation = "open for writing";
@@ -168,12 +182,15 @@ void DosDisk::writeFilesTogether(const std::vector<FileBytes>& files) {
     // refuses the whole set.
     DiskCache::Change changes(*cache_);
     std::vector<WholeFile> changed;
-    for (const FileBytes& f : files)
-        if (auto file = wholeFileFor(*cache_, drives_, f.dosPath, f.bytes, operation, f.heldNow))
+    std::vector<std::string> absolute(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (auto file = wholeFileFor(*cache_, drives_, files[i].dosPath, files[i].bytes, operation, files[i].heldNow,
+                                     &absolute[i]))
             changed.push_back(std::move(*file));
     writeWholeFiles(changed, Durability::cached);
     changes.made();
-    for (const FileBytes& f : files) noteWritten(f.dosPath);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        written_->insert(absolute[i].empty() ? absoluteDosPath(files[i].dosPath) : std::move(absolute[i]));
 }
 
 void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) {
@@ -184,7 +201,7 @@ void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) {
         if (bytes.empty()) Fd{createEmpty(r, operation, dosPath)};
         else writeNewFile(r, dosPath, std::string(bytes));
         changes.made();
-        noteWritten(dosPath);
+        noteWritten(dosPath, &r);
         return;
     }
     Fd out{openFileOnDrives(*cache_, drives_, r.host(), O_WRONLY | O_APPEND)};
@@ -198,7 +215,7 @@ void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) {
         if (::ftruncate(out.fd, st.st_size) != 0) { /* the error being reported matters more */ }
         throw;
     }
-    if (!bytes.empty()) noteWritten(dosPath);
+    if (!bytes.empty()) noteWritten(dosPath, &r);
 }
 
 void DosDisk::openForAppend(std::string_view dosPath) { appendFile(dosPath, ""); }
@@ -223,7 +240,7 @@ OpenFile DosDisk::openForOutput(std::string_view dosPath, bool keepWhatIsThere) 
     OpenFile file(fd, nullptr, std::string(dosPath), r.parentHost(), cache_);
     file.length_ = r.exists && keepWhatIsThere ? file.hostLength() : 0;
     changes.made();
-    noteWritten(dosPath);
+    noteWritten(dosPath, &r);
     return file;
 }
 
@@ -242,7 +259,7 @@ OpenFile DosDisk::openForOverwrite(std::string_view dosPath) {
     OpenFile file(fd, nullptr, std::string(dosPath), r.parentHost(), cache_);
     if (r.exists) file.heldBefore_ = static_cast<std::uint64_t>(st.st_size);
     changes.made();
-    noteWritten(dosPath);
+    noteWritten(dosPath, &r);
     return file;
 }
 
@@ -254,13 +271,13 @@ void DosDisk::writeAt(std::string_view dosPath, std::uint64_t offset, std::strin
         // A first write that fails leaves no file, not an empty or short one.
         writeNewFile(r, dosPath, std::string(offset, '\0') + std::string(bytes));
         changes.made();
-        noteWritten(dosPath);
+        noteWritten(dosPath, &r);
         return;
     }
     Fd out{openFileOnDrives(*cache_, drives_, r.host(), O_WRONLY)};
     if (out.fd < 0) failDosErrno(errno, operation, dosPath, false);
     writeAllAt(out.fd, bytes, offset, "write", dosPath);
-    noteWritten(dosPath);
+    noteWritten(dosPath, &r);
 }
 
 std::string DosDisk::readAt(std::string_view dosPath, std::uint64_t offset, std::size_t length) const {
@@ -368,7 +385,7 @@ std::optional<OpenFile> DosDisk::openLocked(std::string_view dosPath) {
     OpenFile file(held.fd, nullptr, std::string(dosPath), r.parentHost(), cache_);
     file.ownsFd_ = false;
     file.written_ = written_;
-    file.absoluteDos_ = absoluteDosPath(dosPath);
+    file.absoluteDos_ = r.dosNamesWhole ? r.dos() : absoluteDosPath(dosPath);
     if (!(st.st_mode & S_IWUSR)) file.writeRefusal_ = dosmsg::permissionDenied;
     file.length_ = static_cast<std::uint64_t>(st.st_size);
     return file;
@@ -396,7 +413,7 @@ OpenFile DosDisk::openFile(std::string_view dosPath) {
     if (fd < 0) failDosErrno(errno, operation, dosPath, true);
     OpenFile file(fd, refusal, std::string(dosPath), r.parentHost(), cache_);
     file.written_ = written_;
-    file.absoluteDos_ = absoluteDosPath(dosPath);
+    file.absoluteDos_ = r.dosNamesWhole ? r.dos() : absoluteDosPath(dosPath);
     struct stat st {};
     if (hostStat(fd, st) != 0) failDosErrno(errno, operation, dosPath, true);
     if (!(st.st_mode & S_IWUSR) && refusal != dosmsg::accessDenied) file.writeRefusal_ = dosmsg::permissionDenied;

@@ -17,6 +17,8 @@
 #include "platform/dosfs/dos_drives.h"
 #include "platform/dosfs/written_files.h"
 
+struct Resolved;
+
 // Which host folder a path reaches: its device and inode numbers.
 struct FolderIdentity {
     std::uint64_t device = 0;
@@ -80,6 +82,9 @@ public:
     std::uint64_t fileLength(std::string_view dosPath) const;
 
     std::string readFile(std::string_view dosPath) const;
+    // Its bytes, or nothing where fileExists finds no file, with one
+    // resolution of the path for the two.
+    std::optional<std::string> readFileIfPresent(std::string_view dosPath) const;
     // Replaces the whole file: the new bytes go to a temporary in the same
     // folder, onto the disk (fsync), and then take the old file's place, so
     // that a crash or a full disk leaves the old file or the new, whole. A
@@ -176,7 +181,9 @@ public:
     const WrittenFiles& filesWritten() const { return *written_; }
 
 private:
-    void noteWritten(std::string_view dosPath);
+    // Notes a file written, by its absolute DOS path: from its resolution
+    // when that holds it, else found anew.
+    void noteWritten(std::string_view dosPath, const Resolved* resolved = nullptr);
     // holdLock, with the locked file's look (its length and mode) in look.
     bool takeLock(std::string_view dosPath, struct stat& look);
     DosDrives drives_;

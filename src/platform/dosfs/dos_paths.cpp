@@ -1,6 +1,7 @@
 // DOS paths resolved case-blind through the DOS names of the host entries.
 #include "platform/dosfs/dos_paths.h"
 
+#include <array>
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -110,7 +111,7 @@ public:
         const std::string_view folderPart = dosPath_.substr(0, cut);
         const std::string_view name = dosPath_.substr(cut);
         Memo& m = memo();
-        const bool memoUsable = cut != 0 && m.current(cache_, drives_, lenient_);
+        const bool memoUsable = cut != 0 && m.current(cache_, drives_);
         if (name.empty()) {
             // "GAMES\" names the folder itself: a folder part found before
             // gives it when it ended in a folder.
@@ -148,7 +149,6 @@ private:
         std::uint64_t step = 0;
         std::uint64_t tables = 0;
         const DosDrives* drives = nullptr;  // the disk's drives (one disk is used in a step)
-        bool lenient = false;
         char currentDrive = 0;
         std::string currentHostDir;
         Entry entries[size];
@@ -157,15 +157,14 @@ private:
 
         // True when the entries hold for this step and this way of
         // resolving; otherwise they are dropped and kept anew from now on.
-        bool current(DiskCache& cache, const DosDrives& drivesNow, bool lenientNow) {
+        bool current(DiskCache& cache, const DosDrives& drivesNow) {
             const std::uint64_t stepNow = cache.stepNow();
             if (stepNow == 0) return false;
-            if (step != stepNow || tables != cache.tablesVersion() || drives != &drivesNow || lenient != lenientNow ||
+            if (step != stepNow || tables != cache.tablesVersion() || drives != &drivesNow ||
                 currentDrive != drivesNow.currentDrive || currentHostDir != drivesNow.currentHostDir) {
                 step = stepNow;
                 tables = cache.tablesVersion();
                 drives = &drivesNow;
-                lenient = lenientNow;
                 currentDrive = drivesNow.currentDrive;
                 currentHostDir = drivesNow.currentHostDir;
                 used = next = 0;
@@ -192,11 +191,14 @@ private:
             used = std::min(used + 1, size);
         }
     };
-    // Kept by the disk's cache, made at the first resolution.
+    // Kept by the disk's cache, made at the first resolution: one for each
+    // way of resolving, since the two give different DOS names for the
+    // current directory, and a step mixes them (a write, then the shown
+    // path of the file written).
     Memo& memo() const {
         std::shared_ptr<void>& kept = cache_.resolverMemo();
-        if (!kept) kept = std::make_shared<Memo>();
-        return *static_cast<Memo*>(kept.get());
+        if (!kept) kept = std::make_shared<std::array<Memo, 2>>();
+        return (*static_cast<std::array<Memo, 2>*>(kept.get()))[lenient_ ? 1 : 0];
     }
 
     static std::string_view afterDrive(std::string_view path) {
@@ -229,6 +231,7 @@ private:
             for (const auto& name : currentComponents(drives_)) {
                 // Only a shown path needs the DOS names of the current directory.
                 r.dosNames.push_back(lenient_ ? dosNameOf(cache_, folder, name) : name);
+                r.dosNamesWhole = lenient_;
                 r.hostNames.push_back(name);
                 folder += (folder.back() == '/' ? "" : "/") + name;
             }

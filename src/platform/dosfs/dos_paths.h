@@ -18,6 +18,10 @@ struct Resolved {
     bool exists = true;                  // the last component is a DOS entry
     bool isDirectory = true;
     bool viaLink = false;                // a host link is on the way (or is the entry)
+    // Every one of dosNames is the entry's DOS name: not so where a strict
+    // resolution took the current directory's components by their host
+    // names, which only a shown path needs as DOS names.
+    bool dosNamesWhole = true;
     const DosDrives* drives = nullptr;   // the drives it was resolved on
     DiskCache* cache = nullptr;          // the cache of the disk it was resolved on
 

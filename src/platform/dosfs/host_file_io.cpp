@@ -133,6 +133,10 @@ int openExisting(DiskCache& cache, const DosDrives& drives, std::string_view pat
     Resolved r = resolveDosPath(cache, drives, path, operation);
     if (!r.exists) failDos(dosmsg::fileNotFound, operation, path);
     if (r.isDirectory) failDos(dosmsg::accessError, operation, path);
+    return openResolved(cache, r, operation, path);
+}
+
+int openResolved(DiskCache& cache, const Resolved& r, const char* operation, std::string_view path) {
     const std::string host = r.host();
     const HostAt at = cache.hostAt(host);
     int fd = hostOpenAt(at.fd, at.name, O_RDONLY | O_CLOEXEC);
@@ -163,8 +167,9 @@ bool writableFileHolds(DiskCache& cache, const std::string& host, std::string_vi
 
 std::optional<WholeFile> wholeFileFor(DiskCache& cache, const DosDrives& drives, std::string_view path,
                                       std::string_view bytes, const char* operation,
-                                      const std::optional<std::string>& heldNow) {
+                                      const std::optional<std::string>& heldNow, std::string* absoluteDos) {
     Resolved r = resolveDosPath(cache, drives, path, operation);
+    if (absoluteDos && r.dosNamesWhole) *absoluteDos = r.dos();
     if (r.exists && !r.isDirectory && !r.viaLink) {
         // The common case, a plain file in place: its checks and the look at
         // its bytes through one open (none when the writer read them).

@@ -57,15 +57,20 @@ int createEmpty(const Resolved& r, const char* operation, std::string_view path)
 std::string readWhole(int fd, const char* operation, std::string_view path);
 // Opens an existing file for reading; a missing one is "File not found".
 int openExisting(DiskCache& cache, const DosDrives& drives, std::string_view path, const char* operation);
+// The same for a file resolved already, found there and not a folder.
+int openResolved(DiskCache& cache, const Resolved& r, const char* operation, std::string_view path);
 // The host folder of a host file.
 std::string folderOf(const std::string& hostFile);
 // The file that writing bytes over path replaces or creates, after the
 // checks DOS makes first; nothing when the file already holds exactly these
 // bytes. heldNow is what the writer read the file to hold in this disk step,
-// if it did (DosDisk::FileBytes).
+// if it did (DosDisk::FileBytes). absoluteDos, when given, gets the file's
+// absolute DOS path where the resolution holds it whole (Resolved), and is
+// left empty where it does not.
 std::optional<WholeFile> wholeFileFor(DiskCache& cache, const DosDrives& drives, std::string_view path,
                                       std::string_view bytes, const char* operation,
-                                      const std::optional<std::string>& heldNow = std::nullopt);
+                                      const std::optional<std::string>& heldNow = std::nullopt,
+                                      std::string* absoluteDos = nullptr);
 // Empties a file in place, or creates it empty: with no bytes to write there
 // is nothing a crash could leave half done, so no temporary either. Returns
 // its descriptor, open for writing.

@@ -96,9 +96,13 @@ WrittenFiles::WrittenFiles(std::initializer_list<std::string> paths) {
 void WrittenFiles::insert(const std::string& absolutePath) {
     const std::string folder = folderOfPath(absolutePath);
     RecentFolder& recent = recent_[folder];
-    if (recent.touched != 0) foldersByTouch_.erase({recent.touched, folder});
-    recent.touched = ++clock_;
-    foldersByTouch_.insert({recent.touched, folder});
+    // A folder written last already (a menu's files go in together) keeps
+    // its place.
+    if (recent.touched == 0 || recent.touched != clock_) {
+        if (recent.touched != 0) foldersByTouch_.erase({recent.touched, folder});
+        recent.touched = ++clock_;
+        foldersByTouch_.insert({recent.touched, folder});
+    }
     if (recent.names.insert(nameOfPath(absolutePath)).second) ++recentCount_;
     // The folder just written stays whole, however many files it has.
     while (recentCount_ > recentPathsKept && foldersByTouch_.size() > 1) foldOldestFolder();
