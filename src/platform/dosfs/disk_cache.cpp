@@ -543,7 +543,10 @@ std::optional<FolderEntry> DiskCache::findInFolder(const std::string& hostFolder
     State& c = *state_;
     c.dropTablesOfOtherRules();
     bool trusted = false;
-    c.known(hostFolder, nullptr, &trusted);
+    Kept* kept = c.known(hostFolder, nullptr, &trusted);
+    // A table trusted in this step serves as it is (as currentTable would
+    // give it), without a second search for it.
+    if (trusted) c.touch(*kept);
     struct stat st {};
     const bool looked = !trusted && findableByTrying(dosName);
     if (looked) {
@@ -573,7 +576,7 @@ std::optional<FolderEntry> DiskCache::findInFolder(const std::string& hostFolder
             if (last.answer == Tried::found) return last.entry;
         }
     }
-    Kept& k = c.currentTable(hostFolder, State::Need::through, looked ? &st : nullptr);
+    Kept& k = trusted ? *kept : c.currentTable(hostFolder, State::Need::through, looked ? &st : nullptr);
     if (const std::size_t at = k.table.find(dosName); at != FolderTable::npos) return k.table.entry(at);
     if (!k.throughOnly) return std::nullopt;
     const FolderTable& whole = c.currentTable(hostFolder, State::Need::whole).table;
