@@ -1,8 +1,8 @@
 // DOS paths resolved case-blind through the DOS names of the host entries.
 #include "platform/dosfs/dos_paths.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
