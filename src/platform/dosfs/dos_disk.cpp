@@ -66,7 +66,10 @@ bool DosDisk::insideDrives(std::string_view dosPath) const {
 
 bool DosDisk::holdsLinks(std::string_view dosFolder) const {
     try {
-        const FolderTable& table = cache_->folderTable(hostPath(dosFolder));
+        // Found as the listing of the folder found it, from the same step.
+        const Found folder = lookUp(dosFolder);
+        if (!folder.exists || !folder.isDirectory) return true;
+        const FolderTable& table = cache_->folderTable(folder.host);
         for (std::size_t i = 0; i < table.size(); ++i)
             if (table.kind(i) == HostKind::link) return true;
         return false;

@@ -112,6 +112,10 @@ public:
         const std::string_view name = dosPath_.substr(cut);
         Memo& m = memo();
         const bool memoUsable = cut != 0 && m.current(cache_, drives_);
+        // "GAMES\UTIL" names a folder that a path found before went through
+        // ("GAMES\UTIL\X"): that folder part gives it.
+        if (memoUsable && !name.empty())
+            if (const Memo::Entry* e = m.folderNamed(dosPath_)) return e->progress.r;
         if (name.empty()) {
             // "GAMES\" names the folder itself: a folder part found before
             // gives it when it ended in a folder.
@@ -183,6 +187,17 @@ private:
                 if ((whole || leading) && (!best || kept.size() > best->folderPart.size())) best = &entries[i];
             }
             return best;
+        }
+        // The folder part kept that is this path and a separator, where it
+        // ended in a folder.
+        const Entry* folderNamed(std::string_view path) const {
+            for (std::size_t i = 0; i < used; ++i) {
+                const Entry& e = entries[i];
+                if (e.folderPart.size() == path.size() + 1 && isSeparator(e.folderPart.back()) &&
+                    e.folderPart.compare(0, path.size(), path) == 0 && e.progress.r.exists && e.progress.r.isDirectory)
+                    return &e;
+            }
+            return nullptr;
         }
         void keep(std::string_view part, const Progress& p) {
             if (p.missingOnTheWay) return;
