@@ -1,4 +1,5 @@
 #include "baseline.h"
+#include "plain_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,15 +29,7 @@ void writeAllAt(int dir, const char* name, const std::string& bytes, int flags) 
     ::close(fd);
 }
 
-std::string readAllAt(int dir, const char* name) {
-    std::string bytes;
-    const int fd = ::openat(dir, name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return bytes;
-    char buffer[65536];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    return bytes;
-}
+std::string readAllAt(int dir, const char* name) { return readWholeAt(dir, name).value_or(""); }
 
 // A DIR line: name and extension apart, the size or <DIR>, a date.
 std::string listingLine(std::string_view name, const struct stat& st) {

@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "baseline.h"
+#include "plain_files.h"
 
 namespace {
 
@@ -45,17 +47,6 @@ std::string readAt(int fd, std::size_t length, off_t at) {
 
 // A directory record's path: its text up to the first blank.
 std::string pathOf(const std::string& record) { return record.substr(0, record.find(' ')); }
-
-// The file's bytes, or nothing when it is not there.
-bool readAllAt(int dir, const char* name, std::string& bytes) {
-    bytes.clear();
-    const int fd = ::openat(dir, name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buffer[65536];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
-    return true;
-}
 
 // The scratch listing, kept through the run and written over each time.
 void writeScratch(int root, const std::string& listing) {
@@ -107,12 +98,12 @@ long walk(int root, int progress) {
 // and linked in under its name once complete; one that holds these bytes
 // already is left alone.
 void putWhole(int dir, const char* name, const std::string& bytes) {
-    std::string present;
-    if (readAllAt(dir, name, present) && present == bytes) return;
+    const std::optional<std::string> present = readWholeAt(dir, name);
+    if (present == bytes) return;
     const int fd = ::openat(dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
     if (fd < 0) fail(name);
     writeAt(fd, bytes, 0);
-    if (present.empty()) {
+    if (!present) {
         if (::linkat(fd, "", dir, name, AT_EMPTY_PATH) != 0) fail(name);
     } else {
         // Replaced: linked under a temporary name, then renamed over the old.
@@ -148,8 +139,7 @@ void menuOfFolder(int root, int progress, long r, const std::string& ans, const 
     std::string listing;
     for (const std::string& l : lines) listing += l;
     writeScratch(root, listing);
-    std::string back;
-    readAllAt(root, "TVX.TMP", back);
+    readWholeAt(root, "TVX.TMP");
     if (::flock(folder, LOCK_EX) != 0) fail("flock");
     putWhole(folder, "Z-Z.UND", undo);
     putWhole(folder, "Z-Z.ANS", ans);
