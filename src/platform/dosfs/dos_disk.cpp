@@ -165,8 +165,12 @@ std::optional<std::string> DosDisk::readFileIfPresent(std::string_view dosPath) 
     return readWhole(in.fd, "read", dosPath);
 }
 
-void DosDisk::noteWritten(std::string_view dosPath, const Resolved* resolved) {
-    written_->insert(resolved && resolved->dosNamesWhole ? resolved->dos() : absoluteDosPath(dosPath));
+std::string DosDisk::absoluteDosPathOf(std::string_view dosPath, const Resolved& resolved) const {
+    return resolved.dosNamesWhole ? resolved.dos() : absoluteDosPath(dosPath);
+}
+
+void DosDisk::noteWritten(std::string_view dosPath, const Resolved& resolved) {
+    written_->insert(absoluteDosPathOf(dosPath, resolved));
 }
 
 void DosDisk::writeFile(std::string_view dosPath, std::string_view bytes) {
@@ -176,7 +180,7 @@ void DosDisk::writeFile(std::string_view dosPath, std::string_view bytes) {
     else if (auto file = wholeFileFor(*cache_, drives_, dosPath, bytes, operation))
         writeWholeFiles({std::move(*file)}, Durability::synced);
     changes.made();
-    noteWritten(dosPath);
+    written_->insert(absoluteDosPath(dosPath));
 }
 
 void DosDisk::writeFilesTogether(const std::vector<FileBytes>& files) {
@@ -204,7 +208,7 @@ void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) {
         if (bytes.empty()) Fd{createEmpty(r, operation, dosPath)};
         else writeNewFile(r, dosPath, std::string(bytes));
         changes.made();
-        noteWritten(dosPath, &r);
+        noteWritten(dosPath, r);
         return;
     }
     Fd out{openFileOnDrives(*cache_, drives_, r.host(), O_WRONLY | O_APPEND)};
@@ -218,7 +222,7 @@ void DosDisk::appendFile(std::string_view dosPath, std::string_view bytes) {
         if (::ftruncate(out.fd, st.st_size) != 0) { /* the error being reported matters more */ }
         throw;
     }
-    if (!bytes.empty()) noteWritten(dosPath, &r);
+    if (!bytes.empty()) noteWritten(dosPath, r);
 }
 
 void DosDisk::openForAppend(std::string_view dosPath) { appendFile(dosPath, ""); }
@@ -243,7 +247,7 @@ OpenFile DosDisk::openForOutput(std::string_view dosPath, bool keepWhatIsThere) 
     OpenFile file(fd, nullptr, std::string(dosPath), r.parentHost(), cache_);
     file.length_ = r.exists && keepWhatIsThere ? file.hostLength() : 0;
     changes.made();
-    noteWritten(dosPath, &r);
+    noteWritten(dosPath, r);
     return file;
 }
 
@@ -262,7 +266,7 @@ OpenFile DosDisk::openForOverwrite(std::string_view dosPath) {
     OpenFile file(fd, nullptr, std::string(dosPath), r.parentHost(), cache_);
     if (r.exists) file.heldBefore_ = static_cast<std::uint64_t>(st.st_size);
     changes.made();
-    noteWritten(dosPath, &r);
+    noteWritten(dosPath, r);
     return file;
 }
 
@@ -274,13 +278,13 @@ void DosDisk::writeAt(std::string_view dosPath, std::uint64_t offset, std::strin
         // A first write that fails leaves no file, not an empty or short one.
         writeNewFile(r, dosPath, std::string(offset, '\0') + std::string(bytes));
         changes.made();
-        noteWritten(dosPath, &r);
+        noteWritten(dosPath, r);
         return;
     }
     Fd out{openFileOnDrives(*cache_, drives_, r.host(), O_WRONLY)};
     if (out.fd < 0) failDosErrno(errno, operation, dosPath, false);
     writeAllAt(out.fd, bytes, offset, "write", dosPath);
-    noteWritten(dosPath, &r);
+    noteWritten(dosPath, r);
 }
 
 std::string DosDisk::readAt(std::string_view dosPath, std::uint64_t offset, std::size_t length) const {
@@ -388,7 +392,7 @@ std::optional<OpenFile> DosDisk::openLocked(std::string_view dosPath) {
     OpenFile file(held.fd, nullptr, std::string(dosPath), r.parentHost(), cache_);
     file.ownsFd_ = false;
     file.written_ = written_;
-    file.absoluteDos_ = r.dosNamesWhole ? r.dos() : absoluteDosPath(dosPath);
+    file.absoluteDos_ = absoluteDosPathOf(dosPath, r);
     if (!(st.st_mode & S_IWUSR)) file.writeRefusal_ = dosmsg::permissionDenied;
     file.length_ = static_cast<std::uint64_t>(st.st_size);
     return file;
@@ -416,7 +420,7 @@ OpenFile DosDisk::openFile(std::string_view dosPath) {
     if (fd < 0) failDosErrno(errno, operation, dosPath, true);
     OpenFile file(fd, refusal, std::string(dosPath), r.parentHost(), cache_);
     file.written_ = written_;
-    file.absoluteDos_ = r.dosNamesWhole ? r.dos() : absoluteDosPath(dosPath);
+    file.absoluteDos_ = absoluteDosPathOf(dosPath, r);
     struct stat st {};
     if (hostStat(fd, st) != 0) failDosErrno(errno, operation, dosPath, true);
     if (!(st.st_mode & S_IWUSR) && refusal != dosmsg::accessDenied) file.writeRefusal_ = dosmsg::permissionDenied;

@@ -181,9 +181,11 @@ public:
     const WrittenFiles& filesWritten() const { return *written_; }
 
 private:
-    // Notes a file written, by its absolute DOS path: from its resolution
-    // when that holds it, else found anew.
-    void noteWritten(std::string_view dosPath, const Resolved* resolved = nullptr);
+    // The absolute DOS path of a path resolved as resolved: from the
+    // resolution when that holds it whole, else found anew.
+    std::string absoluteDosPathOf(std::string_view dosPath, const Resolved& resolved) const;
+    // Notes a file written, by its absolute DOS path.
+    void noteWritten(std::string_view dosPath, const Resolved& resolved);
     // holdLock, with the locked file's look (its length and mode) in look.
     bool takeLock(std::string_view dosPath, struct stat& look);
     DosDrives drives_;
