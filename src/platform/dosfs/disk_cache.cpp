@@ -217,6 +217,7 @@ struct DiskCache::State {
     HeldLock lock;
     std::shared_ptr<void> resolverMemo;
     Change* activeChange = nullptr;
+    std::string parentPath;  // hostAt's, kept for its room
 
     ~State() {
         for (const OpenRoot& r : roots) ::close(r.fd);
@@ -309,8 +310,13 @@ struct DiskCache::State {
 
     HostAt hostAt(const std::string& path) {
         const std::size_t slash = path.rfind('/');
-        if (slash != std::string::npos && slash > 0 && slash + 1 < path.size())
-            if (const Kept* parent = lender(path.substr(0, slash))) return {parent->folder.fd, path.c_str() + slash + 1};
+        if (slash != std::string::npos && slash > 0 && slash + 1 < path.size()) {
+            // The parent's path in a string kept for it: every look at a
+            // path asks for its parent, and a new string each time costs more
+            // than the look up.
+            parentPath.assign(path, 0, slash);
+            if (const Kept* parent = lender(parentPath)) return {parent->folder.fd, path.c_str() + slash + 1};
+        }
         return {AT_FDCWD, path.c_str()};
     }
 
@@ -373,6 +379,20 @@ struct DiskCache::State {
 
     enum class Need : std::uint8_t { whole, through };
 
+    // A kept table that a look at its folder just found current.
+    Kept& foundCurrent(Kept& k, const std::string& hostFolder, const FolderId& id) {
+        markCurrent(k, hostFolder, id);
+        if (k.folder.fd < 0 && !k.throughOnly && heldOpen < heldAllowed()) {
+            // Let go of at a key wait: held again, once it is the same folder.
+            FolderFd again(heldOpen);
+            again.reset(openFolder(hostFolder));
+            struct stat held {};
+            if (again.fd >= 0 && hostStat(again.fd, held) == 0 && held.st_dev == id.device && held.st_ino == id.inode)
+                k.folder = std::move(again);
+        }
+        return k;
+    }
+
     // The kept table of a folder, current, read again when it is not (or
     // when only its way-through entries are kept and the whole table is
     // needed). looked, when given, is a look at the folder made just now.
@@ -388,19 +408,8 @@ struct DiskCache::State {
         FolderId id{st.st_dev, st.st_ino};
         if (auto it = tables.find(id); it != tables.end()) {
             Kept& k = it->second;
-            if (k.settled && sameAsKept(st, id, k) && (need == Need::through || !k.throughOnly)) {
-                markCurrent(k, hostFolder, id);
-                if (k.folder.fd < 0 && !k.throughOnly && heldOpen < heldAllowed()) {
-                    // Let go of at a key wait: held again, once it is the same folder.
-                    FolderFd again(heldOpen);
-                    again.reset(openFolder(hostFolder));
-                    struct stat held {};
-                    if (again.fd >= 0 && hostStat(again.fd, held) == 0 && held.st_dev == id.device &&
-                        held.st_ino == id.inode)
-                        k.folder = std::move(again);
-                }
-                return k;
-            }
+            if (k.settled && sameAsKept(st, id, k) && (need == Need::through || !k.throughOnly))
+                return foundCurrent(k, hostFolder, id);
             forget(it);
         }
         timespec now{};
@@ -549,11 +558,13 @@ std::optional<FolderEntry> DiskCache::findInFolder(const std::string& hostFolder
     if (trusted) c.touch(*kept);
     struct stat st {};
     const bool looked = !trusted && findableByTrying(dosName);
+    auto found = c.tables.end();
+    bool current = false;
     if (looked) {
         if (c.statPath(hostFolder, st) != 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
-        auto it = c.tables.find(FolderId{st.st_dev, st.st_ino});
-        const bool current = it != c.tables.end() && it->second.settled &&
-                             sameAsKept(st, FolderId{st.st_dev, st.st_ino}, it->second);
+        found = c.tables.find(FolderId{st.st_dev, st.st_ino});
+        current = found != c.tables.end() && found->second.settled &&
+                  sameAsKept(st, FolderId{st.st_dev, st.st_ino}, found->second);
         // A folder too large to read for one name: the host names that
         // could hold the name are tried instead.
         if (!current && st.st_size >= largeFolderBytes) {
@@ -565,7 +576,7 @@ std::optional<FolderEntry> DiskCache::findInFolder(const std::string& hostFolder
             const bool settled = nanoseconds(now) - modified > 2 * stampGranularity(st.st_mtim);
             if (!(last.device == st.st_dev && last.inode == st.st_ino && last.modified == modified &&
                   last.changed == nanoseconds(st.st_ctim))) {
-                const int held = it != c.tables.end() ? it->second.folder.fd : -1;
+                const int held = found != c.tables.end() ? found->second.folder.fd : -1;
                 last.answer = tryHostNames(held, hostFolder, std::string(dosName), last.entry);
                 last.device = st.st_dev;
                 last.inode = st.st_ino;
@@ -576,7 +587,10 @@ std::optional<FolderEntry> DiskCache::findInFolder(const std::string& hostFolder
             if (last.answer == Tried::found) return last.entry;
         }
     }
-    Kept& k = trusted ? *kept : c.currentTable(hostFolder, State::Need::through, looked ? &st : nullptr);
+    // A table the look just found current serves without a second search.
+    Kept& k = trusted ? *kept
+              : current ? c.foundCurrent(found->second, hostFolder, FolderId{st.st_dev, st.st_ino})
+                        : c.currentTable(hostFolder, State::Need::through, looked ? &st : nullptr);
     if (const std::size_t at = k.table.find(dosName); at != FolderTable::npos) return k.table.entry(at);
     if (!k.throughOnly) return std::nullopt;
     const FolderTable& whole = c.currentTable(hostFolder, State::Need::whole).table;

@@ -92,6 +92,13 @@ FolderTable readFolderTable(int folderFd, const std::string& hostFolder) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
         if (got == 0) break;
+        std::size_t listed = 0;
+        for (long at = 0; at < got; at += reinterpret_cast<const dirent64*>(buffer + at)->d_reclen) ++listed;
+        if (names.size() + listed > names.capacity()) {
+            // Room for this buffer's entries, and doubled for a folder read in many.
+            names.reserve(std::max(names.size() + listed, 2 * names.capacity()));
+            kinds.reserve(names.capacity());
+        }
         for (long at = 0; at < got;) {
             const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
             names.emplace_back(d->d_name);

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <unordered_set>
+#include <climits>
+#include <cstdint>
+#include <functional>
 
 namespace {
 
@@ -21,15 +23,63 @@ constexpr std::size_t longestDosName = 12;  // eight, a full stop, three
 
 bool inSet(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
 
+// The DOS names given so far in one folder, found by hash without a node
+// per name: a folder is named once each time it is read, so this runs for
+// every entry of every folder a walk reads. The names themselves stay in
+// the caller's list and are kept here by their place in it.
+class GivenNames {
+public:
+    GivenNames(const std::vector<std::string>& names, std::size_t expected) : names_(names) {
+        std::size_t slots = 16;
+        while (slots < 2 * expected) slots *= 2;
+        slots_.assign(slots, empty);
+    }
+    bool contains(std::string_view name) const {
+        for (std::size_t at = slotOf(name);; at = (at + 1) & (slots_.size() - 1)) {
+            if (slots_[at] == empty) return false;
+            if (names_[slots_[at]] == name) return true;
+        }
+    }
+    // Takes in the name at this place of the list.
+    void add(std::uint32_t index) {
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        place(index);
+        ++count_;
+    }
+
+private:
+    static constexpr std::uint32_t empty = UINT32_MAX;
+    std::size_t slotOf(std::string_view name) const {
+        return std::hash<std::string_view>{}(name) & (slots_.size() - 1);
+    }
+    void place(std::uint32_t index) {
+        std::size_t at = slotOf(names_[index]);
+        while (slots_[at] != empty) at = (at + 1) & (slots_.size() - 1);
+        slots_[at] = index;
+    }
+    void grow() {
+        std::vector<std::uint32_t> old(slots_.size() * 2, empty);
+        old.swap(slots_);
+        for (std::uint32_t index : old)
+            if (index != empty) place(index);
+    }
+    const std::vector<std::string>& names_;
+    std::vector<std::uint32_t> slots_;
+    std::size_t count_ = 0;
+};
+
 // The names of one folder so far: every name, and the numbered ones in name
-// order, each with its number.
+// order, each with its number. The names given go to the end of a list the
+// caller keeps.
 class FolderNames {
 public:
-    FolderNames(std::size_t names, DosNameRules rules) : rules_(rules) {
-        if (rules.namer == DosNamer::dosbox) all_.reserve(names);
-        else inOrder_.reserve(names);
+    FolderNames(std::vector<std::string>& given, std::size_t names, DosNameRules rules)
+        : rules_(rules), given_(given), all_(given, rules.namer == DosNamer::dosbox ? names : 0) {
+        given_.reserve(names);
+        if (rules.namer == DosNamer::dosboxX) inOrder_.reserve(names);
     }
-    std::string give(const std::string& hostName);
+    // Names the next host name; the name goes to the end of the list.
+    void give(const std::string& hostName);
 
 private:
     struct Numbered {
@@ -41,13 +91,14 @@ private:
         std::string dos;
     };
 
-    bool taken(const std::string& name) const;
-    bool takenInListingOrder(const std::string& name) const;
+    bool taken(std::string_view name) const;
+    bool takenInListingOrder(std::string_view name) const;
     unsigned long nextNumber(std::string_view name) const;
     std::string numberedName(const std::string& work, std::size_t baseLength, bool hasFullStop);
 
     DosNameRules rules_;
-    std::unordered_set<std::string> all_;  // DOSBox: every name so far
+    std::vector<std::string>& given_;
+    GivenNames all_;                       // DOSBox: every name so far
     std::vector<Given> inOrder_;           // DOSBox-X: every entry so far, in listing order
     std::vector<Numbered> numbered_;
 };
@@ -110,7 +161,7 @@ std::string wineShortName(std::string_view name) {
 // DOSBox-X's look for a taken name: by halves over the names so far in
 // listing order, then (with long file names) through their host names in any
 // case, then as a Wine short name.
-bool FolderNames::takenInListingOrder(const std::string& name) const {
+bool FolderNames::takenInListingOrder(std::string_view name) const {
     if (inOrder_.empty()) return false;
     long low = 0;
     long high = static_cast<long>(inOrder_.size()) - 1;
@@ -132,8 +183,8 @@ bool FolderNames::takenInListingOrder(const std::string& name) const {
     return std::any_of(inOrder_.begin(), inOrder_.end(), [&](const Given& g) { return wineShortName(g.host) == name; });
 }
 
-bool FolderNames::taken(const std::string& name) const {
-    return rules_.namer == DosNamer::dosbox ? all_.count(name) != 0 : takenInListingOrder(name);
+bool FolderNames::taken(std::string_view name) const {
+    return rules_.namer == DosNamer::dosbox ? all_.contains(name) : takenInListingOrder(name);
 }
 
 // Compares a name being numbered with a numbered name: only as many leading
@@ -174,19 +225,21 @@ unsigned long FolderNames::nextNumber(std::string_view name) const {
 }
 
 // "NAME." is "NAME"; "." and ".." stay.
-void dropTrailingFullStop(std::string& name) {
-    if (name.empty() || name.back() != '.' || name == "." || name == "..") return;
-    name.pop_back();
+std::string_view withoutTrailingFullStop(std::string_view name) {
+    if (name.empty() || name.back() != '.' || name == "." || name == "..") return name;
+    return name.substr(0, name.size() - 1);
 }
+void dropTrailingFullStop(std::string& name) { name.resize(withoutTrailingFullStop(name).size()); }
 
-std::string FolderNames::give(const std::string& hostName) {
+void FolderNames::give(const std::string& hostName) {
     const bool dosboxX = rules_.namer == DosNamer::dosboxX;
-    std::string work;
-    bool numbered = false;
-    for (char c : hostName) {
-        if (c == ' ') numbered = true;  // blanks are dropped, and the name is numbered
-        else work += upperAsciiChar(c);
-    }
+    std::string work(hostName.size(), '\0');
+    std::size_t kept = 0;
+    for (char c : hostName)
+        if (c != ' ') work[kept++] = upperAsciiChar(c);
+    // Blanks are dropped, and the name is numbered.
+    bool numbered = kept != hostName.size();
+    work.resize(kept);
     std::size_t dot = work.find('.');
     std::size_t baseLength = work.size();
     if (dot != std::string::npos) {
@@ -205,22 +258,18 @@ std::string FolderNames::give(const std::string& hostName) {
         std::replace_if(work.begin(), work.end(), refusedByDosboxX, '_');
     }
     numbered = numbered || baseLength > 8;
-    if (!numbered) {
-        std::string own = work;
-        dropTrailingFullStop(own);
-        numbered = taken(own);  // an earlier name has this one's own form
-    }
+    if (!numbered) numbered = taken(withoutTrailingFullStop(work));  // an earlier name has this one's own form
 
     std::string name;
     if (numbered) {
         name = numberedName(work, baseLength, dot != std::string::npos);
     } else {
-        name = work;
+        name = std::move(work);
         dropTrailingFullStop(name);
     }
     if (dosboxX) inOrder_.push_back(Given{hostName, name});
-    else all_.insert(name);
-    return name;
+    given_.push_back(std::move(name));
+    if (!dosboxX) all_.add(static_cast<std::uint32_t>(given_.size() - 1));
 }
 
 std::string FolderNames::numberedName(const std::string& work, std::size_t baseLength, bool hasFullStop) {
@@ -277,10 +326,9 @@ DosNameRules dosNameRules() { return rulesInForce(); }
 void setDosNameRules(DosNameRules rules) { rulesInForce() = rules; }
 
 std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNamesInListingOrder, DosNameRules rules) {
-    FolderNames folder(hostNamesInListingOrder.size(), rules);
     std::vector<std::string> names;
-    names.reserve(hostNamesInListingOrder.size());
-    for (const auto& host : hostNamesInListingOrder) names.push_back(folder.give(host));
+    FolderNames folder(names, hostNamesInListingOrder.size(), rules);
+    for (const auto& host : hostNamesInListingOrder) folder.give(host);
     return names;
 }
 

@@ -85,11 +85,11 @@ std::vector<std::string> currentComponents(const DosDrives& drives) {
     return {};
 }
 
-// Where a resolution has got to: the path so far, the host folder it
-// reached, and whether a component on the way was missing.
+// Where a resolution has got to: the path so far (its host path is the
+// folder it reached, until a component on the way is missing) and whether
+// one was.
 struct Progress {
     Resolved r;
-    std::string folder;
     bool missingOnTheWay = false;
 };
 
@@ -241,18 +241,16 @@ private:
             r.exists = false;
         }
         bool fromRoot = !rest.empty() && isSeparator(rest.front());
+        r.hostPath = r.root;
+        r.parentLength = r.hostPath.size();
         if (!fromRoot && r.drive == drives_.currentDrive && !r.root.empty()) {
-            std::string folder = r.root;
             for (const auto& name : currentComponents(drives_)) {
                 // Only a shown path needs the DOS names of the current directory.
-                r.dosNames.push_back(lenient_ ? dosNameOf(cache_, folder, name) : name);
+                r.push(name, lenient_ ? dosNameOf(cache_, r.hostPath, name) : name);
                 r.dosNamesWhole = lenient_;
-                r.hostNames.push_back(name);
-                folder += (folder.back() == '/' ? "" : "/") + name;
             }
         }
         p.missingOnTheWay = r.root.empty();
-        p.folder = r.host();
         return p;
     }
 
@@ -274,11 +272,7 @@ private:
     void step(Progress& p, std::string_view part, bool last) const {
         Resolved& r = p.r;
         if (part == "." || part == "..") {
-            if (part == ".." && !r.hostNames.empty()) {
-                r.hostNames.pop_back();
-                r.dosNames.pop_back();
-                p.folder = r.host();
-            }
+            if (part == ".." && !r.hostNames.empty()) r.pop();
             r.exists = !p.missingOnTheWay;
             r.isDirectory = true;
             return;
@@ -287,7 +281,7 @@ private:
         Followed reached;
         if (!p.missingOnTheWay) {
             try {
-                found = cache_.findInFolder(p.folder, dosComparable(part));
+                found = cache_.findInFolder(r.hostPath, dosComparable(part));
             } catch (const DosError& e) {
                 // A device error is told as one, even where a missing folder
                 // would be taken as named: it is no missing folder.
@@ -296,24 +290,20 @@ private:
                     failDos(e.message == dosmsg::permissionDenied ? dosmsg::permissionDenied : dosmsg::pathNotFound,
                             operation_, dosPath_);
             }
-            if (found) reached = follow(p.folder, *found);
+            if (found) reached = follow(r.hostPath, *found);
         }
         if (reached.found && (reached.isDirectory || last)) {
-            r.hostNames.push_back(found->hostName);
-            r.dosNames.push_back(found->dosName);
+            r.push(found->hostName, found->dosName);
             r.exists = true;
             r.isDirectory = reached.isDirectory;
             r.viaLink = r.viaLink || found->kind == HostKind::link;
-            if (p.folder.empty() || p.folder.back() != '/') p.folder += '/';
-            p.folder += found->hostName;
             return;
         }
         if (!last && !lenient_) failDos(dosmsg::pathNotFound, operation_, dosPath_);
         if (!lenient_ && !creatableName(part)) failDos(dosmsg::accessError, operation_, dosPath_);
         // A new entry: its host name is its DOS name in upper case.
-        std::string name = dosComparable(part);
-        r.hostNames.push_back(name);
-        r.dosNames.push_back(name);
+        const std::string name = dosComparable(part);
+        r.push(name, name);
         r.exists = false;
         r.isDirectory = false;
         p.missingOnTheWay = true;

@@ -24,22 +24,49 @@ struct Resolved {
     bool dosNamesWhole = true;
     const DosDrives* drives = nullptr;   // the drives it was resolved on
     DiskCache* cache = nullptr;          // the cache of the disk it was resolved on
+    // The host path of the root and every component, and how much of it is
+    // the parent's: kept as the components are added, since nearly every
+    // use of a resolved path asks for one or the other, some of them often.
+    std::string hostPath;
+    std::size_t parentLength = 0;
 
-    std::string host() const { return hostOfFirst(hostNames.size()); }
-    std::string parentHost() const { return hostOfFirst(hostNames.empty() ? 0 : hostNames.size() - 1); }
+    const std::string& host() const { return hostPath; }
+    std::string parentHost() const { return hostPath.substr(0, parentLength); }
     // The host path of the root and the first count components.
     std::string hostOfFirst(std::size_t count) const {
         std::string p = root;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (p.empty() || p.back() != '/') p += '/';
-            p += hostNames[i];
-        }
+        for (std::size_t i = 0; i < count; ++i) appendComponent(p, hostNames[i]);
         return p;
     }
+    // Adds a component below the last one, and takes the last one off.
+    void push(std::string_view hostName, std::string_view dosName) {
+        parentLength = hostPath.size();
+        appendComponent(hostPath, hostName);
+        hostNames.emplace_back(hostName);
+        dosNames.emplace_back(dosName);
+    }
+    void pop() {
+        hostNames.pop_back();
+        dosNames.pop_back();
+        hostPath = hostOfFirst(hostNames.size());
+        parentLength = hostNames.empty() ? hostPath.size() : hostOfFirst(hostNames.size() - 1).size();
+    }
+    static void appendComponent(std::string& path, std::string_view name) {
+        if (path.empty() || path.back() != '/') path += '/';
+        path += name;
+    }
     std::string dos() const {
-        std::string p = std::string(1, drive) + ":";
-        if (dosNames.empty()) return p + "\\";
-        for (const auto& n : dosNames) p += "\\" + n;
+        std::size_t length = 3;
+        for (const auto& n : dosNames) length += n.size() + 1;
+        std::string p;
+        p.reserve(length);
+        p += drive;
+        p += ':';
+        if (dosNames.empty()) p += '\\';
+        for (const auto& n : dosNames) {
+            p += '\\';
+            p += n;
+        }
         return p;
     }
 };
