@@ -1,6 +1,7 @@
 #include "platform/dosfs/written_files.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -37,20 +38,38 @@ void keepCommonStart(std::vector<std::string>& common, const std::vector<std::st
     common.resize(n);
 }
 
+// The same for a folder's path, read in place: a pass folds a folder's
+// names at nearly every step.
+void keepCommonStart(std::vector<std::string>& common, std::string_view folder) {
+    std::size_t n = 0;
+    std::size_t from = 0;
+    while (n < common.size()) {
+        while (from < folder.size() && folder[from] == '\\') ++from;
+        if (from == folder.size()) break;
+        const std::size_t end = std::min(folder.find('\\', from), folder.size());
+        if (folder.substr(from, end - from) != common[n]) break;
+        ++n;
+        from = end;
+    }
+    common.resize(n);
+}
+
 // The key of a name's digest: the name, or past namesKept names the
 // extension's shared one.
-const std::string& digestKey(const std::map<std::string, WrittenName>& names, const std::string& name,
-                             std::string& shared) {
-    if (names.size() < WrittenFiles::namesKept || names.count(name)) return name;
+WrittenName& digestOf(std::map<std::string, WrittenName>& names, const std::string& name) {
+    if (auto found = names.find(name); found != names.end()) return found->second;
+    if (names.size() < WrittenFiles::namesKept) return names[name];
     const std::size_t dot = name.rfind('.');
-    shared = "*" + (dot == std::string::npos ? std::string{} : name.substr(dot));
-    return shared;
+    return names["*" + (dot == std::string::npos ? std::string{} : name.substr(dot))];
 }
 
 void foldInto(std::map<std::string, WrittenName>& names, const std::string& folder, const std::string& name) {
-    std::string shared;
-    const std::string path = folder.empty() ? name : folder + (folder.back() == '\\' ? "" : "\\") + name;
-    names[digestKey(names, name, shared)].take(path, folder);
+    WrittenName& digest = digestOf(names, name);
+    ++digest.count;
+    digest.folders.take(folder);
+    // Only the first few paths are kept, so only they are made.
+    if (digest.firstPaths.size() < WrittenName::firstPathsKept)
+        digest.firstPaths.push_back(folder.empty() ? name : folder + (folder.back() == '\\' ? "" : "\\") + name);
 }
 
 }  // namespace
@@ -63,7 +82,7 @@ void FolderSpread::take(const std::string& folder) {
         return;
     }
     allOneFolder = allOneFolder && folder == first;
-    keepCommonStart(common, components(folder));
+    keepCommonStart(common, std::string_view(folder));
 }
 
 void FolderSpread::take(const FolderSpread& other) {
@@ -74,12 +93,6 @@ void FolderSpread::take(const FolderSpread& other) {
     }
     allOneFolder = allOneFolder && other.allOneFolder && other.first == first;
     keepCommonStart(common, other.common);
-}
-
-void WrittenName::take(const std::string& path, const std::string& folder) {
-    ++count;
-    folders.take(folder);
-    if (firstPaths.size() < firstPathsKept) firstPaths.push_back(path);
 }
 
 void WrittenName::take(const WrittenName& other) {

@@ -34,7 +34,6 @@ struct WrittenName {
     FolderSpread folders;
     std::vector<std::string> firstPaths;  // up to firstPathsKept, in the order taken
     static constexpr std::size_t firstPathsKept = 4;
-    void take(const std::string& path, const std::string& folder);
     void take(const WrittenName& other);
 };
 
