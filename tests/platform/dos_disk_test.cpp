@@ -253,6 +253,56 @@ TEST(DosDisk, FilesWrittenAreNotedByTheirDosPaths) {
     }
 }
 
+// Within a disk step a path is found partly from the folders the step found
+// before, the shown (lenient) and the strict way mixed as a pass mixes them;
+// each answer must be the one a resolution with nothing kept gives, from the
+// drive's root and from a folder whose host names are not DOS names alike,
+// a missing folder and a failure included.
+TEST(DosDisk, PathsFoundWithinAStepAreFoundAsOnTheirOwn) {
+    for (const std::string current : {"", "my games/Old Stuff"}) {
+        SCOPED_TRACE(current);
+        TestMachine m;
+        const std::string at = current.empty() ? "" : current + "/";
+        if (!current.empty()) m.makeHostFolder(current);
+        m.makeHostFolder(at + "sub dir/inner");
+        m.writeHostFile(at + "sub dir/inner/game.exe", "x");
+        if (!current.empty()) m.enterFolder(current);
+        DosDisk& disk = m.io.disk;
+        struct Ask {
+            bool lenient;
+            std::string path;
+        };
+        const std::vector<Ask> asks = {
+            {true, ".\\SUBDIR~1\\INNER"},        {false, ".\\SUBDIR~1\\INNER\\Z-Z.UND"},
+            {true, ".\\SUBDIR~1\\INNER\\GAME.EXE"}, {false, "SUBDIR~1\\INNER"},
+            {true, "SUBDIR~1\\NOSUCH\\X"},        {false, "SUBDIR~1\\NOSUCH\\X"},
+            {false, "SUBDIR~1\\INNER\\NEW.TXT"},  {true, "SUBDIR~1\\INNER\\"},
+            {true, "\\"},                          {false, "SUBDIR~1\\INNER\\..\\INNER\\GAME.EXE"},
+        };
+        auto answer = [&disk](const Ask& a) -> std::string {
+            if (a.lenient) {
+                const DosDisk::Found f = disk.lookUp(a.path);
+                return f.dos + "|" + f.host + "|" + f.parentHost + "|" + std::to_string(f.exists) +
+                       std::to_string(f.isDirectory);
+            }
+            std::string failure;
+            const std::string host = [&] {
+                try {
+                    return disk.hostPath(a.path);
+                } catch (const DosError& e) {
+                    failure = e.message;
+                    return std::string();
+                }
+            }();
+            return host + "|" + failure;
+        };
+        std::vector<std::string> alone;
+        for (const Ask& a : asks) alone.push_back(answer(a));
+        const DiskStep step = disk.step();
+        for (std::size_t i = 0; i < asks.size(); ++i) EXPECT_EQ(answer(asks[i]), alone[i]) << asks[i].path;
+    }
+}
+
 // A file held open reads and rewrites parts of itself through one open; its
 // name is found case-blind like every other path, and a missing one is "File
 // not found" as on reading.

@@ -209,11 +209,15 @@ private:
     // Kept by the disk's cache, made at the first resolution: one for each
     // way of resolving, since the two give different DOS names for the
     // current directory, and a step mixes them (a write, then the shown
-    // path of the file written).
+    // path of the file written). In the drive's root the two share one: the
+    // current directory then has no components, and a folder part kept has
+    // no missing one, so both ways resolve it alike (a pass works from the
+    // root, and lists each folder leniently before it writes there).
     Memo& memo() const {
         std::shared_ptr<void>& kept = cache_.resolverMemo();
         if (!kept) kept = std::make_shared<std::array<Memo, 2>>();
-        return (*static_cast<std::array<Memo, 2>*>(kept.get()))[lenient_ ? 1 : 0];
+        const bool inRoot = drives_.currentHostDir == drives_.roots[drives_.currentDrive - 'A'];
+        return (*static_cast<std::array<Memo, 2>*>(kept.get()))[lenient_ && !inRoot ? 1 : 0];
     }
 
     static std::string_view afterDrive(std::string_view path) {
