@@ -81,11 +81,11 @@ bool DosDisk::holdsLinks(std::string_view dosFolder) const {
 DosDisk::Found DosDisk::lookUp(std::string_view dosPath) const {
     Resolved r = resolveDosPath(*cache_, drives_, dosPath, "find", true);
     Found f;
-    f.exists = r.exists && !r.root.empty();
+    f.exists = r.exists && r.onMappedDrive();
     f.isDirectory = r.isDirectory;
     f.dos = r.dos();
     f.viaLink = r.viaLink;
-    if (!r.root.empty()) {
+    if (r.onMappedDrive()) {
         f.host = r.host();
         f.parentHost = r.parentHost();
     }
@@ -303,7 +303,7 @@ void DosDisk::deleteFile(std::string_view dosPath) {
     requireOnDrives(drives_, r, operation, dosPath, true);
     DiskCache::Change changes(*cache_);
     cache_->noteOwnChange(r.parentHost());
-    cache_->expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::remove);
+    cache_->expectOwnChange(r.parentHost(), std::string(r.lastHostName()), OwnEdit::remove);
     std::string host = r.host();
     requireWritable(*cache_, host, operation, dosPath);  // DOS refuses to delete a read-only file
     requireWritableFolder(*cache_, r.parentHost(), operation, dosPath);

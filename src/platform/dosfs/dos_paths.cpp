@@ -130,8 +130,8 @@ public:
         const Memo::Entry* e = m.longestWithin(folderPart);
         if (e && e->folderPart == folderPart) {
             // Room for the name that follows, so that adding it moves nothing.
-            p.r.hostNames.reserve(e->progress.r.hostNames.size() + 1);
-            p.r.dosNames.reserve(e->progress.r.dosNames.size() + 1);
+            p.r.hostPath.reserve(e->progress.r.hostPath.size() + 16);
+            p.r.dosPath.reserve(e->progress.r.dosPath.size() + 16);
             p = e->progress;
         } else {
             p = e ? walk(e->progress, folderPart.substr(e->folderPart.size()), false)
@@ -231,30 +231,27 @@ private:
     Progress start(std::string_view path) const {
         Progress p;
         Resolved& r = p.r;
-        r.hostNames.reserve(8);
-        r.dosNames.reserve(8);
-        r.drive = drives_.currentDrive;
         r.drives = &drives_;
         r.cache = &cache_;
+        char drive = drives_.currentDrive;
         if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0])))
-            r.drive = upperAsciiChar(path[0]);
+            drive = upperAsciiChar(path[0]);
         const std::string_view rest = afterDrive(path);
-        r.root = drives_.roots[r.drive - 'A'];
-        if (r.root.empty()) {
+        const std::string& root = drives_.roots[drive - 'A'];
+        r.startAt(drive, root);
+        if (root.empty()) {
             if (!lenient_) failDos(dosmsg::diskNotReady, operation_, dosPath_);
             r.exists = false;
         }
         bool fromRoot = !rest.empty() && isSeparator(rest.front());
-        r.hostPath = r.root;
-        r.parentLength = r.hostPath.size();
-        if (!fromRoot && r.drive == drives_.currentDrive && !r.root.empty()) {
+        if (!fromRoot && r.drive == drives_.currentDrive && !root.empty()) {
             for (const auto& name : currentComponents(drives_)) {
                 // Only a shown path needs the DOS names of the current directory.
                 r.push(name, lenient_ ? dosNameOf(cache_, r.hostPath, name) : name);
                 r.dosNamesWhole = lenient_;
             }
         }
-        p.missingOnTheWay = r.root.empty();
+        p.missingOnTheWay = root.empty();
         return p;
     }
 
@@ -276,7 +273,7 @@ private:
     void step(Progress& p, std::string_view part, bool last) const {
         Resolved& r = p.r;
         if (part == "." || part == "..") {
-            if (part == ".." && !r.hostNames.empty()) r.pop();
+            if (part == ".." && r.components != 0) r.pop();
             r.exists = !p.missingOnTheWay;
             r.isDirectory = true;
             return;
@@ -333,7 +330,7 @@ bool staysOnDrives(const DosDrives& drives, const Resolved& r, bool linkItself) 
     char real[PATH_MAX];
     if (!realpath(reached.c_str(), real)) return false;
     std::string path = real;
-    if (r.exists && linkItself) path += (path == "/" ? "" : "/") + r.hostNames.back();
+    if (r.exists && linkItself) path += (path == "/" ? "" : "/") + std::string(r.lastHostName());
     return onMappedDrive(drives, path);
 }
 

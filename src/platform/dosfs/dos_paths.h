@@ -4,7 +4,6 @@
 // whether a host link on the way leads off the mapped drives.
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/dosfs/dos_drives.h"
 
@@ -12,62 +11,63 @@ class DiskCache;
 
 struct Resolved {
     char drive = 'C';
-    std::string root;                    // host folder of the drive's root
-    std::vector<std::string> hostNames;  // components below the root
-    std::vector<std::string> dosNames;   // their DOS names
     bool exists = true;                  // the last component is a DOS entry
     bool isDirectory = true;
     bool viaLink = false;                // a host link is on the way (or is the entry)
-    // Every one of dosNames is the entry's DOS name: not so where a strict
-    // resolution took the current directory's components by their host
-    // names, which only a shown path needs as DOS names.
+    // Every DOS name in dosPath is the entry's DOS name: not so where a
+    // strict resolution took the current directory's components by their
+    // host names, which only a shown path needs as DOS names.
     bool dosNamesWhole = true;
     const DosDrives* drives = nullptr;   // the drives it was resolved on
     DiskCache* cache = nullptr;          // the cache of the disk it was resolved on
-    // The host path of the root and every component, and how much of it is
-    // the parent's: kept as the components are added, since nearly every
-    // use of a resolved path asks for one or the other, some of them often.
+    // The path as two texts, each component added at its end as it is
+    // found (no host name holds a "/", no DOS name a "\"): the host path of
+    // the drive's root and every component, and the DOS path ("C:", then
+    // "\" and a name for each component). A resolution is copied whole
+    // (the step's memo keeps a few), and nearly every use of one asks for
+    // the host path or its parent, some of them often.
     std::string hostPath;
-    std::size_t parentLength = 0;
+    std::string dosPath;
+    std::size_t rootLength = 0;          // of hostPath; 0 for a drive that is not mapped
+    std::size_t parentLength = 0;        // of hostPath: the parent's host path
+    std::size_t components = 0;          // below the root
 
+    bool onMappedDrive() const { return rootLength != 0; }
     const std::string& host() const { return hostPath; }
     std::string parentHost() const { return hostPath.substr(0, parentLength); }
-    // The host path of the root and the first count components.
-    std::string hostOfFirst(std::size_t count) const {
-        std::string p = root;
-        for (std::size_t i = 0; i < count; ++i) appendComponent(p, hostNames[i]);
-        return p;
+    // The host name of the last component ("" for the root).
+    std::string_view lastHostName() const {
+        if (components == 0) return {};
+        std::string_view name(hostPath);
+        name.remove_prefix(parentLength);
+        if (!name.empty() && name.front() == '/') name.remove_prefix(1);
+        return name;
+    }
+    std::string dos() const { return components == 0 ? dosPath + "\\" : dosPath; }
+
+    // Starts at a drive's root (an empty one for a drive not mapped).
+    void startAt(char driveLetter, const std::string& root) {
+        drive = driveLetter;
+        hostPath = root;
+        rootLength = parentLength = root.size();
+        dosPath.assign(1, driveLetter);
+        dosPath += ':';
+        components = 0;
     }
     // Adds a component below the last one, and takes the last one off.
     void push(std::string_view hostName, std::string_view dosName) {
         parentLength = hostPath.size();
-        appendComponent(hostPath, hostName);
-        hostNames.emplace_back(hostName);
-        dosNames.emplace_back(dosName);
+        if (hostPath.empty() || hostPath.back() != '/') hostPath += '/';
+        hostPath += hostName;
+        dosPath += '\\';
+        dosPath += dosName;
+        ++components;
     }
     void pop() {
-        hostNames.pop_back();
-        dosNames.pop_back();
-        hostPath = hostOfFirst(hostNames.size());
-        parentLength = hostNames.empty() ? hostPath.size() : hostOfFirst(hostNames.size() - 1).size();
-    }
-    static void appendComponent(std::string& path, std::string_view name) {
-        if (path.empty() || path.back() != '/') path += '/';
-        path += name;
-    }
-    std::string dos() const {
-        std::size_t length = 3;
-        for (const auto& n : dosNames) length += n.size() + 1;
-        std::string p;
-        p.reserve(length);
-        p += drive;
-        p += ':';
-        if (dosNames.empty()) p += '\\';
-        for (const auto& n : dosNames) {
-            p += '\\';
-            p += n;
-        }
-        return p;
+        hostPath.resize(parentLength);
+        dosPath.resize(dosPath.rfind('\\'));
+        --components;
+        parentLength = components <= 1 ? rootLength : hostPath.rfind('/');
     }
 };
 

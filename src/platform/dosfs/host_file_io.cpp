@@ -80,7 +80,7 @@ void requireWritableTarget(const DosDrives& drives, const Resolved& r, std::stri
     requireOnDrives(drives, r, operation, path);
     DiskCache& cache = *r.cache;
     cache.noteOwnChange(r.parentHost());
-    if (!r.exists) cache.expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::add);
+    if (!r.exists) cache.expectOwnChange(r.parentHost(), std::string(r.lastHostName()), OwnEdit::add);
     if (r.exists) requireWritable(cache, r.host(), operation, path);
     else requireWritableFolder(cache, r.parentHost(), operation, path);
 }
@@ -183,7 +183,7 @@ std::optional<WholeFile> wholeFileFor(DiskCache& cache, const DosDrives& drives,
         }
         requireWritableFolder(cache, r.parentHost(), operation, path);
         std::vector<std::string> strays = cache.keptHostNames(r.parentHost(), isStrayTemporaryName);
-        cache.expectOwnChange(r.parentHost(), r.hostNames.back(), OwnEdit::replace);
+        cache.expectOwnChange(r.parentHost(), std::string(r.lastHostName()), OwnEdit::replace);
         return WholeFile{host, std::string(path), true, true, std::string(bytes), &drives, &cache, std::move(strays)};
     }
     std::vector<std::string> strays = cache.keptHostNames(r.parentHost(), isStrayTemporaryName);
