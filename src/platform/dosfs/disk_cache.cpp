@@ -548,7 +548,7 @@ const FolderTable& DiskCache::folderTable(const std::string& hostFolder) {
     return state_->currentTable(hostFolder, State::Need::whole).table;
 }
 
-std::optional<FolderEntry> DiskCache::findInFolder(const std::string& hostFolder, std::string_view dosName) {
+std::optional<FolderEntryView> DiskCache::findInFolder(const std::string& hostFolder, std::string_view dosName) {
     State& c = *state_;
     c.dropTablesOfOtherRules();
     bool trusted = false;
@@ -584,19 +584,19 @@ std::optional<FolderEntry> DiskCache::findInFolder(const std::string& hostFolder
                 last.changed = nanoseconds(st.st_ctim);
             }
             if (last.answer == Tried::absent) return std::nullopt;
-            if (last.answer == Tried::found) return last.entry;
+            if (last.answer == Tried::found) return viewOf(last.entry);
         }
     }
     // A table the look just found current serves without a second search.
     Kept& k = trusted ? *kept
               : current ? c.foundCurrent(found->second, hostFolder, FolderId{st.st_dev, st.st_ino})
                         : c.currentTable(hostFolder, State::Need::through, looked ? &st : nullptr);
-    if (const std::size_t at = k.table.find(dosName); at != FolderTable::npos) return k.table.entry(at);
+    if (const std::size_t at = k.table.find(dosName); at != FolderTable::npos) return k.table.view(at);
     if (!k.throughOnly) return std::nullopt;
     const FolderTable& whole = c.currentTable(hostFolder, State::Need::whole).table;
     const std::size_t at = whole.find(dosName);
     if (at == FolderTable::npos) return std::nullopt;
-    return whole.entry(at);
+    return whole.view(at);
 }
 
 std::vector<DosEntry> DiskCache::listDosEntries(

@@ -58,8 +58,9 @@ public:
     // folder says it changed). Throws DosError when it cannot be read. The
     // reference stays good until the next call.
     const FolderTable& folderTable(const std::string& hostFolder);
-    // The entry of a folder with this DOS name (already upper case), if any.
-    std::optional<FolderEntry> findInFolder(const std::string& hostFolder, std::string_view dosName);
+    // The entry of a folder with this DOS name (already upper case), if any;
+    // good until the next call.
+    std::optional<FolderEntryView> findInFolder(const std::string& hostFolder, std::string_view dosName);
     // The entries of a folder DOS sees, in order of DOS name; with wanted
     // given, only those it accepts (the others are not even looked at).
     std::vector<DosEntry> listDosEntries(

@@ -18,6 +18,15 @@ struct FolderEntry {
     HostKind kind = HostKind::other;
 };
 
+// An entry as a table (or an answer kept) holds it: good until that
+// changes, which for the cache's is its next call.
+struct FolderEntryView {
+    std::string_view hostName;
+    std::string_view dosName;
+    HostKind kind = HostKind::other;
+};
+inline FolderEntryView viewOf(const FolderEntry& e) { return {e.hostName, e.dosName, e.kind}; }
+
 // The entries of one folder, kept compact (a walk over a large tree keeps
 // many): the names lie one after another in one string, each ended by a NUL
 // so that a host name can be handed to the host as it is.
@@ -36,6 +45,7 @@ public:
     FolderEntry entry(std::size_t i) const {
         return FolderEntry{std::string(hostName(i)), std::string(dosName(i)), kind(i)};
     }
+    FolderEntryView view(std::size_t i) const { return {hostName(i), dosName(i), kind(i)}; }
 
     // Where the entry with this DOS name (already upper case), or this host
     // name, is; npos when there is none.

@@ -42,7 +42,7 @@ struct Followed {
     bool isDirectory = false;
 };
 
-Followed follow(const std::string& folder, const FolderEntry& e) {
+Followed follow(const std::string& folder, const FolderEntryView& e) {
     switch (e.kind) {
     case HostKind::file: return {true, false};
     case HostKind::folder: return {true, true};
@@ -50,7 +50,7 @@ Followed follow(const std::string& folder, const FolderEntry& e) {
     case HostKind::link: break;
     }
     struct stat st {};
-    std::string path = folder + (folder.back() == '/' ? "" : "/") + e.hostName;
+    std::string path = folder + (folder.back() == '/' ? "" : "/") + std::string(e.hostName);
     if (hostStatAt(AT_FDCWD, path.c_str(), st, 0) != 0) return {};
     if (S_ISDIR(st.st_mode)) return {true, true};
     return {S_ISREG(st.st_mode), false};
@@ -278,7 +278,7 @@ private:
             r.isDirectory = true;
             return;
         }
-        std::optional<FolderEntry> found;
+        std::optional<FolderEntryView> found;  // into the cache: used before its next call
         Followed reached;
         if (!p.missingOnTheWay) {
             try {
