@@ -6,24 +6,27 @@
 #include <string_view>
 #include <ctime>
 
+std::string messageLine(const char* text) { return std::string(text) + interpreterText::lineEnd; }
+
 namespace {
 
-std::string padLeft(const std::string& s, std::size_t width) {
-    return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
+void appendVolumeLines(std::string& listing, char drive) {
+    using namespace interpreterText;
+    listing.append(lineEnd).append(volumeInDrive).append(1, drive).append(noLabel).append(lineEnd);
 }
 
 }  // namespace
 
-std::string messageLine(const char* text) { return std::string(text) + interpreterText::lineEnd; }
-
 std::string volumeLines(char drive) {
-    using namespace interpreterText;
-    return std::string(lineEnd) + volumeInDrive + drive + noLabel + lineEnd;
+    std::string lines;
+    appendVolumeLines(lines, drive);
+    return lines;
 }
 
-std::string directoryHeader(char drive, const std::string& absoluteDir) {
+void appendDirectoryHeader(std::string& listing, char drive, std::string_view absoluteDir) {
     using namespace interpreterText;
-    return volumeLines(drive) + directoryOf + absoluteDir + lineEnd + lineEnd;
+    appendVolumeLines(listing, drive);
+    listing.append(directoryOf).append(absoluteDir).append(lineEnd).append(lineEnd);
 }
 
 namespace {
@@ -33,6 +36,16 @@ namespace {
 void putTwoDigits(char* at, int n, bool leadingZero) {
     at[0] = n >= 10 || leadingZero ? static_cast<char>('0' + n / 10 % 10) : ' ';
     at[1] = static_cast<char>('0' + n % 10);
+}
+
+// A number right-aligned in a field of blanks, pushing past it when longer.
+void appendRightAligned(std::string& listing, std::uint64_t n, std::size_t width) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    (void)ec;  // 24 places hold any 64-bit number
+    const auto length = static_cast<std::size_t>(end - digits);
+    if (length < width) listing.append(width - length, ' ');
+    listing.append(digits, length);
 }
 
 void lookUpLocalTime(ListingClock& clock, std::int64_t time) {
@@ -59,7 +72,7 @@ void appendEntryLine(std::string& listing, const ListingEntry& entry, ListingClo
         text = text.substr(0, 56);
         const std::size_t pad = text.size() < width ? width - text.size() : 0;
         if (right) std::memset(line + at, ' ', pad), at += pad;
-        std::memcpy(line + at, text.data(), text.size());
+        if (!text.empty()) std::memcpy(line + at, text.data(), text.size());  // an empty view may hold no address
         at += text.size();
         if (!right) std::memset(line + at, ' ', pad), at += pad;
     };
@@ -89,11 +102,18 @@ void appendEntryLine(std::string& listing, const ListingEntry& entry, ListingClo
     listing.append(line, at + 19);
 }
 
-std::string summaryLine(std::size_t entryLines, std::uint64_t bytesFree) {
+void appendSummaryLine(std::string& listing, std::size_t entryLines, std::uint64_t bytesFree) {
     using namespace interpreterText;
+    appendRightAligned(listing, entryLines, 9);
+    listing.append(files);
     // The field holds 11 columns; a larger disk shows the largest number that
     // still leaves a blank before it, so the line never runs together.
-    bytesFree = std::min<std::uint64_t>(bytesFree, 9'999'999'999);
-    return padLeft(std::to_string(entryLines), 9) + files + padLeft(std::to_string(bytesFree), 11) + interpreterText::bytesFree +
-           lineEnd;
+    appendRightAligned(listing, std::min<std::uint64_t>(bytesFree, 9'999'999'999), 11);
+    listing.append(interpreterText::bytesFree).append(lineEnd);
+}
+
+std::string summaryLine(std::size_t entryLines, std::uint64_t bytesFree) {
+    std::string line;
+    appendSummaryLine(line, entryLines, bytesFree);
+    return line;
 }
