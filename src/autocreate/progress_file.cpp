@@ -27,7 +27,7 @@ std::string settingsRecord(int passChoice, int borderSet, int boxColourFlag) {
     return record;
 }
 
-std::string recordPath(const std::string& record) { return record.substr(0, record.find(' ')); }
+std::string recordPath(std::string_view record) { return std::string(record.substr(0, record.find(' '))); }
 
 std::string startFolderRecord(const std::string& startFolder) { return recordText(". " + startFolder); }
 

@@ -5,6 +5,7 @@
 // the directories to visit.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 struct ProgramState;
 
@@ -24,7 +25,7 @@ std::string recordText(const std::string& text);
 // Record 2: passChoice from column 1, borderSet from 41, boxColourFlag from 61.
 std::string settingsRecord(int passChoice, int borderSet, int boxColourFlag);
 // A directory record's path: its text up to, not including, the first blank.
-std::string recordPath(const std::string& record);
+std::string recordPath(std::string_view record);
 
 // Record 3 of a confirmed walk: the path "." and, after a blank, the absolute
 // DOS path of the folder the walk started in ("C:\GAMES"). Its records are
