@@ -267,25 +267,29 @@ std::string volOutput(const DosDisk& disk, std::string_view arg) {
 
 enum class Verb { dir, vol, other };
 
-// A command line's command word and what follows it.
-struct CommandWords {
+// A command line's command, read once: its word, its first argument that is
+// not a switch, and whether DIR is to list the folders only.
+struct Command {
     Verb verb = Verb::other;
-    std::string_view rest;  // after the word
+    std::string_view argument;
+    bool foldersOnly = false;
 };
 
-CommandWords commandWords(std::string_view line) {
+Command commandOf(std::string_view line) {
     std::size_t wordEnd = 0;
     while (wordEnd < line.size() && std::isalnum(static_cast<unsigned char>(line[wordEnd]))) ++wordEnd;
     const std::string_view word = line.substr(0, wordEnd);
-    const Verb verb = sameIgnoringCase(word, "DIR") ? Verb::dir : sameIgnoringCase(word, "VOL") ? Verb::vol : Verb::other;
-    return {verb, line.substr(wordEnd)};
+    const std::string_view rest = line.substr(wordEnd);
+    const Verb verb = sameIgnoringCase(word, "DIR")   ? Verb::dir
+                      : sameIgnoringCase(word, "VOL") ? Verb::vol
+                                                      : Verb::other;
+    return {verb, firstArgument(rest), verb == Verb::dir && foldersOnlySwitch(rest)};
 }
 
-std::string outputOf(const DosDisk& disk, const CommandWords& c, const ListedFolder* listed) {
-    const std::string_view arg = firstArgument(c.rest);
+std::string outputOf(const DosDisk& disk, const Command& c, const ListedFolder* listed) {
     switch (c.verb) {
-    case Verb::dir: return dirOutput(disk, arg, foldersOnlySwitch(c.rest), listed);
-    case Verb::vol: return volOutput(disk, arg);
+    case Verb::dir: return dirOutput(disk, c.argument, c.foldersOnly, listed);
+    case Verb::vol: return volOutput(disk, c.argument);
     case Verb::other: break;
     }
     return messageLine(interpreterText::badCommand);
@@ -295,18 +299,17 @@ std::string outputOf(const DosDisk& disk, const CommandWords& c, const ListedFol
 std::string outputOfLine(const DosDisk& disk, std::string_view command) {
     const std::string_view line = trim(command);
     if (line.empty()) return "";
-    return outputOf(disk, commandWords(line), nullptr);
+    return outputOf(disk, commandOf(line), nullptr);
 }
 
 // The folder a DIR lists, when its output may not show the file it goes
 // to: only a listing of that file's own folder can (DOS has it there,
 // empty, while the command runs). Nothing when it may show it, or when
 // that cannot be told (a link on the way, a path that does not resolve).
-std::optional<ListedFolder> listedAwayFrom(const DosDisk& disk, const CommandWords& c, std::string_view target) {
+std::optional<ListedFolder> listedAwayFrom(const DosDisk& disk, const Command& c, std::string_view target) {
     try {
-        const std::string_view arg = firstArgument(c.rest);
-        if (!driveMapped(disk, driveOf(disk, arg))) return std::nullopt;
-        ListedFolder listed = listedFolder(disk, arg);
+        if (!driveMapped(disk, driveOf(disk, c.argument))) return std::nullopt;
+        ListedFolder listed = listedFolder(disk, c.argument);
         const DosDisk::Found& folder = listed.target;
         if (!folder.exists || !folder.isDirectory || folder.viaLink || folder.host.empty()) return std::nullopt;
         const DosDisk::Found file = disk.lookUp(target);
@@ -334,19 +337,19 @@ std::string runCommandLine(DosDisk& disk, const std::string& commandLine) {
     // what the file held, which is then cut, to the same end. Only a listing
     // can show a file.
     const std::string_view line = trim(command);
-    const CommandWords words = commandWords(line);
+    const Command c = commandOf(line);
     std::optional<ListedFolder> listed;
-    if (!append && words.verb == Verb::dir) listed = listedAwayFrom(disk, words, target);
-    if (append || (words.verb == Verb::dir && !listed)) {
+    if (!append && c.verb == Verb::dir) listed = listedAwayFrom(disk, c, target);
+    if (append || (c.verb == Verb::dir && !listed)) {
         OpenFile out = disk.openForOutput(target, append);
-        std::string output = line.empty() ? "" : outputOf(disk, words, nullptr);
+        std::string output = line.empty() ? "" : outputOf(disk, c, nullptr);
         out.append(output);
         return output;
     }
     OpenFile out = disk.openForOverwrite(target);
     std::string output;
     try {
-        output = line.empty() ? "" : outputOf(disk, words, listed ? &*listed : nullptr);
+        output = line.empty() ? "" : outputOf(disk, c, listed ? &*listed : nullptr);
     } catch (...) {
         out.cutAfterWritten();  // as emptied, as DOS leaves it
         throw;

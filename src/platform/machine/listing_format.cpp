@@ -54,15 +54,25 @@ void lookUpLocalTime(ListingClock& clock, std::int64_t time) {
     std::time_t when = static_cast<std::time_t>(time);
     std::tm local{};
     localtime_r(&when, &local);
-    clock = ListingClock{local.tm_gmtoff % 60 == 0, utcMinute, local.tm_mon + 1, local.tm_mday,
-                         (local.tm_year % 100 + 100) % 100, local.tm_hour, local.tm_min};
+    clock.known = local.tm_gmtoff % 60 == 0;
+    clock.utcMinute = utcMinute;
+    // The date right-aligned in 8 columns, the time in 5, on a 12-hour clock.
+    char* stamp = clock.stamp;
+    std::memcpy(stamp, " MM-DD-YY  HH:MMa", sizeof clock.stamp);
+    putTwoDigits(stamp + 1, local.tm_mon + 1, false);
+    putTwoDigits(stamp + 4, local.tm_mday, true);
+    putTwoDigits(stamp + 7, (local.tm_year % 100 + 100) % 100, true);
+    const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+    putTwoDigits(stamp + 11, hour12, false);
+    putTwoDigits(stamp + 14, local.tm_min, true);
+    stamp[16] = local.tm_hour < 12 ? 'a' : 'p';
 }
 
 }  // namespace
 
 void appendEntryLine(std::string& listing, const ListingEntry& entry, ListingClock& clock) {
     lookUpLocalTime(clock, entry.modifiedTime);
-    // Formed in place: "NNNNNNNN EEE SSSSSSSSS MM-DD-YY  HH:MMa" and CR LF,
+    // Formed in place: "NNNNNNNN EEE SSSSSSSSS", the clock's " MM-DD-YY  HH:MMa" and CR LF,
     // each field padded with blanks, wider ones pushing the rest along.
     // Names and extensions are never longer than 8 and 3; the cut only
     // keeps the buffer safe from what no DOS name holds.
@@ -88,18 +98,10 @@ void appendEntryLine(std::string& listing, const ListingEntry& entry, ListingClo
         (void)ec;  // 24 places hold any 64-bit number
         put(std::string_view(digits, static_cast<std::size_t>(end - digits)), 9, true);
     }
-    // " M-DD-YY  H:MMa": the date right-aligned in 8 columns, the time in 5,
-    // on a 12-hour clock.
-    char* stamp = line + at;
-    std::memcpy(stamp, " MM-DD-YY  HH:MMa\r\n", 19);
-    putTwoDigits(stamp + 1, clock.month, false);
-    putTwoDigits(stamp + 4, clock.day, true);
-    putTwoDigits(stamp + 7, clock.year, true);
-    const int hour12 = clock.hour % 12 == 0 ? 12 : clock.hour % 12;
-    putTwoDigits(stamp + 11, hour12, false);
-    putTwoDigits(stamp + 14, clock.minute, true);
-    stamp[16] = clock.hour < 12 ? 'a' : 'p';
-    listing.append(line, at + 19);
+    std::memcpy(line + at, clock.stamp, sizeof clock.stamp);
+    at += sizeof clock.stamp;
+    std::memcpy(line + at, interpreterText::lineEnd, 2);
+    listing.append(line, at + 2);
 }
 
 void appendSummaryLine(std::string& listing, std::size_t entryLines, std::uint64_t bytesFree) {

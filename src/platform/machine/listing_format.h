@@ -37,14 +37,15 @@ void appendDirectoryHeader(std::string& listing, char drive, std::string_view ab
 // digits, and of the summary line; the header lines take two of them and
 // the length of the folder's path.
 inline constexpr std::size_t entryLineLength = 41;
-// The local minute of the last entry a listing showed: the entries of a
-// folder often share their minutes, and the conversion costs more than the
-// line. Only the minute is shown, so any time in the same minute of a whole-
+// The local minute of the last entry a listing showed, and its date and
+// time as the line shows them (" M-DD-YY  H:MMa"): the entries of a folder
+// often share their minutes, and the conversion costs more than the line.
+// Only the minute is shown, so any time in the same minute of a whole-
 // minute offset from UTC shows the same.
 struct ListingClock {
     bool known = false;
     std::int64_t utcMinute = 0;
-    int month = 0, day = 0, year = 0, hour = 0, minute = 0;
+    char stamp[17] = {};
 };
 // "README   DOC      4711  1-03-27  11:40a", appended to a listing.
 void appendEntryLine(std::string& listing, const ListingEntry& entry, ListingClock& clock);
