@@ -4,7 +4,6 @@
 
 #include "builder/page_names.h"
 #include "core/program_state.h"
-#include "core/text_helpers.h"
 
 namespace {
 
@@ -35,10 +34,11 @@ bool ListingLines::next(std::string_view& line) {
 }
 
 bool keepListingLine(const std::string& line) {
-    // std::string compares its bytes as unsigned values, a proper prefix
+    // A string view compares its bytes as unsigned values, a proper prefix
     // counting as smaller: this drops empty lines, a lone blank and lines
     // starting below the blank.
-    return !beginsWith(line, ". ") && line > " " && !beginsWith(line, "Z-KEY") && !beginsWith(line, "Z-Z");
+    const std::string_view text = line;
+    return !text.starts_with(". ") && text > " " && !text.starts_with("Z-KEY") && !text.starts_with("Z-Z");
 }
 
 std::string titleFromDirectoryLine(const std::string& line) {
