@@ -30,21 +30,31 @@ int passPercent(long long n, long long r) {
     return static_cast<int>(q);
 }
 
-// Records 1 to 3 and the directory record N, read once per step.
+// Records 1 to 3 and the directory record N, read once per step, and what
+// records 2 and 3 say, read from them once.
 struct PassRecords {
     long n = 0;  // the value of record 1, nextRecord
     std::string next;
     std::string settings;
     std::string start;
     std::string directory;  // record N; "" when N is past the last record
+    PassSettings set;
+    std::string startFolder;  // the folder record 3 names, or ""
 };
 
 PassRecords readPassRecords(const OpenFile& file, std::uint64_t records) {
     const std::string head = file.readAt(0, 3 * progressRecordLength);
-    auto record = [&head](std::size_t k) { return recordText(head.size() > k * progressRecordLength
-                                                                 ? head.substr(k * progressRecordLength)
-                                                                 : std::string{}); };
-    PassRecords r{numericValue(record(0)), record(0), record(1), record(2), {}};
+    auto record = [view = std::string_view(head)](std::size_t k) {
+        return recordText(view.size() > k * progressRecordLength ? view.substr(k * progressRecordLength)
+                                                                 : std::string_view());
+    };
+    PassRecords r;
+    r.next = record(0);
+    r.n = numericValue(r.next);
+    r.settings = record(1);
+    r.start = record(2);
+    r.set = readSettings(r.settings);
+    r.startFolder = recordedStartFolder(r.start);
     const long n = r.n;
     if (n >= 3 && static_cast<std::uint64_t>(n) <= records)
         r.directory = n == 3 ? r.start
@@ -56,13 +66,14 @@ PassRecords readPassRecords(const OpenFile& file, std::uint64_t records) {
 // Whether a directory record's path stays in the folder the walk started
 // in, as every path the walk writes does: "." or ".\" and folder names,
 // without a drive, a root, a ".." or an empty name on the way.
-bool staysInStartFolder(const std::string& path) {
+bool staysInStartFolder(std::string_view path) {
     if (path == ".") return true;
-    if (path.compare(0, 2, ".\\") != 0 || path.find_first_of(":/") != std::string::npos) return false;
+    constexpr auto npos = std::string_view::npos;
+    if (!path.starts_with(".\\") || path.find(':') != npos || path.find('/') != npos) return false;
     std::size_t at = 2;
     for (;;) {
         const std::size_t end = std::min(path.find('\\', at), path.size());
-        const std::string name = path.substr(at, end - at);
+        const std::string_view name = path.substr(at, end - at);
         if (name.empty() || name == "..") return false;
         if (end == path.size()) return true;
         at = end + 1;
@@ -73,18 +84,19 @@ bool staysInStartFolder(const std::string& path) {
 std::optional<std::string> malformedReason(const PassRecords& r, std::uint64_t length, long n) {
     if (length % progressRecordLength != 0) return "Length Not A Multiple Of 80";
     if (n < 3) return "Record 1 Not A Number From 3";
-    PassSettings set = readSettings(r.settings);
+    const PassSettings& set = r.set;
     if (set.passChoice != 3 && set.passChoice != 4) return "Record 2 Has No Choice 3 Or 4";
     if (set.borderSet < 0 || set.borderSet > 3) return "Record 2 Border Set Not 0-3";
     if (set.boxColourFlag != -1 && set.boxColourFlag != 1) return "Record 2 Box Flag Not -1 Or 1";
-    if (recordedStartFolder(r.start).empty()) return "Record 3 Names No Start Folder";
+    if (r.startFolder.empty()) return "Record 3 Names No Start Folder";
     for (const std::string* record : {&r.next, &r.settings, &r.start, &r.directory})
         if (holdsRedirection(*record)) return "A Record Holds > < Or |";
     if (!r.directory.empty()) {
         std::size_t blank = r.directory.find(' ');
         if (blank == std::string::npos) return "Directory Record Has No Blank";
         if (blank == 0) return "Directory Record Has No Path";
-        if (!staysInStartFolder(r.directory.substr(0, blank))) return "Directory Record Leaves Its Folder";
+        if (!staysInStartFolder(std::string_view(r.directory).substr(0, blank)))
+            return "Directory Record Leaves Its Folder";
     }
     return std::nullopt;
 }
@@ -163,7 +175,7 @@ PassFound findPass(ProgramState& s) {
     }
     // The records are paths from the folder the walk started in; anywhere
     // else they would put menus into the wrong folders.
-    const std::string startFolder = recordedStartFolder(r.start);
+    const std::string& startFolder = r.startFolder;
     if (upperAscii(startFolder) != upperAscii(disk.absoluteDosPath("."))) {
         disk.deleteFile(file);
         showStatus(s, elsewhereStatus(startFolder));
@@ -177,7 +189,7 @@ PassFound findPass(ProgramState& s) {
 
     prepareTables(s);
     s.percentDone = passPercent(n, static_cast<long long>(records));
-    PassSettings set = readSettings(r.settings);
+    const PassSettings& set = r.set;
     s.menuChoice = static_cast<int>(set.passChoice) - 2;
     s.menuStyle.borderSet = static_cast<int>(set.borderSet);
     s.menuStyle.boxColourFlag = static_cast<int>(set.boxColourFlag);

@@ -7,8 +7,8 @@
 
 std::string progressFilePath(const ProgramState& s) { return s.homeDir + "TVX.DIR"; }
 
-std::string recordText(const std::string& text) {
-    std::string record = text.substr(0, progressRecordLength);
+std::string recordText(std::string_view text) {
+    std::string record(text.substr(0, progressRecordLength));
     record.resize(progressRecordLength, ' ');
     return record;
 }
@@ -27,11 +27,11 @@ std::string settingsRecord(int passChoice, int borderSet, int boxColourFlag) {
     return record;
 }
 
-std::string recordPath(const std::string& record) { return record.substr(0, record.find(' ')); }
+std::string recordPath(std::string_view record) { return std::string(record.substr(0, record.find(' '))); }
 
 std::string startFolderRecord(const std::string& startFolder) { return recordText(". " + startFolder); }
 
-std::string recordedStartFolder(const std::string& record3) {
+std::string recordedStartFolder(std::string_view record3) {
     const std::string full = recordText(record3);
     if (full.compare(0, 2, ". ") != 0) return "";
     const std::size_t first = full.find_first_not_of(' ', 2);
@@ -39,11 +39,15 @@ std::string recordedStartFolder(const std::string& record3) {
     return full.substr(first, full.find(' ', first) - first);
 }
 
-bool holdsRedirection(const std::string& record) {
-    return std::any_of(record.begin(), record.end(), [](char c) { return c == '<' || c == '>' || c == '|'; });
+bool holdsRedirection(std::string_view record) {
+    // Looked for one character at a time: the library's search of a block
+    // is quicker than a test of each byte against all three.
+    for (const char c : {'<', '>', '|'})
+        if (record.find(c) != std::string_view::npos) return true;
+    return false;
 }
 
-PassSettings readSettings(const std::string& record) {
+PassSettings readSettings(std::string_view record) {
     std::string full = recordText(record);
     return {numericValue(full.substr(0, 40)), numericValue(full.substr(40, 20)), numericValue(full.substr(60, 20))};
 }

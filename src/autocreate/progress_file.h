@@ -5,6 +5,7 @@
 // the directories to visit.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 struct ProgramState;
 
@@ -20,11 +21,11 @@ inline constexpr const char* passRunningElsewhere = "-=[TVX.DIR In Use: A Pass I
 std::string progressFilePath(const ProgramState& s);
 
 // The text cut or blank-padded to exactly one record.
-std::string recordText(const std::string& text);
+std::string recordText(std::string_view text);
 // Record 2: passChoice from column 1, borderSet from 41, boxColourFlag from 61.
 std::string settingsRecord(int passChoice, int borderSet, int boxColourFlag);
 // A directory record's path: its text up to, not including, the first blank.
-std::string recordPath(const std::string& record);
+std::string recordPath(std::string_view record);
 
 // Record 3 of a confirmed walk: the path "." and, after a blank, the absolute
 // DOS path of the folder the walk started in ("C:\GAMES"). Its records are
@@ -33,14 +34,14 @@ std::string recordPath(const std::string& record);
 // an answer names no folder and starts no pass.
 std::string startFolderRecord(const std::string& startFolder);
 // The folder that record 3 names, or "" when it names none.
-std::string recordedStartFolder(const std::string& record3);
+std::string recordedStartFolder(std::string_view record3);
 // Whether a record holds a character that the command interpreter would take
 // as a redirection or a pipe: such a path would write files of its own.
-bool holdsRedirection(const std::string& record);
+bool holdsRedirection(std::string_view record);
 
 struct PassSettings {
     long passChoice = 0;
     long borderSet = 0;
     long boxColourFlag = 0;
 };
-PassSettings readSettings(const std::string& record);
+PassSettings readSettings(std::string_view record);

@@ -6,6 +6,7 @@
 #include "autocreate/line_input.h"
 #include "autocreate/progress_file.h"
 #include "autocreate/walk_list.h"
+#include "builder/capture_listing.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "core/text_helpers.h"
@@ -13,7 +14,6 @@
 #include "platform/dosfs/dos_error.h"
 #include "platform/dosfs/dos_names.h"
 #include "platform/terminal/host_signals.h"
-#include "platform/dosfs/text_reader.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void showExaminingScreen(ProgramState& s) {
 
 // The first MOVE row whose fileName begins the listing line decides whether
 // the sub-directory is followed.
-bool followedByMoveRow(const ProgramState& s, const std::string& line) {
+bool followedByMoveRow(const ProgramState& s, std::string_view line) {
     for (int r = 1; r <= s.commandCount && r < static_cast<int>(s.commandTable.size()); ++r) {
         const CommandRow& row = s.commandTable[r];
         if (row.typeCode == "1" && beginsWith(line, row.fileName)) return true;
@@ -48,16 +48,16 @@ bool followedByMoveRow(const ProgramState& s, const std::string& line) {
 // the entries without an extension. A full stop inside the name field
 // (VER1.2.3) is one DOS cannot take in a CD command, so such a folder gets
 // no menu.
-bool isSubDirectoryLine(const std::string& line) {
-    return line.find("<DIR>") != std::string::npos && line.substr(0, 8).find('.') == std::string::npos;
+bool isSubDirectoryLine(std::string_view line) {
+    return line.find("<DIR>") != std::string_view::npos && line.substr(0, 8).find('.') == std::string_view::npos;
 }
 
 // The record of a sub-directory found in p: the name field padded to 8 for a
 // name without extension (as every record has always held it), the whole
 // DOS name for one with an extension.
-std::string subDirectoryRecord(const std::string& p, const std::string& line) {
+std::string subDirectoryRecord(const std::string& p, std::string_view line) {
     const std::string extension = line.size() > 9 ? recordPath(line.substr(9, 3)) : std::string{};
-    if (extension.empty()) return p + "\\" + line.substr(0, 8);
+    if (extension.empty()) return p + "\\" + std::string(line.substr(0, 8));
     return p + "\\" + recordPath(line.substr(0, 8)) + "." + extension;
 }
 
@@ -104,9 +104,9 @@ void examineDirectory(ProgramState& s, const std::string& p, WalkList& list) {
     DosDisk& disk = s.disk();
     Console& con = s.console();
     // \TVX.TMP holds exactly the text handed back: that is the listing read.
-    TextReader listing(s.io->runCommandLine("dir " + p + "\\*.* /AD > \\TVX.TMP"), "\\tvx.tmp");
-    while (!listing.atEnd()) {
-        std::string line = listing.readLine();
+    const std::string listing = s.io->runCommandLine("dir " + p + "\\*.* /AD > \\TVX.TMP");
+    ListingLines lines(listing);
+    for (std::string_view line; lines.next(line);) {
         if (!isSubDirectoryLine(line) || !followedByMoveRow(s, line)) continue;
         std::string record = subDirectoryRecord(p, line);
         std::string path = recordPath(record);

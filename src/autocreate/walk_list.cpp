@@ -84,33 +84,64 @@ bool FolderIdentities::insertInode(Device& d, std::uint64_t inode) {
     auto run = std::upper_bound(runs.begin(), runs.end(), inode,
                                 [](std::uint64_t value, const Run& r) { return value < r.first; });
     if (run != runs.begin()) --run;
-    if (inode == run->last) return false;
-    if (inode > run->last && run->count < runLength) {
-        // Past the run's end, where a tree's new folders mostly come: added
-        // without reading the run.
-        appendGap(run->gaps, inode - run->last);
-        run->last = inode;
-        ++run->count;
-        return true;
-    }
+    if (!insertIntoRun(*run, inode)) return false;
+    if (run->count <= runLength) return true;
     decodeRun(run->gaps, run->first, scratch_);
-    const auto at = std::lower_bound(scratch_.begin(), scratch_.end(), inode);
-    if (at != scratch_.end() && *at == inode) return false;
-    scratch_.insert(at, inode);
     auto runOf = [this](std::size_t from, std::size_t to) {
         std::string gaps = encodeGaps(scratch_.data() + from, to - from);
         gaps.shrink_to_fit();
         return Run{scratch_[from], scratch_[to - 1], static_cast<std::uint32_t>(to - from), std::move(gaps)};
     };
-    if (scratch_.size() <= runLength) {
-        *run = runOf(0, scratch_.size());
-        return true;
-    }
     const std::size_t half = scratch_.size() / 2;
     Run high = runOf(half, scratch_.size());
     *run = runOf(0, half);
     runs.insert(run + 1, std::move(high));
     return true;
+}
+
+bool FolderIdentities::insertIntoRun(Run& run, std::uint64_t inode) {
+    if (inode == run.last) return false;
+    if (inode > run.last) {
+        // Past the run's end, where a tree's new folders mostly come.
+        appendGap(run.gaps, inode - run.last);
+        run.last = inode;
+        ++run.count;
+        return true;
+    }
+    std::string gap;
+    if (inode < run.first) {
+        // Below the first run's first inode: that one follows as a gap.
+        appendGap(gap, run.first - inode);
+        run.gaps.insert(0, gap);
+        run.first = inode;
+        ++run.count;
+        return true;
+    }
+    // Between two of the run's inodes: the gap from the one below to the
+    // one above is written over by the two gaps on either side of it, in
+    // place, so that the run is neither read out nor written again whole.
+    std::uint64_t below = run.first;
+    for (std::size_t at = 0; at < run.gaps.size();) {
+        std::size_t end = at;
+        std::uint64_t step = 0;
+        for (int shift = 0;; shift += 7) {
+            const auto byte = static_cast<unsigned char>(run.gaps[end++]);
+            step |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
+            if (!(byte & 0x80)) break;
+        }
+        const std::uint64_t above = below + step;
+        if (inode == below || inode == above) return false;
+        if (inode < above) {
+            appendGap(gap, inode - below);
+            appendGap(gap, above - inode);
+            run.gaps.replace(at, end - at, gap);
+            ++run.count;
+            return true;
+        }
+        below = above;
+        at = end;
+    }
+    return false;  // not reached: the last gap leads up to the run's last inode, above this one
 }
 
 bool FolderIdentities::insert(const FolderIdentity& identity) {

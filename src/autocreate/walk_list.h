@@ -57,6 +57,9 @@ private:
         std::vector<Run> runs;  // by first inode
     };
     bool insertInode(Device& d, std::uint64_t inode);
+    // Adds the inode to the run (which may then hold one more than
+    // runLength): false when it holds it already.
+    static bool insertIntoRun(Run& run, std::uint64_t inode);
     std::vector<Device> devices_;
     std::vector<std::uint64_t> scratch_;  // a run's inodes, while one is changed
 };

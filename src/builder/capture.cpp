@@ -1,32 +1,26 @@
 #include "builder/capture.h"
 
-#include <algorithm>
-#include <utility>
-
 #include "builder/batch_hook.h"
 #include "builder/capture_listing.h"
 #include "core/program_state.h"
 #include "core/screen_kit.h"
 #include "platform/dosfs/dos_disk.h"
-#include "platform/dosfs/text_reader.h"
 
 void captureDirectory(ProgramState& s) {
     showStatus(s, "-=[Loading Directory]=-");
     // TVX.TMP holds exactly the text the interpreter hands back, so that text
-    // is the listing read: once, for the hook and for the menu (the hook
-    // changes batch files, never the listing).
+    // is the listing read, for the hook and for the menu (the hook changes
+    // batch files, never the listing).
     // A pass lists every folder from the one it started in, so its scratch
     // file lies there, listed only with that folder's menu; each listing
     // empties it before the listing is made, so that menu shows it empty
     // whichever folder comes first.
     s.listingKept = s.autoPass;
-    TextReader listing(s.io->runCommandLine("DIR " + s.targetDir + " > " + listingScratch), listingScratch);
-    std::vector<std::string> lines;
-    while (!listing.atEnd()) lines.push_back(listing.readLine());
-    hookBatchFiles(s, lines);
+    const std::string listing = s.io->runCommandLine("DIR " + s.targetDir + " > " + listingScratch);
+    hookBatchFiles(s, batchFileLines(listing));
     s.menu.folderHoldsLinks = s.disk().holdsLinks(s.targetDir);
     s.menu.selectionCount = 0;
-    storeListingLines(s, std::move(lines));
+    storeListingLines(s, listing);
 }
 
 void removeKeptListing(ProgramState& s) {

@@ -4,7 +4,6 @@
 
 #include "builder/page_names.h"
 #include "core/program_state.h"
-#include "core/text_helpers.h"
 
 namespace {
 
@@ -15,11 +14,31 @@ constexpr std::size_t titlePathLength = 70;
 
 }  // namespace
 
+ListingLines::ListingLines(std::string_view text) : text_(text.substr(0, text.find('\x1a'))) {}
+
+bool ListingLines::next(std::string_view& line) {
+    if (pos_ >= text_.size()) return false;
+    // The line ends at the first CR or LF: a CR is looked for, then an LF
+    // before it.
+    const std::string_view rest = text_.substr(pos_);
+    const std::size_t upToCr = std::min(rest.find('\r'), rest.size());
+    const std::size_t end = std::min(rest.substr(0, upToCr).find('\n'), upToCr);
+    line = rest.substr(0, end);
+    pos_ += end;
+    if (pos_ < text_.size()) {
+        const bool cr = text_[pos_] == '\r';
+        ++pos_;
+        if (cr && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    }
+    return true;
+}
+
 bool keepListingLine(const std::string& line) {
-    // std::string compares its bytes as unsigned values, a proper prefix
+    // A string view compares its bytes as unsigned values, a proper prefix
     // counting as smaller: this drops empty lines, a lone blank and lines
     // starting below the blank.
-    return !beginsWith(line, ". ") && line > " " && !beginsWith(line, "Z-KEY") && !beginsWith(line, "Z-Z");
+    const std::string_view text = line;
+    return !text.starts_with(". ") && text > " " && !text.starts_with("Z-KEY") && !text.starts_with("Z-Z");
 }
 
 std::string titleFromDirectoryLine(const std::string& line) {
@@ -31,19 +50,35 @@ std::string titleFromDirectoryLine(const std::string& line) {
     return " -=[" + path + "]=- ";
 }
 
-void storeListingLines(ProgramState& s, std::vector<std::string> lines) {
+std::vector<std::string> batchFileLines(std::string_view listing) {
+    std::vector<std::string> batch;
+    ListingLines lines(listing);
+    for (std::string_view line; lines.next(line);)
+        if (line.size() > 11 && line.substr(9, 3) == "BAT") batch.emplace_back(line);
+    return batch;
+}
+
+void storeListingLines(ProgramState& s, std::string_view listing) {
     // Every kept line is stored, however big the folder: a cut listing lost
-    // the sub-folders and files listed after the cut from the menu.
-    s.menu.dirEntries.clear();
+    // the sub-folders and files listed after the cut from the menu. Each
+    // line is copied into the slot it may take, so that the strings keep
+    // their room from one menu to the next; a line not kept is written over
+    // by the next one.
+    std::vector<std::string>& entries = s.menu.dirEntries;
+    std::size_t kept = 0;
     int lineNumber = 0;
-    for (std::string& line : lines) {
+    ListingLines lines(listing);
+    for (std::string_view line; lines.next(line);) {
         ++lineNumber;
-        if (lineNumber > 3 && line.size() > cutLength) line.resize(cutLength);
-        if (lineNumber == 3) s.menuTitle = titleFromDirectoryLine(line);
-        if (lineNumber > 3) s.menu.listedPageCount = std::max(s.menu.listedPageCount, menuPageOfListingLine(line));
-        if (keepListingLine(line)) s.menu.dirEntries.push_back(std::move(line));
+        if (kept == entries.size()) entries.emplace_back();
+        std::string& slot = entries[kept];
+        slot.assign(lineNumber > 3 ? line.substr(0, cutLength) : line);
+        if (lineNumber == 3) s.menuTitle = titleFromDirectoryLine(slot);
+        if (lineNumber > 3) s.menu.listedPageCount = std::max(s.menu.listedPageCount, menuPageOfListingLine(slot));
+        if (keepListingLine(slot)) ++kept;
     }
-    s.menu.dirEntryCount = static_cast<int>(s.menu.dirEntries.size());
+    s.menu.dirEntryCount = static_cast<int>(kept);
     // The tree sort moves lines through the slot after the last one.
-    s.menu.dirEntries.resize(std::max<std::size_t>(s.menu.dirEntries.size() + 1, dirEntryRoom));
+    for (std::size_t i = kept; i < entries.size(); ++i) entries[i].clear();
+    entries.resize(std::max<std::size_t>(kept + 1, dirEntryRoom));
 }

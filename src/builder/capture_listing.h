@@ -1,16 +1,36 @@
 #pragma once
 // The parse of a captured directory listing: which lines are kept, how they
 // are cut, and the menu title taken from the listing's directory line.
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ProgramState;
+
+// The lines of a listing's text, read as TextReader reads its file (a line
+// ends at CR LF, a lone LF or a lone CR; a last line without a line end is
+// still a line; the text ends at the first Ctrl-Z), each a view into the
+// text instead of a string of its own.
+class ListingLines {
+public:
+    explicit ListingLines(std::string_view text);
+    // The next line, or false after the last one.
+    bool next(std::string_view& line);
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
 
 // Whether a (cut) listing line is stored: not the "." entry, not empty or
 // below a blank, not the key reader or a menu file.
 bool keepListingLine(const std::string& line);
 // " -=[" + the path of the listing's third line + "]=- ".
 std::string titleFromDirectoryLine(const std::string& line);
-// Stores every kept line in dirEntries (with one free slot after the last,
-// for the sort) and sets menuTitle from the third line.
-void storeListingLines(ProgramState& s, std::vector<std::string> lines);
+// The lines that can name a batch file (BAT in the extension field), whole:
+// all the batch-file hook needs to look at.
+std::vector<std::string> batchFileLines(std::string_view listing);
+// Stores every kept line of the listing in dirEntries (with one free slot
+// after the last, for the sort) and sets menuTitle from the third line.
+void storeListingLines(ProgramState& s, std::string_view listing);

@@ -6,6 +6,7 @@
 #include "builder/capture.h"
 #include "builder/capture_listing.h"
 #include "core/program_state.h"
+#include "platform/dosfs/text_reader.h"
 #include "support/test_machine.h"
 
 namespace {
@@ -24,11 +25,37 @@ std::vector<std::string> header(const std::string& directoryLine) {
     return {"", " Volume in drive C has no label", directoryLine, ""};
 }
 
+// The text of a listing of these lines, each ended with CR LF as the
+// interpreter ends them.
+std::string listingText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
 std::vector<std::string> stored(const ProgramState& s) {
     return {s.menu.dirEntries.begin(), s.menu.dirEntries.begin() + s.menu.dirEntryCount};
 }
 
 }  // namespace
+
+// The listing is read in place as TextReader reads the file: the same
+// lines for every kind of line end, a last line without one and a Ctrl-Z.
+TEST(Capture, ListingLinesAreTheLinesTextReaderReads) {
+    const std::string texts[] = {
+        "", "a", "a\r\n", "a\r\nb", "a\r\n\r\n", "a\n\rb", "\r\r\n\n", "a\rb\nc\r\n", "\r", "\n\n",
+        "x\x1ay\r\n", "\x1a", "ab\r\n\x1a\r\n", " Volume\r\n Directory of  C:\\\r\n\r\nA        BAT       1\r\n",
+    };
+    for (const std::string& text : texts) {
+        std::vector<std::string> expected;
+        TextReader reader(text, "TVX.TMP");
+        while (!reader.atEnd()) expected.push_back(reader.readLine());
+        std::vector<std::string> read;
+        ListingLines lines(text);
+        for (std::string_view line; lines.next(line);) read.emplace_back(line);
+        EXPECT_EQ(read, expected) << ::testing::PrintToString(text);
+    }
+}
 
 TEST(Capture, FilterTable) {
     const std::pair<std::string, bool> cases[] = {
@@ -59,7 +86,7 @@ TEST(Capture, KeepsListingOrderCutsToTwentyAndTakesTitle) {
         lines.push_back(l);
     lines.push_back("        8 File(s)  123456789 bytes free");
     s.menu.selectionCount = 7;
-    storeListingLines(s, lines);
+    storeListingLines(s, listingText(lines));
 
     const std::vector<std::string> expected = {
         " Volume in drive C has no label",         // header lines are stored whole
@@ -95,7 +122,7 @@ TEST(Capture, KeepsEveryLineOfABigListing) {
     std::vector<std::string> lines = header(" Directory of  C:\\BIG");
     for (int i = 0; i < 300; ++i) lines.push_back(entryLine("F" + std::to_string(1000 + i), "TXT", "1"));
     lines.push_back(entryLine("SUB", "", "<DIR>"));
-    storeListingLines(s, lines);
+    storeListingLines(s, listingText(lines));
     // Two header lines, files F1000 to F1299, then SUB.
     ASSERT_EQ(s.menu.dirEntryCount, 303);
     EXPECT_EQ(s.menu.dirEntries[201].substr(0, 12), "F1199    TXT");
@@ -106,7 +133,7 @@ TEST(Capture, KeepsEveryLineOfABigListing) {
     EXPECT_EQ(s.menuTitle, " -=[C:\\BIG]=- ");
 
     // A small listing afterwards leaves nothing of the big one behind.
-    storeListingLines(s, header(" Directory of  C:\\SMALL"));
+    storeListingLines(s, listingText(header(" Directory of  C:\\SMALL")));
     EXPECT_EQ(s.menu.dirEntryCount, 2);
     for (std::size_t i = 2; i < s.menu.dirEntries.size(); ++i) EXPECT_EQ(s.menu.dirEntries[i], "") << i;
 }

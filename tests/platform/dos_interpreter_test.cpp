@@ -10,7 +10,10 @@
 
 #include "platform/machine/interpreter.h"
 #include "platform/machine/listing_format.h"
+#include "platform/dosfs/disk_cache.h"
+#include "platform/dosfs/dos_names.h"
 #include "support/disk_checks.h"
+#include "support/name_rules_for_test.h"
 #include "support/test_machine.h"
 
 namespace fs = std::filesystem;
@@ -285,6 +288,32 @@ TEST(DosInterpreter, WhatCannotBeListed) {
     std::vector<std::string> lines = linesOf(commandOutput(m.io.disk, "DIR EMPTY"));
     ASSERT_EQ(lines.size(), 7u);
     expectSummary(lines.back(), 2);
+}
+
+// Each entry line carries its DOS name in the name and extension fields as
+// dosNameFields splits it, under every set of name rules, for names with
+// no full stop, with one, with several and with one in front.
+TEST(DosInterpreter, EntryLinesSplitTheirNamesAsDosNameFieldsDoes) {
+    for (const DosNameRules rules : {DosNameRules{}, DosNameRules{DosNamer::dosboxX, false},
+                                     DosNameRules{DosNamer::dosboxX, true}}) {
+        NameRulesForTest inForce(rules);
+        TestMachine m;
+        for (const char* name :
+             {"plain", "GAME.EXE", "a.b.c", "ver1.2.3", ".hidden", "x..y", "trail.", "ab.cdef", "..dots"})
+            m.writeHostFile(name, "x");
+        const std::vector<std::string> lines = linesOf(commandOutput(m.io.disk, "DIR"));
+        const std::vector<DosEntry> entries = m.io.disk.cache().listDosEntries(m.root().string());
+        // The root has no "." and ".." lines: its entries follow the header.
+        ASSERT_EQ(lines.size(), entries.size() + 5);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const DosNameFields fields = dosNameFields(entries[i].dosName);
+            std::string expected = fields.name;
+            expected.resize(8, ' ');
+            expected += ' ' + fields.extension;
+            expected.resize(12, ' ');
+            EXPECT_EQ(lines[4 + i].substr(0, 12), expected) << entries[i].dosName;
+        }
+    }
 }
 
 TEST(ListingFormat, SummaryAlignsCountAndBytesFree) {
