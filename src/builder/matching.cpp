@@ -319,17 +319,26 @@ void addSelection(ProgramState& s, CommandType kind, int r, const std::string& l
     if (!line.empty() && !dosTakesName(line)) return;
     if (!line.empty() && ambiguousInDosboxX(s, line)) return;
     // Every match is kept for the pages; the first 90 are the menu's own.
-    s.menu.matches.push_back({r, kind, line});
+    // A selection is made from the line's name and extension columns alone.
+    s.menu.matches.push_back({r, kind, line.substr(0, 12)});
     if (s.menu.selectionCount >= maxSelections) return;
-    s.menu.menuItems[++s.menu.selectionCount] = selectionOf(s, s.menu.matches.back());
+    formSelection(s, s.menu.matches.back(), s.menu.menuItems[++s.menu.selectionCount]);
     s.menu.rowProducedSelection[r] = true;
 }
 
 MenuItem selectionOf(const ProgramState& s, const MatchedSelection& match) {
+    MenuItem item;
+    formSelection(s, match, item);
+    return item;
+}
+
+void formSelection(const ProgramState& s, const MatchedSelection& match, MenuItem& item) {
     const std::string& line = match.line;
     const int r = match.row;
     const CommandRow& row = s.commandTable[r];
-    MenuItem item;
+    // Emptied by copying, which keeps the strings' room for the texts below.
+    static const MenuItem empty{};
+    item = empty;
     // Room for the longest tail ("FILENAME.EXT " and the command's part).
     item.commandTail.reserve(13 + row.commandPart2.size());
     // A file's label: its name and extension columns around a full stop.
@@ -367,5 +376,4 @@ MenuItem selectionOf(const ProgramState& s, const MatchedSelection& match) {
     item.extension = row.extension;
     item.typeCode = row.typeCode;
     item.colourClass = (r - 1) % 5 + 1;
-    return item;
 }

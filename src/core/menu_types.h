@@ -26,8 +26,8 @@ inline constexpr int maxMenuPages = 999;
 
 // One match of a command row with the listing, kept so that a folder with
 // more matches than one page holds can be laid out page by page: the row,
-// the kind of selection and the listing line it was made from (empty for
-// MENU and SWAP rows).
+// the kind of selection and the name and extension columns (the first 12)
+// of the listing line it was made from (empty for MENU and SWAP rows).
 struct MatchedSelection {
     int row = 0;
     CommandType kind = CommandType::menu;
