@@ -185,19 +185,19 @@ std::string screenFileText(ProgramState& s, int lastRow) {
         }
         const int last = lastWrittenColumn(con, r);
         const Cell* cells = rowCells(con, r);
-        // The row's bytes go out in runs of one attribute.
-        std::size_t run = 0;
-        for (int c = 1; c <= last; ++c) {
-            const Cell cell = cells[c - 1];
-            if (colour && cell.attr != written) {
-                out.append(row, run);
-                run = 0;
-                out += s.ansiCodeTable[cell.attr & 0x7F];
-                written = cell.attr;
+        // The row's characters first, in one pass the compiler can widen;
+        // then they go out in runs of one attribute.
+        for (int c = 0; c < last; ++c) row[c] = cells[c].ch == shade ? ' ' : static_cast<char>(cells[c].ch);
+        int runStart = 0;
+        if (colour)
+            for (int c = 0; c < last; ++c) {
+                if (cells[c].attr == written) continue;
+                out.append(row + runStart, static_cast<std::size_t>(c - runStart));
+                out += s.ansiCodeTable[cells[c].attr & 0x7F];
+                written = cells[c].attr;
+                runStart = c;
             }
-            row[run++] = cell.ch == shade ? ' ' : static_cast<char>(cell.ch);
-        }
-        out.append(row, run);
+        out.append(row + runStart, static_cast<std::size_t>(last - runStart));
         // An 80-column row has already moved the DOS cursor to the next row.
         if (last != screenCols && r != lastRow) out += crlf;
     }
