@@ -98,22 +98,25 @@ std::string bytesDigest(std::string_view bytes) {
 }
 
 std::string undoRecordText(const UndoRecord& record) {
+    std::size_t size = heading.size() + record.folderDigest.size() + 16;
+    for (const UndoEntry& e : record.entries) size += e.name.size() + e.lastWritten.size() + e.before.size() + 64;
     std::string out;
-    auto line = [&out](std::string_view text) {
-        out += text;
-        out += crlf;
+    out.reserve(size);
+    // A word, the rest of its line and the line end, into the one string.
+    auto line = [&out](std::string_view word, std::string_view rest) {
+        out.append(word).append(rest).append(crlf);
     };
-    line(heading);
-    line("FOLDER " + record.folderDigest);
+    line(heading, {});
+    line("FOLDER ", record.folderDigest);
     for (const UndoEntry& e : record.entries) {
-        line("FILE " + e.name);
-        line("WROTE " + e.lastWritten);
+        line("FILE ", e.name);
+        line("WROTE ", e.lastWritten);
         if (!e.existedBefore) {
-            line("BEFORE NONE");
+            line("BEFORE NONE", {});
             continue;
         }
-        line("BEFORE " + std::to_string(e.before.size()));
-        line(e.before);
+        line("BEFORE ", std::to_string(e.before.size()));
+        line(e.before, {});
     }
     return out;
 }
