@@ -173,15 +173,27 @@ int lastWrittenColumn(const Console& con, int row) {
 std::string screenFileText(ProgramState& s, int lastRow) {
     const Console& con = s.console();
     const bool colour = s.menuStyle.colourMenu == 1;
+    // A row is made in place at the end of the text, in room for its
+    // position, its characters and a colour code before each of them, and
+    // the text is cut back to what the row took: a colour changes often,
+    // and an append for each run and each code cost more than the bytes.
+    std::size_t longestCode = 0;
+    if (colour)
+        for (const std::string& code : s.ansiCodeTable) longestCode = std::max(longestCode, code.size());
+    const std::size_t rowRoom = 16 + screenCols * (longestCode + 1);
+    auto put = [](char* to, std::string_view bytes) { return std::copy(bytes.begin(), bytes.end(), to); };
     std::string out;
     out.reserve(8192);
     int written = 0;  // the attribute written last, carried across rows
     char row[screenCols];
     for (int r = 1; r <= lastRow; ++r) {
+        const std::size_t rowStart = out.size();
+        out.resize(rowStart + rowRoom);
+        char* end = out.data() + rowStart;
         if (colour) {
-            out += "\x1b[";
-            out += Numeral(r);
-            out += ";1H";
+            end = put(end, "\x1b[");
+            end = put(end, Numeral(r));
+            end = put(end, ";1H");
         }
         const int last = lastWrittenColumn(con, r);
         const Cell* cells = rowCells(con, r);
@@ -192,14 +204,15 @@ std::string screenFileText(ProgramState& s, int lastRow) {
         if (colour)
             for (int c = 0; c < last; ++c) {
                 if (cells[c].attr == written) continue;
-                out.append(row + runStart, static_cast<std::size_t>(c - runStart));
-                out += s.ansiCodeTable[cells[c].attr & 0x7F];
+                end = std::copy(row + runStart, row + c, end);
+                end = put(end, s.ansiCodeTable[cells[c].attr & 0x7F]);
                 written = cells[c].attr;
                 runStart = c;
             }
-        out.append(row + runStart, static_cast<std::size_t>(last - runStart));
+        end = std::copy(row + runStart, row + last, end);
         // An 80-column row has already moved the DOS cursor to the next row.
-        if (last != screenCols && r != lastRow) out += crlf;
+        if (last != screenCols && r != lastRow) end = put(end, crlf);
+        out.resize(static_cast<std::size_t>(end - out.data()));
     }
     return out;
 }
