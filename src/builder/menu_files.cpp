@@ -134,8 +134,8 @@ void appendDispatchLines(std::string& out, DosShell shell, int lastCode) {
 // be taken for a missing key reader.
 void keyReaderCheck(std::string& out, std::string_view page, std::string_view screen) {
     appendLine(out, "z-key < ", page, ".BAT");
-    appendLine(out, "if not errorlevel 101 goto nokey");
-    appendLine(out, "if errorlevel 102 goto nokey");
+    out += "if not errorlevel 101 goto nokey\r\n"
+           "if errorlevel 102 goto nokey\r\n";
     appendLine(out, "z-key < ", screen);
     appendLine(out, "if errorlevel 101 if not errorlevel 102 goto nokey");
 }
@@ -226,36 +226,37 @@ std::string batchFileText(const ProgramState& s) {
     const bool dosbox = s.io->dosShell == DosShell::dosbox;
     std::string out;
     out.reserve(4096);
-    appendLine(out, "echo off");
-    appendLine(out, "cls");
+    // Lines that never change are written as one block each.
+    out += "echo off\r\n"
+           "cls\r\n";
     appendLine(out, "if not exist ", screen, " goto 2");
-    appendLine(out, "goto 1");
-    appendLine(out, ":2");
+    out += "goto 1\r\n"
+           ":2\r\n";
     const std::string_view styleLetter(&s.menuStyle.styleLetter, 1);
     appendLine(out, "TVX ", Numeral(s.menuChoice), " ", styleLetter, " ", s.menuStyle.boxAnswer);
     // The remade menu may have fewer pages: then its first page is shown.
     if (s.menu.pageNumber > 1) appendLine(out, "if exist ", screen, " ", call);
     // Without a TVX that remakes the screen, the next z-z would come back
     // here for ever.
-    appendLine(out, "if not exist Z-Z.ans goto nomenu");
-    appendLine(out, "z-z");
-    appendLine(out, ":32");
-    appendLine(out, "TVX 9");
-    appendLine(out, "z-z");
-    appendLine(out, ":1");
+    out += "if not exist Z-Z.ans goto nomenu\r\n"
+           "z-z\r\n"
+           ":32\r\n"
+           "TVX 9\r\n"
+           "z-z\r\n"
+           ":1\r\n";
     // Each page reads its own two files: a page's check must not depend on
     // another page's screen being there.
     keyReaderCheck(out, page, screen);
     appendLine(out, "type ", screen);
-    appendLine(out, "goto 4");
-    appendLine(out, ":3");
-    appendLine(out, "if errorlevel 1 goto 4");
-    appendLine(out, "Z-key");
-    appendLine(out, ":4");
-    appendLine(out, "z-key");
-    appendLine(out, "set err=:3");
-    appendLine(out, "if errorlevel 27 set err=:27");
-    appendLine(out, "if errorlevel 32 set err=:32");
+    out += "goto 4\r\n"
+           ":3\r\n"
+           "if errorlevel 1 goto 4\r\n"
+           "Z-key\r\n"
+           ":4\r\n"
+           "z-key\r\n"
+           "set err=:3\r\n"
+           "if errorlevel 27 set err=:27\r\n"
+           "if errorlevel 32 set err=:32\r\n";
     appendDispatchLines(out, s.io->dosShell, n + 33);
     if (dosbox && n > 0) driveRescan(out, n);
     appendLine(out, "goto %err%");
@@ -291,18 +292,18 @@ std::string batchFileText(const ProgramState& s) {
         // Reached only when the folder moved into has no menu (a CD into a
         // folder without one, another drive): end instead of running the
         // next selection's block.
-        appendLine(out, "goto nomenu");
+        out += "goto nomenu\r\n";
     }
     appendLine(out, ":", Numeral(n + 33));
-    appendLine(out, "goto :3");
-    appendLine(out, ":nokey");
-    appendLine(out, "echo No key reader: Z-KEY.COM is not in this folder or on the PATH.");
-    appendLine(out, "goto 27");
-    appendLine(out, ":nomenu");
-    appendLine(out, "echo No menu here: Z-Z.BAT or Z-Z.ANS is missing.");
-    appendLine(out, ":27");
-    appendLine(out, "echo off");
-    appendLine(out, "echo QUIT!\x07");
+    out += "goto :3\r\n"
+           ":nokey\r\n"
+           "echo No key reader: Z-KEY.COM is not in this folder or on the PATH.\r\n"
+           "goto 27\r\n"
+           ":nomenu\r\n"
+           "echo No menu here: Z-Z.BAT or Z-Z.ANS is missing.\r\n"
+           ":27\r\n"
+           "echo off\r\n"
+           "echo QUIT!\x07\r\n";
     return out;
 }
 
