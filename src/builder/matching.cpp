@@ -336,9 +336,7 @@ void formSelection(const ProgramState& s, const MatchedSelection& match, MenuIte
     const std::string& line = match.line;
     const int r = match.row;
     const CommandRow& row = s.commandTable[r];
-    // Emptied by copying, which keeps the strings' room for the texts below.
-    static const MenuItem empty{};
-    item = empty;
+    emptyItem(item);
     // Room for the longest tail ("FILENAME.EXT " and the command's part).
     item.commandTail.reserve(13 + row.commandPart2.size());
     // A file's label: its name and extension columns around a full stop.
