@@ -337,7 +337,7 @@ void formSelection(const ProgramState& s, const MatchedSelection& match, MenuIte
     const int r = match.row;
     const CommandRow& row = s.commandTable[r];
     emptyItem(item);
-    // Room for the longest tail ("FILENAME.EXT " and the command's part).
+    // Room for the longest tail: "FILENAME.EXT " and then commandPart2.
     item.commandTail.reserve(13 + row.commandPart2.size());
     // A file's label: its name and extension columns around a full stop.
     auto fileLabel = [&item, &line]() {
