@@ -16,8 +16,9 @@
 namespace {
 
 // Text from a position counting from 1, at most length characters; empty
-// past the end.
-std::string mid(const std::string& text, std::size_t position, std::size_t length = std::string::npos) {
+// past the end. A view of the text: the columns of a listing line are
+// looked at far more often than kept.
+std::string_view mid(std::string_view text, std::size_t position, std::size_t length = std::string_view::npos) {
     if (position < 1 || position > text.size()) return {};
     return text.substr(position - 1, length);
 }
@@ -31,19 +32,31 @@ bool beginsWithAt(const std::string& text, std::size_t position, std::string_vie
 
 // The listing line up to its first blank, with or without that blank; the
 // whole line when it has none.
-std::string nameOf(const std::string& line, bool withBlank) {
+std::string_view nameOf(std::string_view line, bool withBlank) {
     std::size_t blank = line.find(' ');
-    if (blank == std::string::npos) return line;
+    if (blank == std::string_view::npos) return line;
     return line.substr(0, withBlank ? blank + 1 : blank);
 }
 
+// The name columns of a listing line (the first 8).
+std::string_view nameColumns(std::string_view line) { return line.substr(0, 8); }
+
 // A folder's whole DOS name from its listing line: CD SIMCITY.2K enters
 // SIMCITY.2K, where the name alone would enter SIMCITY or nothing.
-std::string directoryName(const std::string& line) {
-    const std::string name = nameOf(line, false);
-    if (name == "." || name == "..") return name;
-    const std::string extension = nameOf(mid(line, 10, 3), false);
-    return extension.empty() ? name : name + "." + extension;
+void appendDirectoryName(std::string& out, std::string_view line) {
+    const std::string_view name = nameOf(line, false);
+    out += name;
+    if (name == "." || name == "..") return;
+    const std::string_view extension = nameOf(mid(line, 10, 3), false);
+    if (extension.empty()) return;
+    out += '.';
+    out += extension;
+}
+
+std::string directoryName(std::string_view line) {
+    std::string name;
+    appendDirectoryName(name, line);
+    return name;
 }
 
 // A folder's label: its name, then the arrow that says the selection enters
@@ -66,7 +79,7 @@ std::string folderLabel(const std::string& line) {
 // second full stop, "A,B" a character DOS refuses, "100%" one that the batch
 // file would expand.
 bool dosTakesName(const std::string& line) {
-    if (mid(line, 2, 7).find('.') != std::string::npos && !beginsWith(line, "..")) return false;
+    if (mid(line, 2, 7).find('.') != std::string_view::npos && !beginsWith(line, "..")) return false;
     return dosTakesCharacters(mid(line, 1, 8)) && dosTakesCharacters(mid(line, 10, 3));
 }
 
@@ -81,9 +94,10 @@ int linesNamed(const ProgramState& s, std::string_view line) {
 
 // The whole DOS name on a listing line: "GO.BAT", "SIMCITY.2K", "MUSIC".
 std::string dosNameOnLine(const std::string& line) {
-    const std::string name = nameOf(line.substr(0, 8), false);
-    const std::string extension = nameOf(mid(line, 10, 3), false);
-    return extension.empty() ? name : name + "." + extension;
+    std::string name(nameOf(nameColumns(line), false));
+    const std::string_view extension = nameOf(mid(line, 10, 3), false);
+    if (!extension.empty()) name.append(".").append(extension);
+    return name;
 }
 
 // A host name as DOSBox-X compares it when it looks for a taken plain name:
@@ -165,15 +179,17 @@ bool takesPart(const CommandRow& row, MatchPass pass) {
 // without a name matches on its extension alone.
 bool namesLine(const CommandRow& row, std::string_view line) {
     if (row.fileName.empty()) return !line.empty();
-    std::string name = row.fileName.substr(0, 8);
-    name.resize(8, ' ');
-    return line.compare(0, 8, name) == 0;
+    char name[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    row.fileName.copy(name, sizeof name);
+    return nameColumns(line) == std::string_view(name, sizeof name);
 }
 
 // A folder that a host link leads out of the drives is not offered.
 bool staysOnDrives(ProgramState& s, const std::string& line) {
     if (!s.menu.folderHoldsLinks) return true;
-    return s.disk().insideDrives(s.targetDir + "\\" + directoryName(line));
+    std::string path = s.targetDir + "\\";
+    appendDirectoryName(path, line);
+    return s.disk().insideDrives(path);
 }
 
 // An entry DOS would run as something else is not offered: a name that is a
@@ -183,13 +199,12 @@ bool staysOnDrives(ProgramState& s, const std::string& line) {
 bool offered(ProgramState& s, const std::string& line) {
     static constexpr std::string_view devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
                                                    "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
-    const std::string name = nameOf(line.substr(0, 8), false);
+    const std::string_view name = nameOf(nameColumns(line), false);
     if (beginsWith(line, "@") || std::find(std::begin(devices), std::end(devices), name) != std::end(devices))
         return false;
     if (line.find("<DI") != std::string::npos) return true;  // folders: staysOnDrives, for those offered
     if (!s.menu.folderHoldsLinks) return true;
-    const std::string extension = nameOf(mid(line, 10, 3), false);
-    return s.disk().insideDrives(s.targetDir + "\\" + name + (extension.empty() ? "" : "." + extension));
+    return s.disk().insideDrives(s.targetDir + "\\" + dosNameOnLine(line));
 }
 
 void offerDirectories(ProgramState& s, int r) {
@@ -268,16 +283,18 @@ void matchCommands(ProgramState& s) {
 FindResult findEntry(const ProgramState& s, const CommandRow& row, MatchPass pass) {
     // An empty listing has no line to probe.
     if (s.menu.dirEntryCount <= 0) return {};
-    std::string target(12, ' ');
-    target.replace(0, std::min<std::size_t>(row.fileName.size(), 8), row.fileName.substr(0, 8));
-    target.replace(9, std::min<std::size_t>(row.extension.size(), 3), row.extension.substr(0, 3));
+    // The line the row names: its name and extension in their columns.
+    char columns[12] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    row.fileName.copy(columns, 8);
+    row.extension.copy(columns + 9, 3);
+    const std::string_view target(columns, sizeof columns);
 
     int lo = 0;
     int hi = s.menu.dirEntryCount;
     int previousLo = lo;
     int previousHi = hi;
     int stalls = 0;
-    const std::string_view targetExtension = std::string_view(target).substr(9, 3);
+    const std::string_view targetExtension = target.substr(9, 3);
     for (;;) {
         int probe = (lo + hi) / 2;
         // The probed line's first 12 columns: name, blank, extension.
@@ -302,36 +319,53 @@ void addSelection(ProgramState& s, CommandType kind, int r, const std::string& l
     if (!line.empty() && !dosTakesName(line)) return;
     if (!line.empty() && ambiguousInDosboxX(s, line)) return;
     // Every match is kept for the pages; the first 90 are the menu's own.
-    s.menu.matches.push_back({r, kind, line});
+    // A selection is made from the line's name and extension columns alone.
+    s.menu.matches.push_back({r, kind, line.substr(0, 12)});
     if (s.menu.selectionCount >= maxSelections) return;
-    s.menu.menuItems[++s.menu.selectionCount] = selectionOf(s, s.menu.matches.back());
+    formSelection(s, s.menu.matches.back(), s.menu.menuItems[++s.menu.selectionCount]);
     s.menu.rowProducedSelection[r] = true;
 }
 
 MenuItem selectionOf(const ProgramState& s, const MatchedSelection& match) {
+    MenuItem item;
+    formSelection(s, match, item);
+    return item;
+}
+
+void formSelection(const ProgramState& s, const MatchedSelection& match, MenuItem& item) {
     const std::string& line = match.line;
     const int r = match.row;
     const CommandRow& row = s.commandTable[r];
-    MenuItem item;
+    emptyItem(item);
+    // Room for the longest tail: "FILENAME.EXT " and then commandPart2.
+    item.commandTail.reserve(13 + row.commandPart2.size());
+    // A file's label: its name and extension columns around a full stop.
+    auto fileLabel = [&item, &line]() {
+        item.label.reserve(12);
+        item.label.append(nameColumns(line)).append(".").append(mid(line, 10, 3));
+    };
     switch (match.kind) {
     case CommandType::menu:
     case CommandType::swap:
-        item.label = row.commandPart1 + " " + row.commandPart2 + std::string(12, ' ');
+        item.label.reserve(row.commandPart1.size() + row.commandPart2.size() + 13);
+        item.label.append(row.commandPart1).append(" ").append(row.commandPart2).append(12, ' ');
         item.commandTail = row.commandPart2;
         break;
     case CommandType::move:
         item.label = folderLabel(line);
-        item.commandTail = directoryName(line) + " " + row.commandPart2;
+        appendDirectoryName(item.commandTail, line);
+        item.commandTail.append(" ").append(row.commandPart2);
         break;
     case CommandType::use1:
-        item.label = line.substr(0, 8) + "." + mid(line, 10, 3);
-        item.commandTail = nameOf(line, true) + row.commandPart2;
+        fileLabel();
+        item.commandTail.append(nameOf(line, true)).append(row.commandPart2);
         break;
     case CommandType::use2: {
-        item.label = line.substr(0, 8) + "." + mid(line, 10, 3);
-        std::string extension = mid(line, 10, 3);
-        item.commandTail =
-            nameOf(line, false) + (extension == "   " ? std::string{} : "." + extension) + " " + row.commandPart2;
+        fileLabel();
+        const std::string_view extension = mid(line, 10, 3);
+        item.commandTail.append(nameOf(line, false));
+        if (extension != "   ") item.commandTail.append(".").append(extension);
+        item.commandTail.append(" ").append(row.commandPart2);
         break;
     }
     }
@@ -340,5 +374,4 @@ MenuItem selectionOf(const ProgramState& s, const MatchedSelection& match) {
     item.extension = row.extension;
     item.typeCode = row.typeCode;
     item.colourClass = (r - 1) % 5 + 1;
-    return item;
 }

@@ -19,3 +19,5 @@ FindResult findEntry(const ProgramState& s, const CommandRow& row, MatchPass pas
 void addSelection(ProgramState& s, CommandType kind, int row, const std::string& line);
 // The selection that a kept match makes.
 MenuItem selectionOf(const ProgramState& s, const MatchedSelection& match);
+// The same made in an item of a table, into the room its strings have.
+void formSelection(const ProgramState& s, const MatchedSelection& match, MenuItem& item);

@@ -15,8 +15,31 @@
 namespace {
 
 constexpr std::uint8_t shade = 176;
-const std::string crlf = "\r\n";
-const std::string dispatchEnd = ") do if errorlevel %%a set err=:%%a";
+constexpr std::string_view crlf = "\r\n";
+constexpr std::string_view dispatchEnd = ") do if errorlevel %%a set err=:%%a";
+
+// A number as the batch file writes it, formed without a string of its own.
+class Numeral {
+public:
+    explicit Numeral(int n) {
+        const auto [end, ec] = std::to_chars(digits_, digits_ + sizeof digits_, n);
+        (void)ec;  // 12 places hold any int
+        size_ = static_cast<std::size_t>(end - digits_);
+    }
+    operator std::string_view() const { return {digits_, size_}; }
+
+private:
+    char digits_[12];
+    std::size_t size_ = 0;
+};
+
+// One line of a batch file, appended piece by piece with its CR LF: the
+// file is made in one string, without a string for each line.
+template <typename... Pieces>
+void appendLine(std::string& out, const Pieces&... pieces) {
+    (out.append(std::string_view(pieces)), ...);
+    out += crlf;
+}
 
 // What selection n types at the DOS prompt, into a string kept for reuse.
 void formCommand(std::string& command, const MenuItem& item) {
@@ -29,12 +52,13 @@ void formCommand(std::string& command, const MenuItem& item) {
 // a pipe and what it pipes into, and without its redirections (an operator
 // "<", ">" or ">>", the blanks around it and the file name after it), so
 // that showing a command never creates or extends a file nor runs another
-// program. A command with neither is kept byte for byte.
-std::string shownCommand(const std::string& command) {
+// program. A command with neither is kept byte for byte: then the result is
+// a view of the command itself, otherwise of the text made in shown.
+std::string_view shownCommand(std::string_view command, std::string& shown) {
     const std::size_t pipe = command.find('|');
-    const std::string_view first = std::string_view(command).substr(0, pipe);
-    if (pipe == std::string::npos && first.find_first_of("<>") == std::string_view::npos) return command;
-    std::string shown;
+    const std::string_view first = command.substr(0, pipe);
+    if (pipe == std::string_view::npos && first.find_first_of("<>") == std::string_view::npos) return command;
+    shown.clear();
     std::size_t i = 0;
     while (i < first.size()) {
         if (first[i] != '<' && first[i] != '>') {
@@ -46,16 +70,21 @@ std::string shownCommand(const std::string& command) {
         while (i < first.size() && first[i] == ' ') ++i;
         while (i < first.size() && first[i] != ' ' && first[i] != '<' && first[i] != '>') ++i;
     }
-    if (pipe != std::string::npos)
+    if (pipe != std::string_view::npos)
         while (!shown.empty() && shown.back() == ' ') shown.pop_back();
     return shown;
+}
+
+bool sameInUpperCase(std::string_view word, std::string_view upper) {
+    return word.size() == upper.size() &&
+           std::equal(word.begin(), word.end(), upper.begin(), [](char a, char b) { return upperAsciiChar(a) == b; });
 }
 
 // "Type FILE | more" as DOSBox's own shell pages it: that shell runs no
 // pipe (the file would scroll by unpaged), but it reads input from a file,
 // so "more < FILE" pages it with a MORE on the PATH. Any other command is
 // written as it stands.
-std::string dosboxCommand(const std::string& command) {
+void appendDosboxCommandLine(std::string& out, std::string_view command) {
     std::string_view rest = command;
     auto word = [&rest]() {
         rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
@@ -64,44 +93,33 @@ std::string dosboxCommand(const std::string& command) {
         rest.remove_prefix(end);
         return w;
     };
-    if (upperAscii(std::string(word())) != "TYPE") return command;
+    if (!sameInUpperCase(word(), "TYPE")) return appendLine(out, command);
     const std::string_view file = word();
     rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
-    if (file.empty() || !rest.starts_with('|')) return command;
+    if (file.empty() || !rest.starts_with('|')) return appendLine(out, command);
     rest.remove_prefix(1);
-    if (upperAscii(std::string(word())) != "MORE" || rest.find_first_not_of(' ') != std::string_view::npos) return command;
-    return "more < " + std::string(file);
-}
-
-void appendNumber(std::string& out, int n) {
-    char digits[12];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
-    (void)ec;  // 12 places hold any int
-    out.append(digits, static_cast<std::size_t>(end - digits));
+    if (!sameInUpperCase(word(), "MORE") || rest.find_first_not_of(' ') != std::string_view::npos)
+        return appendLine(out, command);
+    appendLine(out, "more < ", file);
 }
 
 // The dispatch lines for key codes 33 to lastCode. The FOR form puts twenty
 // numbers on a line; DOSBox's own shell has no FOR and gets one line each.
-std::string dispatchLines(DosShell shell, int lastCode) {
-    std::string out;
+void appendDispatchLines(std::string& out, DosShell shell, int lastCode) {
     for (int code = 33; code <= lastCode; ++code) {
         if (shell == DosShell::dosbox) {
-            out += "if errorlevel ";
-            appendNumber(out, code);
-            out += " set err=:";
-            appendNumber(out, code);
-            out += crlf;
+            const Numeral n(code);
+            appendLine(out, "if errorlevel ", n, " set err=:", n);
             continue;
         }
         if ((code - 33) % 20 == 0) {
-            if (code != 33) out += dispatchEnd + crlf;
+            if (code != 33) appendLine(out, dispatchEnd);
             out += "for %%a in (";
         }
         out += ' ';
-        appendNumber(out, code);
+        out += Numeral(code);
     }
-    if (shell == DosShell::command) out += dispatchEnd + crlf;
-    return out;
+    if (shell == DosShell::command) appendLine(out, dispatchEnd);
 }
 
 // Whether the key reader runs at all, before the menu waits on it: a
@@ -114,13 +132,12 @@ std::string dispatchLines(DosShell shell, int lastCode) {
 // wherever Z-KEY is looked for (this folder, the PATH) and whichever shell
 // runs the menu; only a screen file of one's own that begins with "e" would
 // be taken for a missing key reader.
-void keyReaderCheck(std::string& out, const std::string& batch, const std::string& screen) {
-    for (const std::string& text : {"z-key < " + batch, std::string("if not errorlevel 101 goto nokey"),
-                                    std::string("if errorlevel 102 goto nokey"), "z-key < " + screen,
-                                    std::string("if errorlevel 101 if not errorlevel 102 goto nokey")}) {
-        out += text;
-        out += crlf;
-    }
+void keyReaderCheck(std::string& out, std::string_view page, std::string_view screen) {
+    appendLine(out, "z-key < ", page, ".BAT");
+    out += "if not errorlevel 101 goto nokey\r\n"
+           "if errorlevel 102 goto nokey\r\n";
+    appendLine(out, "z-key < ", screen);
+    appendLine(out, "if errorlevel 101 if not errorlevel 102 goto nokey");
 }
 
 // DOSBox keeps its own list of a folder's names and the ~N numbers it gave
@@ -131,10 +148,7 @@ void keyReaderCheck(std::string& out, const std::string& batch, const std::strin
 // again still need their code at ":3". Its message (or, where RESCAN is
 // missing, the shell's) goes to NUL.
 void driveRescan(std::string& out, int selections) {
-    out += "if errorlevel 33 if not errorlevel ";
-    appendNumber(out, selections + 33);
-    out += " rescan >nul";
-    out += crlf;
+    appendLine(out, "if errorlevel 33 if not errorlevel ", Numeral(selections + 33), " rescan >nul");
 }
 
 // The extra command without blanks (code 32 only) at either end.
@@ -159,33 +173,46 @@ int lastWrittenColumn(const Console& con, int row) {
 std::string screenFileText(ProgramState& s, int lastRow) {
     const Console& con = s.console();
     const bool colour = s.menuStyle.colourMenu == 1;
+    // A row is made in place at the end of the text, in room for its
+    // position, its characters and a colour code before each of them, and
+    // the text is cut back to what the row took: a colour changes often,
+    // and an append for each run and each code cost more than the bytes.
+    std::size_t longestCode = 0;
+    if (colour)
+        for (const std::string& code : s.ansiCodeTable) longestCode = std::max(longestCode, code.size());
+    const std::size_t rowRoom = 16 + screenCols * (longestCode + 1);
+    auto put = [](char* to, std::string_view bytes) { return std::copy(bytes.begin(), bytes.end(), to); };
     std::string out;
     out.reserve(8192);
     int written = 0;  // the attribute written last, carried across rows
     char row[screenCols];
     for (int r = 1; r <= lastRow; ++r) {
+        const std::size_t rowStart = out.size();
+        out.resize(rowStart + rowRoom);
+        char* end = out.data() + rowStart;
         if (colour) {
-            out += "\x1b[";
-            out += std::to_string(r);
-            out += ";1H";
+            end = put(end, "\x1b[");
+            end = put(end, Numeral(r));
+            end = put(end, ";1H");
         }
         const int last = lastWrittenColumn(con, r);
         const Cell* cells = rowCells(con, r);
-        // The row's bytes go out in runs of one attribute.
-        std::size_t run = 0;
-        for (int c = 1; c <= last; ++c) {
-            const Cell cell = cells[c - 1];
-            if (colour && cell.attr != written) {
-                out.append(row, run);
-                run = 0;
-                out += s.ansiCodeTable[cell.attr & 0x7F];
-                written = cell.attr;
+        // The row's characters first, in one pass the compiler can widen;
+        // then they go out in runs of one attribute.
+        for (int c = 0; c < last; ++c) row[c] = cells[c].ch == shade ? ' ' : static_cast<char>(cells[c].ch);
+        int runStart = 0;
+        if (colour)
+            for (int c = 0; c < last; ++c) {
+                if (cells[c].attr == written) continue;
+                end = std::copy(row + runStart, row + c, end);
+                end = put(end, s.ansiCodeTable[cells[c].attr & 0x7F]);
+                written = cells[c].attr;
+                runStart = c;
             }
-            row[run++] = cell.ch == shade ? ' ' : static_cast<char>(cell.ch);
-        }
-        out.append(row, run);
+        end = std::copy(row + runStart, row + last, end);
         // An 80-column row has already moved the DOS cursor to the next row.
-        if (last != screenCols && r != lastRow) out += crlf;
+        if (last != screenCols && r != lastRow) end = put(end, crlf);
+        out.resize(static_cast<std::size_t>(end - out.data()));
     }
     return out;
 }
@@ -193,91 +220,90 @@ std::string screenFileText(ProgramState& s, int lastRow) {
 std::string batchFileText(const ProgramState& s) {
     const int n = s.menu.selectionCount;
     // This page's own names: Z-Z.ans and z-z on the first page.
-    const std::string screen = pageFileName(s.menu.pageNumber) + ".ans";
+    const std::string page = pageFileName(s.menu.pageNumber);
+    const std::string screen = page + ".ans";
     const std::string call = pageCall(s.menu.pageNumber);
+    const bool dosbox = s.io->dosShell == DosShell::dosbox;
     std::string out;
     out.reserve(4096);
-    auto line = [&out](std::string_view text) {
-        out += text;
-        out += crlf;
-    };
-    line("echo off");
-    line("cls");
-    line("if not exist " + screen + " goto 2");
-    line("goto 1");
-    line(":2");
-    line("TVX " + std::to_string(s.menuChoice) + " " + s.menuStyle.styleLetter + " " + s.menuStyle.boxAnswer);
+    // Lines that never change are written as one block each.
+    out += "echo off\r\n"
+           "cls\r\n";
+    appendLine(out, "if not exist ", screen, " goto 2");
+    out += "goto 1\r\n"
+           ":2\r\n";
+    const std::string_view styleLetter(&s.menuStyle.styleLetter, 1);
+    appendLine(out, "TVX ", Numeral(s.menuChoice), " ", styleLetter, " ", s.menuStyle.boxAnswer);
     // The remade menu may have fewer pages: then its first page is shown.
-    if (s.menu.pageNumber > 1) line("if exist " + screen + " " + call);
+    if (s.menu.pageNumber > 1) appendLine(out, "if exist ", screen, " ", call);
     // Without a TVX that remakes the screen, the next z-z would come back
     // here for ever.
-    line("if not exist Z-Z.ans goto nomenu");
-    line("z-z");
-    line(":32");
-    line("TVX 9");
-    line("z-z");
-    line(":1");
+    out += "if not exist Z-Z.ans goto nomenu\r\n"
+           "z-z\r\n"
+           ":32\r\n"
+           "TVX 9\r\n"
+           "z-z\r\n"
+           ":1\r\n";
     // Each page reads its own two files: a page's check must not depend on
     // another page's screen being there.
-    keyReaderCheck(out, pageFileName(s.menu.pageNumber) + ".BAT", screen);
-    line("type " + screen);
-    line("goto 4");
-    line(":3");
-    line("if errorlevel 1 goto 4");
-    line("Z-key");
-    line(":4");
-    line("z-key");
-    line("set err=:3");
-    line("if errorlevel 27 set err=:27");
-    line("if errorlevel 32 set err=:32");
-    out += dispatchLines(s.io->dosShell, n + 33);
-    if (s.io->dosShell == DosShell::dosbox && n > 0) driveRescan(out, n);
-    line("goto %err%");
-    auto label = [&out](int k) {
-        out += ':';
-        appendNumber(out, k);
-        out += crlf;
-    };
+    keyReaderCheck(out, page, screen);
+    appendLine(out, "type ", screen);
+    out += "goto 4\r\n"
+           ":3\r\n"
+           "if errorlevel 1 goto 4\r\n"
+           "Z-key\r\n"
+           ":4\r\n"
+           "z-key\r\n"
+           "set err=:3\r\n"
+           "if errorlevel 27 set err=:27\r\n"
+           "if errorlevel 32 set err=:32\r\n";
+    appendDispatchLines(out, s.io->dosShell, n + 33);
+    if (dosbox && n > 0) driveRescan(out, n);
+    appendLine(out, "goto %err%");
     std::string command;
+    std::string shownText;
     for (int k = 1; k <= n; ++k) {
         const MenuItem& item = s.menu.menuItems[static_cast<std::size_t>(k)];
         if (item.showsPage != 0) {
-            label(k + 32);
-            line(pageCall(item.showsPage));
-            line("goto nomenu");
+            appendLine(out, ":", Numeral(k + 32));
+            appendLine(out, pageCall(item.showsPage));
+            appendLine(out, "goto nomenu");
             continue;
         }
         formCommand(command, item);
         const std::string_view extra = trimBlanks(item.extraCommand);
-        label(k + 32);
+        appendLine(out, ":", Numeral(k + 32));
         if (!command.empty()) {
             // A command that is nothing but a redirection shows nothing: a
             // bare "echo" would answer "ECHO is off".
-            const std::string shown = shownCommand(command);
-            if (shown.find_first_not_of(' ') != std::string::npos) line("echo " + shown);
-            line(s.io->dosShell == DosShell::dosbox ? dosboxCommand(command) : command);
+            const std::string_view shown = shownCommand(command, shownText);
+            if (shown.find_first_not_of(' ') != std::string_view::npos) appendLine(out, "echo ", shown);
+            if (dosbox)
+                appendDosboxCommandLine(out, command);
+            else
+                appendLine(out, command);
         }
-        if (!extra.empty()) line(extra);
+        if (!extra.empty()) appendLine(out, extra);
         if (command.empty() && extra.empty()) {
-            line("goto :3");
+            appendLine(out, "goto :3");
             continue;
         }
-        line(returnsToThisPage(item) ? call : "z-z");
+        appendLine(out, returnsToThisPage(item) ? std::string_view(call) : std::string_view("z-z"));
         // Reached only when the folder moved into has no menu (a CD into a
         // folder without one, another drive): end instead of running the
         // next selection's block.
-        line("goto nomenu");
+        out += "goto nomenu\r\n";
     }
-    label(n + 33);
-    line("goto :3");
-    line(":nokey");
-    line("echo No key reader: Z-KEY.COM is not in this folder or on the PATH.");
-    line("goto 27");
-    line(":nomenu");
-    line("echo No menu here: Z-Z.BAT or Z-Z.ANS is missing.");
-    line(":27");
-    line("echo off");
-    line("echo QUIT!\x07");
+    appendLine(out, ":", Numeral(n + 33));
+    out += "goto :3\r\n"
+           ":nokey\r\n"
+           "echo No key reader: Z-KEY.COM is not in this folder or on the PATH.\r\n"
+           "goto 27\r\n"
+           ":nomenu\r\n"
+           "echo No menu here: Z-Z.BAT or Z-Z.ANS is missing.\r\n"
+           ":27\r\n"
+           "echo off\r\n"
+           "echo QUIT!\x07\r\n";
     return out;
 }
 

@@ -96,7 +96,7 @@ void fillPage(ProgramState& s, const std::vector<std::size_t>& order, std::size_
     m.selectionCount = 0;
     for (std::size_t i = from; i < to; ++i) {
         const MatchedSelection& match = m.matches[order[i]];
-        m.menuItems[static_cast<std::size_t>(++m.selectionCount)] = selectionOf(s, match);
+        formSelection(s, match, m.menuItems[static_cast<std::size_t>(++m.selectionCount)]);
         m.rowProducedSelection[static_cast<std::size_t>(match.row)] = true;
     }
 }

@@ -81,12 +81,16 @@ UndoEntry* UndoRecord::find(std::string_view name) {
 }
 
 std::string bytesDigest(std::string_view bytes) {
-    // FNV-1a: enough to tell tvx's own bytes from a hand edit.
+    // FNV-1a: enough to tell tvx's own bytes from a hand edit. Every menu
+    // file made is hashed whole, so the loop takes eight bytes a round: the
+    // same hash, a fraction of the loop's own count and test per byte.
+    constexpr std::uint64_t prime = 1099511628211ull;
     std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
+    for (; end - p >= 8; p += 8)
+        for (int i = 0; i < 8; ++i) hash = (hash ^ p[i]) * prime;
+    for (; p != end; ++p) hash = (hash ^ *p) * prime;
     char hex[17];
     for (int i = 15; i >= 0; --i, hash >>= 4) hex[i] = "0123456789abcdef"[hash & 15];
     hex[16] = '\0';
@@ -94,22 +98,25 @@ std::string bytesDigest(std::string_view bytes) {
 }
 
 std::string undoRecordText(const UndoRecord& record) {
+    std::size_t size = heading.size() + record.folderDigest.size() + 16;
+    for (const UndoEntry& e : record.entries) size += e.name.size() + e.lastWritten.size() + e.before.size() + 64;
     std::string out;
-    auto line = [&out](std::string_view text) {
-        out += text;
-        out += crlf;
+    out.reserve(size);
+    // A word, the rest of its line and the line end, into the one string.
+    auto line = [&out](std::string_view word, std::string_view rest) {
+        out.append(word).append(rest).append(crlf);
     };
-    line(heading);
-    line("FOLDER " + record.folderDigest);
+    line(heading, {});
+    line("FOLDER ", record.folderDigest);
     for (const UndoEntry& e : record.entries) {
-        line("FILE " + e.name);
-        line("WROTE " + e.lastWritten);
+        line("FILE ", e.name);
+        line("WROTE ", e.lastWritten);
         if (!e.existedBefore) {
-            line("BEFORE NONE");
+            line("BEFORE NONE", {});
             continue;
         }
-        line("BEFORE " + std::to_string(e.before.size()));
-        line(e.before);
+        line("BEFORE ", std::to_string(e.before.size()));
+        line(e.before, {});
     }
     return out;
 }

@@ -20,14 +20,30 @@ struct MenuItem {
     bool operator==(const MenuItem&) const = default;
 };
 
+// Empties an item in place, as MenuItem{} would leave it, without freeing
+// its strings' room: the menu's table is emptied and filled again for every
+// folder. A new field of MenuItem needs its line here (the size check says
+// so).
+inline void emptyItem(MenuItem& item) {
+    static_assert(sizeof(MenuItem) == 6 * sizeof(std::string) + 2 * sizeof(int), "emptyItem empties every field");
+    item.label.clear();
+    item.commandPart1.clear();
+    item.commandTail.clear();
+    item.extraCommand.clear();
+    item.extension.clear();
+    item.typeCode.clear();
+    item.colourClass = 0;
+    item.showsPage = 0;
+}
+
 inline constexpr int maxSelections = 90;
 // The pages one folder's menu may have: Z-Z.BAT, Z-Z2.BAT ... Z-Z999.BAT.
 inline constexpr int maxMenuPages = 999;
 
 // One match of a command row with the listing, kept so that a folder with
 // more matches than one page holds can be laid out page by page: the row,
-// the kind of selection and the listing line it was made from (empty for
-// MENU and SWAP rows).
+// the kind of selection and the name and extension columns (the first 12)
+// of the listing line it was made from (empty for MENU and SWAP rows).
 struct MatchedSelection {
     int row = 0;
     CommandType kind = CommandType::menu;

@@ -9,10 +9,8 @@ void clearPerMenuTables(ProgramState& s) {
     m.dirEntryCount = 0;
     m.folderHoldsLinks = true;
     m.rowProducedSelection.fill(false);
-    // Most items are empty already: only a used one is made anew.
-    static const MenuItem empty{};
-    for (MenuItem& item : m.menuItems)
-        if (!(item == empty)) item = MenuItem{};
+    // The strings keep their room for the next menu's selections.
+    for (MenuItem& item : m.menuItems) emptyItem(item);
     m.selectionCount = 0;
     m.typeMarks.fill(false);
     m.matches.clear();

@@ -18,9 +18,9 @@ int centerColumn(const std::string& text) { return centerColumn(text.size()); }
 
 namespace {
 
-void printCenteredOnNextRow(Console& con, const std::string& text) {
-    std::string line = text.substr(0, 79);
-    con.gotoRowCol(con.cursorRow(), centerColumn(line));
+void printCenteredOnNextRow(Console& con, std::string_view text) {
+    const std::string_view line = text.substr(0, 79);
+    con.gotoRowCol(con.cursorRow(), centerColumn(line.size()));
     con.print(line);
 }
 

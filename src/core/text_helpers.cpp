@@ -8,6 +8,9 @@ char charAt(const std::string& text, std::size_t position) {
 }
 
 long numericValue(const std::string& text) {
+    // A command row's type code is one digit, and matching, the layout and
+    // the batch file read it again and again: it needs none of the rules.
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') return text[0] - '0';
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
     bool negative = false;

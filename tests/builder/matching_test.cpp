@@ -474,3 +474,30 @@ TEST(Matching, CaseTwinsAreNotOfferedForDosboxXWithoutLongFileNames) {
         EXPECT_NE(trimmed(m.rowText(25)).find("In DOSBox-X"), std::string::npos) << trimmed(m.rowText(25));
     }
 }
+
+// A selection is made in the table's own item, over whatever the item held
+// (a page's selection, a longer label): nothing of that may stay.
+TEST(Matching, AddSelectionLeavesNothingOfWhatTheItemHeld) {
+    const MenuItem held{"Page 3   }->" + std::string(40, 'x'), "Pkxarc -v -x -y", std::string(30, 't'), "Z-key",
+                        "ARC", "4", 5, 3};
+    const struct {
+        CommandType kind;
+        CommandRow row;
+        std::string line;
+    } cases[] = {
+        {CommandType::menu, {"", "Dir", "/p", "", "", "0"}, ""},
+        {CommandType::move, {"", "CD", "", "", "<DI", "1"}, entry("UTIL", "", true)},
+        {CommandType::use1, {"", "", "", "", "BAT", "3"}, entry("GO", "BAT")},
+        {CommandType::use2, {"", "Type", "", "", "   ", "4"}, entry("README", "")},
+    };
+    for (const auto& c : cases) {
+        ProgramState s;
+        s.commandTable[6] = c.row;
+        s.menu.selectionCount = 3;
+        s.menu.menuItems[4] = held;
+        addSelection(s, c.kind, 6, c.line);
+        ASSERT_EQ(s.menu.selectionCount, 4);
+        EXPECT_EQ(s.menu.menuItems[4], selectionOf(s, s.menu.matches.back())) << c.row.commandPart1;
+        EXPECT_EQ(s.menu.menuItems[4].showsPage, 0);
+    }
+}

@@ -253,6 +253,38 @@ TEST(ScreenFile, ColourRowsStartWithTheirPositionAndCarryTheAttribute) {
               "\x1b[1;1H" + a7 + " \r\n" + "\x1b[2;1H" + "  " + a31 + "AB\r\n" + "\x1b[3;1H" + "C" + a7 + " D");
 }
 
+// A row ends at its last letter and each colour code goes just before the
+// first cell of its colour, at whichever column that is.
+TEST(ScreenFile, TheLastColumnAndEachColourChangeAreFoundAtEveryColumn) {
+    TestMachine m;
+    setStyle(m, 1, 'A');
+    Console& con = m.io.console;
+    const std::string& a7 = m.state.ansiCodeTable[7];
+    const std::string& a31 = m.state.ansiCodeTable[0x1F];
+    for (const int k : {1, 2, 3, 4, 5, 6, 8, 9, 40, 75, 76, 77, 78, 79, 80}) {
+        SCOPED_TRACE(k);
+        // Shade with one letter at column k: the row ends there.
+        con.setColour(7, 0);
+        con.gotoRowCol(1, 1);
+        for (int i = 0; i < 80; ++i) con.printChar(176);
+        con.setColour(15, 1);
+        con.gotoRowCol(1, k);
+        con.print("x");
+        const std::string before = k == 1 ? "" : a7 + std::string(static_cast<std::size_t>(k - 1), ' ');
+        EXPECT_EQ(screenFileText(m.state, 1), "\x1b[1;1H" + before + a31 + "x");
+        // Letters of one colour up to column k, then shade and a last letter
+        // of another: the colour changes at column k.
+        con.gotoRowCol(1, 1);
+        for (int i = 1; i < k; ++i) con.print("a");
+        con.setColour(7, 0);
+        for (int i = k; i < 80; ++i) con.printChar(176);
+        con.print("z");
+        const std::string letters = k == 1 ? "" : a31 + std::string(static_cast<std::size_t>(k - 1), 'a');
+        EXPECT_EQ(screenFileText(m.state, 1),
+                  "\x1b[1;1H" + letters + a7 + std::string(static_cast<std::size_t>(80 - k), ' ') + "z");
+    }
+}
+
 TEST(ScreenFile, BlackAndWhiteFiveColumnMenuHasNoLineEndAfterFullRows) {
     TestMachine m;
     setStyle(m, 2, 'D');

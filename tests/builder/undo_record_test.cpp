@@ -93,3 +93,23 @@ TEST(UndoRecord, DigestsTellBytesApart) {
     EXPECT_NE(bytesDigest(""), bytesDigest(std::string(1, '\0')));
     EXPECT_EQ(bytesDigest("").substr(0, 2), "0:");
 }
+
+// The records on users' disks hold these digests: the hash (64-bit FNV-1a)
+// must give the same value however its loop takes the bytes, at every
+// length around a block of eight and for bytes from 128 up.
+TEST(UndoRecord, DigestsAreTheRecordsOwn) {
+    const struct {
+        std::string bytes;
+        const char* digest;
+    } cases[] = {
+        {"", "0:cbf29ce484222325"},
+        {"a", "1:af63dc4c8601ec8c"},
+        {"foobar", "6:85944171f73967e8"},
+        {"echo of", "7:b0f077cd92f083ed"},
+        {"echo off", "8:991f1d50aeaf8531"},
+        {"echo off\r", "9:df640c18d43f64f4"},
+        {"echo off\r\ncls\r\ngo", "17:600ed87d5ae28f8b"},
+        {std::string("\xff\0\xb0 Z-Z.ANS\x1b[1;1H", 17), "17:4d226d32c6582062"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(bytesDigest(c.bytes), c.digest) << c.bytes;
+}
