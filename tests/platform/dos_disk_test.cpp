@@ -265,7 +265,8 @@ TEST(DosDisk, PathsFoundWithinAStepAreFoundAsOnTheirOwn) {
         const std::string at = current.empty() ? "" : current + "/";
         if (!current.empty()) m.makeHostFolder(current);
         m.makeHostFolder(at + "sub dir/inner");
-        m.writeHostFile(at + "sub dir/inner/game.exe", "x");
+        m.writeHostFile(at + "sub dir/inner/GAME.EXE", "x");
+        ageFolder(m.root() / (at + "sub dir/inner"));  // its table then follows an own change in place
         if (!current.empty()) m.enterFolder(current);
         DosDisk& disk = m.io.disk;
         struct Ask {
@@ -300,6 +301,11 @@ TEST(DosDisk, PathsFoundWithinAStepAreFoundAsOnTheirOwn) {
         for (const Ask& a : asks) alone.push_back(answer(a));
         const DiskStep step = disk.step();
         for (std::size_t i = 0; i < asks.size(); ++i) EXPECT_EQ(answer(asks[i]), alone[i]) << asks[i].path;
+        // The program's own change (followed in the folder's table, which
+        // stays) shows in what the step finds next.
+        EXPECT_TRUE(disk.lookUp(".\\SUBDIR~1\\INNER\\GAME.EXE").exists);
+        disk.deleteFile("SUBDIR~1\\INNER\\GAME.EXE");
+        EXPECT_FALSE(disk.lookUp(".\\SUBDIR~1\\INNER\\GAME.EXE").exists);
     }
 }
 

@@ -683,6 +683,8 @@ std::uint64_t DiskCache::stepNow() const { return state_->step; }
 
 std::uint64_t DiskCache::tablesVersion() const { return state_->tablesChanged; }
 
+std::uint64_t DiskCache::readingsNow() const { return state_->readings; }
+
 DiskCache::HeldLock& DiskCache::heldLock() { return state_->lock; }
 
 std::shared_ptr<void>& DiskCache::resolverMemo() { return state_->resolverMemo; }

@@ -104,6 +104,9 @@ public:
     // A number that changes whenever a table is dropped, so that what was
     // found through the tables can be trusted while it stays the same.
     std::uint64_t tablesVersion() const;
+    // Counts every reading and every edit of a table: what was found through
+    // the tables holds while it stays.
+    std::uint64_t readingsNow() const;
 
     // What the program is about to do to one entry of a folder.
     using Edit = OwnEdit;

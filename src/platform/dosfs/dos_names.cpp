@@ -12,6 +12,7 @@
 #include "platform/dosfs/dos_names.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <climits>
 #include <cstdint>
@@ -21,7 +22,16 @@ namespace {
 
 constexpr std::size_t longestDosName = 12;  // eight, a full stop, three
 
-bool inSet(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
+constexpr bool inSet(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
+
+// A rule over bytes as a table, made when the program is compiled: the
+// rules below are asked of every character of every name listed.
+template <typename Rule>
+constexpr std::array<bool, 256> tableOf(Rule rule) {
+    std::array<bool, 256> table{};
+    for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = rule(static_cast<char>(b));
+    return table;
+}
 
 // The DOS names given so far in one folder, found by hash without a node
 // per name: a folder is named once each time it is read, so this runs for
@@ -288,17 +298,19 @@ std::string FolderNames::numberedName(const std::string& work, std::size_t baseL
     return name;
 }
 
-bool creatableChar(char c) {
+constexpr std::array<bool, 256> creatableChars = tableOf([](char c) {
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || inSet(c, "!#$&'()-@^_`{}~");
-}
+});
+bool creatableChar(char c) { return creatableChars[static_cast<unsigned char>(c)]; }
 
 // The characters DOS accepts in a path besides letters and digits, less the
 // wildcards and "%"; the bytes are code page 437 letters it also accepts.
-bool typeableChar(char c) {
-    unsigned char b = static_cast<unsigned char>(c);
+constexpr std::array<bool, 256> typeableChars = tableOf([](char c) {
+    const unsigned char b = static_cast<unsigned char>(c);
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
     return inSet(c, " .$#@()!{}`~_-&'+^") || b == 246 || b == 255 || b == 0xa0 || b == 0xe5 || b == 0xbd || b == 0x9d;
-}
+});
+bool typeableChar(char c) { return typeableChars[static_cast<unsigned char>(c)]; }
 
 template <typename Allowed>
 bool eightDotThree(std::string_view name, Allowed allowed) {

@@ -94,6 +94,8 @@ struct Progress {
 };
 
 class Resolver {
+    struct Memo;
+
 public:
     Resolver(DiskCache& cache, const DosDrives& drives, std::string_view dosPath, const char* operation,
              bool lenient)
@@ -103,6 +105,23 @@ public:
     // missing folders are taken as named (for showing a path) instead of
     // failing, and the DOS names of the current directory are looked up.
     Resolved resolve() const {
+        // A path found whole before in this disk step is given as it was
+        // found, while no table has been read or edited since (which the
+        // program's own changes do): a step asks for most of its paths two or
+        // three times (a listing's folder, a file read and then written).
+        // Only a path that exists is kept, since only there do the two ways
+        // of resolving, which share the memo in the drive's root, agree
+        // whatever is missing.
+        Memo& m = memo();
+        if (!m.current(cache_, drives_)) return fromFolderParts(m, false);
+        if (const Resolved* kept = m.wholeFound(dosPath_, cache_.readingsNow())) return *kept;
+        Resolved r = fromFolderParts(m, true);
+        if (r.exists) m.keepWhole(dosPath_, cache_.readingsNow(), r);
+        return r;
+    }
+
+private:
+    Resolved fromFolderParts(Memo& m, bool memoCurrent) const {
         // The folder part of a path is taken, as far as it goes, from the
         // folder parts resolved before in this disk step, while no folder
         // table has been dropped: the operations of one step work in a few
@@ -110,8 +129,7 @@ public:
         const std::size_t cut = dosPath_.find_last_of("\\/:") + 1;  // 0 when there is none
         const std::string_view folderPart = dosPath_.substr(0, cut);
         const std::string_view name = dosPath_.substr(cut);
-        Memo& m = memo();
-        const bool memoUsable = cut != 0 && m.current(cache_, drives_);
+        const bool memoUsable = cut != 0 && memoCurrent;
         // "GAMES\UTIL" names a folder that a path found before went through
         // ("GAMES\UTIL\X"): that folder part gives it.
         if (memoUsable && !name.empty())
@@ -142,8 +160,8 @@ public:
         return std::move(p.r);
     }
 
-private:
-    // The folder parts resolved in this disk step, with what each gave.
+    // The folder parts and the whole paths resolved in this disk step, with
+    // what each gave.
     struct Memo {
         struct Entry {
             std::string folderPart;
@@ -158,6 +176,14 @@ private:
         Entry entries[size];
         std::size_t used = 0;
         std::size_t next = 0;
+        struct Whole {
+            std::string path;
+            std::uint64_t readings = 0;  // the cache's count of readings and edits when it was found
+            Resolved r;
+        };
+        Whole wholes[size];
+        std::size_t wholesUsed = 0;
+        std::size_t wholesNext = 0;
 
         // True when the entries hold for this step and this way of
         // resolving; otherwise they are dropped and kept anew from now on.
@@ -172,6 +198,7 @@ private:
                 currentDrive = drivesNow.currentDrive;
                 currentHostDir = drivesNow.currentHostDir;
                 used = next = 0;
+                wholesUsed = wholesNext = 0;
             }
             return true;
         }
@@ -198,6 +225,19 @@ private:
                     return &e;
             }
             return nullptr;
+        }
+        const Resolved* wholeFound(std::string_view path, std::uint64_t readingsNow) const {
+            for (std::size_t i = 0; i < wholesUsed; ++i)
+                if (wholes[i].readings == readingsNow && wholes[i].path == path) return &wholes[i].r;
+            return nullptr;
+        }
+        void keepWhole(std::string_view path, std::uint64_t readingsNow, const Resolved& r) {
+            Whole& w = wholes[wholesNext];
+            w.path.assign(path);
+            w.readings = readingsNow;
+            w.r = r;
+            wholesNext = (wholesNext + 1) % size;
+            wholesUsed = std::min(wholesUsed + 1, size);
         }
         void keep(std::string_view part, const Progress& p) {
             if (p.missingOnTheWay) return;

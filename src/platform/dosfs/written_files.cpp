@@ -107,14 +107,24 @@ WrittenFiles::WrittenFiles(std::initializer_list<std::string> paths) {
 }
 
 void WrittenFiles::insert(const std::string& absolutePath) {
-    const std::string folder = folderOfPath(absolutePath);
-    RecentFolder& recent = recent_[folder];
-    // A folder written last already (a menu's files go in together) keeps
-    // its place.
+    // A menu's files go in together: the folder written last is found
+    // without a search.
+    std::string_view folderPart(absolutePath);
+    const std::size_t slash = folderPart.rfind('\\');
+    folderPart = slash == std::string_view::npos ? std::string_view() : folderPart.substr(0, slash);
+    const bool rootsFile = folderPart.size() == 2;  // "C:" is the root's: "C:\\"
+    const bool sameFolder = last_.recent && (rootsFile ? last_.folder.size() == 3 && last_.folder.compare(0, 2, folderPart) == 0
+                                                      : last_.folder == folderPart);
+    if (!sameFolder) {
+        last_.folder = folderOfPath(absolutePath);
+        last_.recent = &recent_[last_.folder];
+    }
+    RecentFolder& recent = *last_.recent;
+    // A folder written last already keeps its place.
     if (recent.touched == 0 || recent.touched != clock_) {
-        if (recent.touched != 0) foldersByTouch_.erase({recent.touched, folder});
+        if (recent.touched != 0) foldersByTouch_.erase({recent.touched, last_.folder});
         recent.touched = ++clock_;
-        foldersByTouch_.insert({recent.touched, folder});
+        foldersByTouch_.insert({recent.touched, last_.folder});
     }
     if (recent.names.insert(nameOfPath(absolutePath)).second) ++recentCount_;
     // The folder just written stays whole, however many files it has.
@@ -133,6 +143,7 @@ void WrittenFiles::foldOldestFolder() {
     for (const std::string& name : found->second.names) foldInto(folded_, found->first, name);
     foldedCount_ += found->second.names.size();
     recentCount_ -= found->second.names.size();
+    if (last_.recent == &found->second) last_.recent = nullptr;
     recent_.erase(found);
     foldersByTouch_.erase(oldest);
 }

@@ -68,4 +68,17 @@ private:
     std::uint64_t clock_ = 0;
     std::map<std::string, WrittenName> folded_;
     std::size_t foldedCount_ = 0;
+    // The folder of the last file taken and its entry in recent_ (a map's
+    // entries stay put); a copy of the list starts without it.
+    struct LastFolder {
+        std::string folder;
+        RecentFolder* recent = nullptr;
+        LastFolder() = default;
+        LastFolder(const LastFolder&) {}
+        LastFolder& operator=(const LastFolder&) {
+            recent = nullptr;
+            return *this;
+        }
+    };
+    LastFolder last_;
 };
