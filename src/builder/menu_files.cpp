@@ -61,10 +61,11 @@ std::string_view shownCommand(std::string_view command, std::string& shown) {
     shown.clear();
     std::size_t i = 0;
     while (i < first.size()) {
-        if (first[i] != '<' && first[i] != '>') {
-            shown += first[i++];
-            continue;
-        }
+        // The text up to the next operator goes over as one piece.
+        const std::size_t op = std::min(first.find_first_of("<>", i), first.size());
+        shown.append(first.substr(i, op - i));
+        i = op;
+        if (i == first.size()) break;
         while (!shown.empty() && shown.back() == ' ') shown.pop_back();
         while (i < first.size() && (first[i] == '<' || first[i] == '>')) ++i;
         while (i < first.size() && first[i] == ' ') ++i;
