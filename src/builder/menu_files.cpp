@@ -54,15 +54,22 @@ void formCommand(std::string& command, const MenuItem& item) {
 // that showing a command never creates or extends a file nor runs another
 // program. A command with neither is kept byte for byte: then the result is
 // a view of the command itself, otherwise of the text made in shown.
+// Where the next redirection operator is from a place on, or the text's end.
+// A plain scan: find_first_of looks each byte up in the set by a call.
+std::size_t nextRedirection(std::string_view text, std::size_t from) {
+    while (from < text.size() && text[from] != '<' && text[from] != '>') ++from;
+    return from;
+}
+
 std::string_view shownCommand(std::string_view command, std::string& shown) {
     const std::size_t pipe = command.find('|');
     const std::string_view first = command.substr(0, pipe);
-    if (pipe == std::string_view::npos && first.find_first_of("<>") == std::string_view::npos) return command;
+    if (pipe == std::string_view::npos && nextRedirection(first, 0) == first.size()) return command;
     shown.clear();
     std::size_t i = 0;
     while (i < first.size()) {
         // The text up to the next operator goes over as one piece.
-        const std::size_t op = std::min(first.find_first_of("<>", i), first.size());
+        const std::size_t op = nextRedirection(first, i);
         shown.append(first.substr(i, op - i));
         i = op;
         if (i == first.size()) break;
