@@ -1,7 +1,11 @@
 #include "builder/menu_files.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -169,11 +173,45 @@ std::string_view trimBlanks(std::string_view text) {
 // The cells of one screen row, from column 1.
 const Cell* rowCells(const Console& con, int row) { return &con.image()[static_cast<std::size_t>((row - 1) * screenCols)]; }
 
+// Four cells read as one number, so that a row's scans pass over a run of
+// shade or of one attribute four cells a round.
+constexpr int cellsPerWord = 4;
+using FourCells = std::array<Cell, cellsPerWord>;
+static_assert(sizeof(FourCells) == sizeof(std::uint64_t), "four cells fill one 64-bit word");
+
+std::uint64_t wordOf(const Cell* cells) {
+    std::uint64_t word;
+    std::memcpy(&word, cells, sizeof word);
+    return word;
+}
+
+// Four copies of one cell as a word: for a mask or for the value looked for.
+constexpr std::uint64_t wordOfCell(Cell cell) { return std::bit_cast<std::uint64_t>(FourCells{cell, cell, cell, cell}); }
+
+constexpr std::uint64_t characterBytes = wordOfCell(Cell{0xFF, 0});
+constexpr std::uint64_t shadeCharacters = wordOfCell(Cell{shade, 0});
+constexpr std::uint64_t attributeBytes = wordOfCell(Cell{0, 0xFF});
+// Times an attribute, the word of four cells of that attribute (and no
+// characters): the bytes lie apart, so nothing carries.
+constexpr std::uint64_t attributeOnes = wordOfCell(Cell{0, 1});
+
 int lastWrittenColumn(const Console& con, int row) {
     const Cell* cells = rowCells(con, row);
-    for (int c = screenCols; c > 1; --c)
-        if (cells[c - 1].ch != shade) return c;
-    return 1;
+    // Column 1 counts as written, shade or not.
+    int c = screenCols;
+    while (c - cellsPerWord >= 1 && (wordOf(cells + c - cellsPerWord) & characterBytes) == shadeCharacters)
+        c -= cellsPerWord;
+    while (c > 1 && cells[c - 1].ch == shade) --c;
+    return c;
+}
+
+// The first cell from `from` on, before `to`, of another attribute than
+// attr; `to` when there is none.
+int nextAttributeChange(const Cell* cells, int from, int to, std::uint8_t attr) {
+    const std::uint64_t same = attributeOnes * attr;
+    while (to - from >= cellsPerWord && (wordOf(cells + from) & attributeBytes) == same) from += cellsPerWord;
+    while (from < to && cells[from].attr == attr) ++from;
+    return from;
 }
 
 }  // namespace
@@ -192,7 +230,7 @@ std::string screenFileText(ProgramState& s, int lastRow) {
     auto put = [](char* to, std::string_view bytes) { return std::copy(bytes.begin(), bytes.end(), to); };
     std::string out;
     out.reserve(8192);
-    int written = 0;  // the attribute written last, carried across rows
+    std::uint8_t written = 0;  // the attribute written last, carried across rows
     char row[screenCols];
     for (int r = 1; r <= lastRow; ++r) {
         const std::size_t rowStart = out.size();
@@ -210,8 +248,8 @@ std::string screenFileText(ProgramState& s, int lastRow) {
         for (int c = 0; c < last; ++c) row[c] = cells[c].ch == shade ? ' ' : static_cast<char>(cells[c].ch);
         int runStart = 0;
         if (colour)
-            for (int c = 0; c < last; ++c) {
-                if (cells[c].attr == written) continue;
+            for (int c = nextAttributeChange(cells, 0, last, written); c != last;
+                 c = nextAttributeChange(cells, c, last, written)) {
                 end = std::copy(row + runStart, row + c, end);
                 end = put(end, s.ansiCodeTable[cells[c].attr & 0x7F]);
                 written = cells[c].attr;
