@@ -1,5 +1,8 @@
 #include "builder/layout.h"
 
+#include <array>
+#include <string_view>
+
 #include "builder/capture.h"
 #include "builder/style.h"
 #include "builder/tree_sort.h"
@@ -31,33 +34,39 @@ void addSeparators(ProgramState& s) {
     }
 }
 
+// A cell of the grid is 16 screen cells in three colours: bars and frame in
+// the frame's, the choice's character and label in the cell's own. It goes
+// to the console as one piece.
 void drawCell(ProgramState& s, int n, int frame, int frameBack) {
     Console& con = s.console();
     const BorderStrings& b = s.borders;
     const MenuStyle& m = s.menuStyle;
-    std::string text = n <= s.menu.selectionCount ? s.menu.menuItems[static_cast<std::size_t>(n)].label : "";
-    if (text.empty()) {
+    const std::uint8_t frameAttr = attributeOf(frame, frameBack);
+    if (n > s.menu.selectionCount || s.menu.menuItems[static_cast<std::size_t>(n)].label.empty()) {
         con.setColour(frame, frameBack);
         con.print(b.middle);
         return;
     }
-    if (text == parentLabel) text = parentDirName(s, text);
     const MenuItem& item = s.menu.menuItems[static_cast<std::size_t>(n)];
+    std::string parentName;
+    std::string_view text = item.label;
+    if (text == parentLabel) text = parentName = parentDirName(s, item.label);
     const int cellBack =
         m.colourMenu == 1 ? m.boxColours[static_cast<std::size_t>(item.colourClass) % m.boxColours.size()] : 8;
-    // A label is at least 12 characters; a shorter one is padded so that the
-    // right bar stays where the box needs it.
-    text.resize(12, ' ');
+    const std::uint8_t cellAttr = attributeOf(frame, cellBack);
+    const std::uint8_t bar = static_cast<std::uint8_t>(b.vertical.front());
+    // A label is shown in 12 characters: a shorter one is padded so that the
+    // right bar stays where the box needs it, a longer one cut.
+    constexpr std::size_t labelWidth = 12;
+    std::array<Cell, labelWidth + 4> cells;
+    cells[0] = Cell{bar, frameAttr};
+    cells[1] = Cell{static_cast<std::uint8_t>(n + 32), cellAttr};
+    cells[2] = Cell{bar, frameAttr};
+    for (std::size_t i = 0; i < labelWidth; ++i)
+        cells[3 + i] = Cell{i < text.size() ? static_cast<std::uint8_t>(text[i]) : std::uint8_t{' '}, cellAttr};
+    cells[labelWidth + 3] = Cell{bar, frameAttr};
     con.setColour(frame, frameBack);
-    con.print(b.vertical);
-    con.setColour(frame, cellBack);
-    con.printChar(static_cast<std::uint8_t>(n + 32));
-    con.setColour(frame, frameBack);
-    con.print(b.vertical);
-    con.setColour(frame, cellBack);
-    con.print(text);
-    con.setColour(frame, frameBack);
-    con.print(b.vertical);
+    con.printCells(cells);
 }
 
 void drawLegend(ProgramState& s, int row, int left, int columns, int frame) {
@@ -113,7 +122,7 @@ void drawMenu(ProgramState& s) {
     const MenuStyle& m = s.menuStyle;
     con.setColour(7, 0);
     con.gotoRowCol(1, 1);
-    con.print(std::string(24 * screenCols, static_cast<char>(176)));
+    con.printRepeated(176, 24 * screenCols);
     showStatus(s, "-=[Creating Menu Screen]=-");
 
     const MenuGrid grid = chooseGrid(s.menu.selectionCount);

@@ -1,7 +1,11 @@
 #include "builder/menu_files.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -54,17 +58,25 @@ void formCommand(std::string& command, const MenuItem& item) {
 // that showing a command never creates or extends a file nor runs another
 // program. A command with neither is kept byte for byte: then the result is
 // a view of the command itself, otherwise of the text made in shown.
+// Where the next redirection operator is from a place on, or the text's end.
+// A plain scan: find_first_of looks each byte up in the set by a call.
+std::size_t nextRedirection(std::string_view text, std::size_t from) {
+    while (from < text.size() && text[from] != '<' && text[from] != '>') ++from;
+    return from;
+}
+
 std::string_view shownCommand(std::string_view command, std::string& shown) {
     const std::size_t pipe = command.find('|');
     const std::string_view first = command.substr(0, pipe);
-    if (pipe == std::string_view::npos && first.find_first_of("<>") == std::string_view::npos) return command;
+    if (pipe == std::string_view::npos && nextRedirection(first, 0) == first.size()) return command;
     shown.clear();
     std::size_t i = 0;
     while (i < first.size()) {
-        if (first[i] != '<' && first[i] != '>') {
-            shown += first[i++];
-            continue;
-        }
+        // The text up to the next operator goes over as one piece.
+        const std::size_t op = nextRedirection(first, i);
+        shown.append(first.substr(i, op - i));
+        i = op;
+        if (i == first.size()) break;
         while (!shown.empty() && shown.back() == ' ') shown.pop_back();
         while (i < first.size() && (first[i] == '<' || first[i] == '>')) ++i;
         while (i < first.size() && first[i] == ' ') ++i;
@@ -161,11 +173,45 @@ std::string_view trimBlanks(std::string_view text) {
 // The cells of one screen row, from column 1.
 const Cell* rowCells(const Console& con, int row) { return &con.image()[static_cast<std::size_t>((row - 1) * screenCols)]; }
 
+// Four cells read as one number, so that a row's scans pass over a run of
+// shade or of one attribute four cells a round.
+constexpr int cellsPerWord = 4;
+using FourCells = std::array<Cell, cellsPerWord>;
+static_assert(sizeof(FourCells) == sizeof(std::uint64_t), "four cells fill one 64-bit word");
+
+std::uint64_t wordOf(const Cell* cells) {
+    std::uint64_t word;
+    std::memcpy(&word, cells, sizeof word);
+    return word;
+}
+
+// Four copies of one cell as a word: for a mask or for the value looked for.
+constexpr std::uint64_t wordOfCell(Cell cell) { return std::bit_cast<std::uint64_t>(FourCells{cell, cell, cell, cell}); }
+
+constexpr std::uint64_t characterBytes = wordOfCell(Cell{0xFF, 0});
+constexpr std::uint64_t shadeCharacters = wordOfCell(Cell{shade, 0});
+constexpr std::uint64_t attributeBytes = wordOfCell(Cell{0, 0xFF});
+// Times an attribute, the word of four cells of that attribute (and no
+// characters): the bytes lie apart, so nothing carries.
+constexpr std::uint64_t attributeOnes = wordOfCell(Cell{0, 1});
+
 int lastWrittenColumn(const Console& con, int row) {
     const Cell* cells = rowCells(con, row);
-    for (int c = screenCols; c > 1; --c)
-        if (cells[c - 1].ch != shade) return c;
-    return 1;
+    // Column 1 counts as written, shade or not.
+    int c = screenCols;
+    while (c - cellsPerWord >= 1 && (wordOf(cells + c - cellsPerWord) & characterBytes) == shadeCharacters)
+        c -= cellsPerWord;
+    while (c > 1 && cells[c - 1].ch == shade) --c;
+    return c;
+}
+
+// The first cell from `from` on, before `to`, of another attribute than
+// attr; `to` when there is none.
+int nextAttributeChange(const Cell* cells, int from, int to, std::uint8_t attr) {
+    const std::uint64_t same = attributeOnes * attr;
+    while (to - from >= cellsPerWord && (wordOf(cells + from) & attributeBytes) == same) from += cellsPerWord;
+    while (from < to && cells[from].attr == attr) ++from;
+    return from;
 }
 
 }  // namespace
@@ -184,7 +230,7 @@ std::string screenFileText(ProgramState& s, int lastRow) {
     auto put = [](char* to, std::string_view bytes) { return std::copy(bytes.begin(), bytes.end(), to); };
     std::string out;
     out.reserve(8192);
-    int written = 0;  // the attribute written last, carried across rows
+    std::uint8_t written = 0;  // the attribute written last, carried across rows
     char row[screenCols];
     for (int r = 1; r <= lastRow; ++r) {
         const std::size_t rowStart = out.size();
@@ -202,8 +248,8 @@ std::string screenFileText(ProgramState& s, int lastRow) {
         for (int c = 0; c < last; ++c) row[c] = cells[c].ch == shade ? ' ' : static_cast<char>(cells[c].ch);
         int runStart = 0;
         if (colour)
-            for (int c = 0; c < last; ++c) {
-                if (cells[c].attr == written) continue;
+            for (int c = nextAttributeChange(cells, 0, last, written); c != last;
+                 c = nextAttributeChange(cells, c, last, written)) {
                 end = std::copy(row + runStart, row + c, end);
                 end = put(end, s.ansiCodeTable[cells[c].attr & 0x7F]);
                 written = cells[c].attr;

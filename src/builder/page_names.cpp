@@ -15,16 +15,17 @@ bool returnsToThisPage(const MenuItem& item) {
     return t == 3 || t == 4;
 }
 
-int menuPageOfListingLine(const std::string& line) {
-    if (line.size() < 12 || !beginsWith(line, "Z-Z") || line.find("<DI") != std::string::npos) return 0;
-    const std::string extension = line.substr(9, 3);
+int menuPageOfListingLine(std::string_view line) {
+    // Every line of a listing is looked at: the columns are read in place.
+    if (line.size() < 12 || !line.starts_with("Z-Z") || line.find("<DI") != std::string_view::npos) return 0;
+    const std::string_view extension = line.substr(9, 3);
     if (extension != "BAT" && extension != "ANS") return 0;
-    const std::size_t end = line.find(' ');
-    const std::string digits = line.substr(3, end - 3);
+    const std::string_view digits = line.substr(3, line.find(' ') - 3);
     // Only the names this program gives: no leading zero, no page 1.
     if (digits.empty() || digits.size() > 3 || digits[0] == '0' ||
         !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
         return 0;
-    const int page = std::stoi(digits);
+    int page = 0;
+    for (const char digit : digits) page = page * 10 + (digit - '0');
     return page >= 2 ? page : 0;
 }

@@ -4,6 +4,7 @@
 // one. The writer of the pages, the batch text and the listing's parse all
 // go by these.
 #include <string>
+#include <string_view>
 
 struct MenuItem;
 
@@ -16,4 +17,4 @@ std::string pageCall(int page);
 bool returnsToThisPage(const MenuItem& item);
 // The page number of a listing line that names a later page's menu file
 // ("Z-Z2     BAT": 2); 0 for every other line.
-int menuPageOfListingLine(const std::string& line);
+int menuPageOfListingLine(std::string_view line);

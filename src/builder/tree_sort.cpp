@@ -97,6 +97,9 @@ private:
     }
 
     static Prefix prefixOf(std::string_view key) {
+        // Most keys are longer than the prefix: read in place.
+        const auto* data = reinterpret_cast<const unsigned char*>(key.data());
+        if (key.size() >= 16) return Prefix{bigEndian(data), bigEndian(data + 8)};
         unsigned char bytes[16] = {};
         if (!key.empty()) std::memcpy(bytes, key.data(), std::min<std::size_t>(16, key.size()));
         return Prefix{bigEndian(bytes), bigEndian(bytes + 8)};

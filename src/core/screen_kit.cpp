@@ -1,5 +1,6 @@
 #include "core/screen_kit.h"
 
+#include <string>
 #include <string_view>
 
 #include "core/program_state.h"
@@ -57,11 +58,14 @@ void drawFrame(ProgramState& s, int top, int left, int bottom, int right) {
     if (bottom - top < 2 || right - left < 2) return;
     Console& con = s.console();
     std::uint8_t a = con.currentAttr();
-    for (int c = left + 1; c <= right - 1; ++c) con.putCell(top, c, 205, a);
+    // No two of its cells are one: the top and bottom lines go as one piece
+    // each, clipped at the screen's edge as cell by cell.
+    const std::string across(static_cast<std::size_t>(right - left - 1), static_cast<char>(205));
+    con.putCells(top, left + 1, across, a);
     con.putCell(top, right, 187, a);
     for (int r = top + 1; r <= bottom - 1; ++r) con.putCell(r, right, 186, a);
     con.putCell(bottom, right, 188, a);
-    for (int c = right - 1; c >= left + 1; --c) con.putCell(bottom, c, 205, a);
+    con.putCells(bottom, left + 1, across, a);
     con.putCell(bottom, left, 200, a);
     for (int r = bottom - 1; r >= top + 1; --r) con.putCell(r, left, 186, a);
     con.putCell(top, left, 201, a);

@@ -20,6 +20,24 @@ TEST(ScreenKit, DrawFrameCornersEdgesAndTooSmall) {
     EXPECT_EQ(m.io.console.saveScreen(), before);
 }
 
+// A frame larger than the screen shows what falls on it: its lines cut at the
+// edges, no corner or side off the screen wrapped onto it.
+TEST(ScreenKit, AFrameOffTheScreenIsCutAtItsEdges) {
+    TestMachine m;
+    m.io.console.setColour(10, 1);
+    drawFrame(m.state, 24, -5, 27, 85);
+    for (int c = 1; c <= screenCols; ++c) {
+        EXPECT_EQ(m.io.console.cell(24, c), (Cell{205, attributeOf(10, 1)})) << "column " << c;
+        EXPECT_EQ(m.io.console.cell(25, c).ch, ' ') << "column " << c;
+    }
+    drawFrame(m.state, 2, 78, 5, 83);
+    EXPECT_EQ(m.io.console.cell(2, 78).ch, 201);
+    EXPECT_EQ(m.io.console.cell(2, 80).ch, 205);
+    EXPECT_EQ(m.io.console.cell(5, 78).ch, 200);
+    EXPECT_EQ(m.io.console.cell(5, 79).ch, 205);
+    EXPECT_EQ(m.io.console.cell(3, 1).ch, ' ') << "nothing wraps to the next row";
+}
+
 TEST(ScreenKit, ChoiceLinesCarryTheHighlightOtherLinesKeepTheirColour) {
     TestMachine m;
     m.state.highlightRow = 5;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/terminal/console.h"
 
@@ -93,4 +95,68 @@ TEST(Console, CellsReadBackAndAKeptScreenComesBack) {
     con.restoreScreen(kept);
     EXPECT_EQ(con.image(), kept);
     EXPECT_EQ(con.cell(2, 3).ch, 'H');
+}
+
+// print, printRepeated and printCells are printChar byte by byte in one call:
+// the same cells, the same deferred wrap, the same scroll of the window (its
+// new row blank in the colour current at the call) and the same cursor, from
+// starts that wrap mid-piece and on the window's last row.
+TEST(Console, APieceInOneCallLandsAsItsCharactersOneByOne) {
+    struct Start {
+        int row, col;
+        std::size_t length;
+    };
+    const Start starts[] = {{1, 1, 1920}, {3, 75, 12}, {24, 80, 3}, {25, 70, 200}, {10, 1, 0}, {25, 81, 1}};
+    for (const Start& at : starts) {
+        std::string bytes;
+        std::vector<Cell> cells;
+        for (std::size_t i = 0; i < at.length; ++i) {
+            bytes += static_cast<char>('A' + i % 26);
+            cells.push_back(Cell{static_cast<std::uint8_t>(bytes.back()), static_cast<std::uint8_t>(i % 7 + 1)});
+        }
+        auto prepared = [&] {
+            Console con;
+            con.setWindow(2, 25);
+            for (int r = 2; r <= screenRows; ++r) con.putCells(r, 1, std::to_string(r), 0x4F);
+            con.setColour(14, 1);
+            con.gotoRowCol(at.row, std::min(at.col, screenCols));
+            if (at.col > screenCols) con.print("x");  // the cursor in "column 81"
+            return con;
+        };
+        const std::string where = std::to_string(at.row) + "," + std::to_string(at.col) + "+" +
+                                  std::to_string(at.length);
+
+        Console byChar = prepared();
+        for (const char c : bytes) byChar.printChar(static_cast<std::uint8_t>(c));
+        Console printed = prepared();
+        printed.print(bytes);
+        EXPECT_EQ(printed.image(), byChar.image()) << where;
+        EXPECT_EQ(printed.cursorRow(), byChar.cursorRow()) << where;
+        EXPECT_EQ(printed.cursorCol(), byChar.cursorCol()) << where;
+
+        Console sameByChar = prepared();
+        for (std::size_t i = 0; i < at.length; ++i) sameByChar.printChar(176);
+        Console repeated = prepared();
+        repeated.printRepeated(176, at.length);
+        EXPECT_EQ(repeated.image(), sameByChar.image()) << where;
+        EXPECT_EQ(repeated.cursorRow(), sameByChar.cursorRow()) << where;
+        EXPECT_EQ(repeated.cursorCol(), sameByChar.cursorCol()) << where;
+
+        Console colouredByChar = prepared();
+        for (const Cell& cell : cells) {
+            // A row scrolled in is blank in the colour current at the call.
+            if (colouredByChar.cursorCol() > screenCols) {
+                colouredByChar.setColour(14, 1);
+                colouredByChar.lineEnd();
+            }
+            colouredByChar.setColour(cell.attr & 15, cell.attr >> 4);
+            colouredByChar.printChar(cell.ch);
+        }
+        Console inCells = prepared();
+        inCells.printCells(cells);
+        EXPECT_EQ(inCells.image(), colouredByChar.image()) << where;
+        EXPECT_EQ(inCells.cursorRow(), colouredByChar.cursorRow()) << where;
+        EXPECT_EQ(inCells.cursorCol(), colouredByChar.cursorCol()) << where;
+        EXPECT_EQ(inCells.currentAttr(), attributeOf(14, 1)) << where << ": the current colour stays";
+    }
 }

@@ -42,18 +42,39 @@ void Console::printChar(std::uint8_t ch) {
     ++col_;
 }
 
-void Console::print(std::string_view bytes) {
-    // As printChar byte by byte, a row's worth at a time.
-    while (!bytes.empty()) {
+template <typename WriteCells>
+void Console::printRowByRow(std::size_t count, WriteCells write) {
+    std::size_t done = 0;
+    while (done < count) {
         if (col_ > screenCols) lineEnd();  // the deferred wrap
         const std::size_t room = static_cast<std::size_t>(screenCols - col_ + 1);
-        const std::size_t n = std::min(room, bytes.size());
-        Cell* at = &cells_[static_cast<std::size_t>((row_ - 1) * screenCols + col_ - 1)];
-        const std::uint8_t attr = attr_;
-        for (std::size_t i = 0; i < n; ++i) at[i] = Cell{static_cast<std::uint8_t>(bytes[i]), attr};
+        const std::size_t n = std::min(room, count - done);
+        write(&cells_[static_cast<std::size_t>((row_ - 1) * screenCols + col_ - 1)], done, n);
         col_ += static_cast<int>(n);
-        bytes.remove_prefix(n);
+        done += n;
     }
+}
+
+void Console::print(std::string_view bytes) {
+    // As printChar byte by byte, a row's worth at a time.
+    const std::uint8_t attr = attr_;
+    printRowByRow(bytes.size(), [&](Cell* at, std::size_t from, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) at[i] = Cell{static_cast<std::uint8_t>(bytes[from + i]), attr};
+    });
+}
+
+void Console::printRepeated(std::uint8_t ch, std::size_t count) {
+    // A row's worth is filled once (a fill of known length goes a block at a
+    // time) and copied as each piece needs it.
+    std::array<Cell, screenCols> row;
+    row.fill(Cell{ch, attr_});
+    printRowByRow(count, [&](Cell* at, std::size_t, std::size_t n) { std::copy_n(row.begin(), n, at); });
+}
+
+void Console::printCells(std::span<const Cell> cells) {
+    printRowByRow(cells.size(), [&](Cell* at, std::size_t from, std::size_t n) {
+        std::copy_n(cells.begin() + static_cast<std::ptrdiff_t>(from), n, at);
+    });
 }
 
 void Console::clearScreen() {

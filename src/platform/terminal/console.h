@@ -3,7 +3,9 @@
 // cursor, a current colour and a text window of rows. The terminal view draws
 // this model; the model itself never touches a terminal.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 inline constexpr int screenRows = 25;
@@ -37,6 +39,12 @@ public:
     // Every byte is a glyph; nothing is interpreted.
     void print(std::string_view bytes);
     void printChar(std::uint8_t ch);
+    // As print of count copies of one byte, without the bytes.
+    void printRepeated(std::uint8_t ch, std::size_t count);
+    // As print, each cell with its own attribute: a piece of several
+    // colours in one call. The current colour stays as it was, and a row
+    // scrolled in is blank in it.
+    void printCells(std::span<const Cell> cells);
     // Column 1 of the next row, scrolling the window on its last row.
     void lineEnd();
     // Fills the whole screen with blanks in the current colour and puts the
@@ -62,6 +70,10 @@ public:
 
 private:
     void scrollWindow();
+    // Cells from the cursor on, as many of count as the row holds, after the
+    // deferred wrap; the cursor moves past them.
+    template <typename WriteCells>
+    void printRowByRow(std::size_t count, WriteCells write);
 
     ScreenImage cells_{};
     int row_ = 1;
