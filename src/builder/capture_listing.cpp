@@ -4,6 +4,7 @@
 
 #include "builder/page_names.h"
 #include "core/program_state.h"
+#include "platform/dosfs/text_reader.h"
 
 namespace {
 
@@ -14,24 +15,9 @@ constexpr std::size_t titlePathLength = 70;
 
 }  // namespace
 
-ListingLines::ListingLines(std::string_view text) : text_(text.substr(0, text.find('\x1a'))) {}
+ListingLines::ListingLines(std::string_view text) : text_(textBeforeEndMark(text)) {}
 
-bool ListingLines::next(std::string_view& line) {
-    if (pos_ >= text_.size()) return false;
-    // The line ends at the first CR or LF: a CR is looked for, then an LF
-    // before it.
-    const std::string_view rest = text_.substr(pos_);
-    const std::size_t upToCr = std::min(rest.find('\r'), rest.size());
-    const std::size_t end = std::min(rest.substr(0, upToCr).find('\n'), upToCr);
-    line = rest.substr(0, end);
-    pos_ += end;
-    if (pos_ < text_.size()) {
-        const bool cr = text_[pos_] == '\r';
-        ++pos_;
-        if (cr && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-    }
-    return true;
-}
+bool ListingLines::next(std::string_view& line) { return nextTextLine(text_, pos_, line); }
 
 bool keepListingLine(const std::string& line) {
     // A string view compares its bytes as unsigned values, a proper prefix

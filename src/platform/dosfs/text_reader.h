@@ -3,7 +3,9 @@
 // lone LF or a lone CR; a last line without a line end is still a line. The
 // text ends at the first end-of-file mark (Ctrl-Z, byte 26), which DOS
 // editors and COPY CON write after it.
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 class TextReader {
 public:
@@ -17,3 +19,10 @@ private:
     std::string dosPath_;
     std::size_t pos_ = 0;
 };
+
+// The same rules for a text held elsewhere (a listing read back whole):
+// the text up to its end-of-file mark, and the line that starts at pos, a
+// view into the text (false when pos is at its end); pos moves past the
+// line's end.
+std::string_view textBeforeEndMark(std::string_view text);
+bool nextTextLine(std::string_view text, std::size_t& pos, std::string_view& line);
