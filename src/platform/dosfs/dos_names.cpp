@@ -10,6 +10,7 @@
 // search can miss a name that is there.
 #include "platform/dosfs/ascii_case.h"
 #include "platform/dosfs/dos_names.h"
+#include "platform/dosfs/numbered_names.h"
 
 #include <algorithm>
 #include <array>
@@ -92,10 +93,6 @@ public:
     void give(const std::string& hostName);
 
 private:
-    struct Numbered {
-        std::string name;
-        unsigned long number;
-    };
     struct Given {
         std::string host;
         std::string dos;
@@ -103,14 +100,14 @@ private:
 
     bool taken(std::string_view name) const;
     bool takenInListingOrder(std::string_view name) const;
-    unsigned long nextNumber(std::string_view name) const;
-    std::string numberedName(const std::string& work, std::size_t baseLength, bool hasFullStop);
+    std::string numberedName(const std::string& work, std::size_t baseLength, bool hasFullStop,
+                             std::uint32_t& number) const;
 
     DosNameRules rules_;
     std::vector<std::string>& given_;
     GivenNames all_;                       // DOSBox: every name so far
     std::vector<Given> inOrder_;           // DOSBox-X: every entry so far, in listing order
-    std::vector<Numbered> numbered_;
+    NumberedNames numbered_{given_};
 };
 
 // The characters DOSBox-X does not keep in a short name (the blank is
@@ -197,43 +194,6 @@ bool FolderNames::taken(std::string_view name) const {
     return rules_.namer == DosNamer::dosbox ? all_.contains(name) : takenInListingOrder(name);
 }
 
-// Compares a name being numbered with a numbered name: only as many leading
-// characters count as both could share before the "~".
-int compareWithNumbered(std::string_view name, std::string_view numbered) {
-    std::size_t tilde = numbered.find('~');
-    if (tilde == std::string_view::npos) return name.compare(numbered);
-    std::size_t count = tilde;
-    std::size_t numberLength = numbered.substr(tilde).find('.');
-    if (numberLength == std::string_view::npos) numberLength = numbered.size() - tilde;
-    std::size_t base = std::min<std::size_t>(std::min(name.find('.'), name.size()), 8);
-    if (base > count + numberLength) count = base - numberLength;
-    return name.substr(0, count).compare(numbered.substr(0, count));
-}
-
-unsigned long FolderNames::nextNumber(std::string_view name) const {
-    long low = 0;
-    long high = static_cast<long>(numbered_.size()) - 1;
-    unsigned long found = 0;
-    while (low <= high) {
-        long mid = (low + high) / 2;
-        int order = compareWithNumbered(name, numbered_[static_cast<std::size_t>(mid)].name);
-        if (order > 0) {
-            low = mid + 1;
-        } else if (order < 0) {
-            high = mid - 1;
-        } else {
-            // The last of the names that match from here on gives the number.
-            do {
-                found = numbered_[static_cast<std::size_t>(mid)].number;
-                ++mid;
-            } while (mid < static_cast<long>(numbered_.size()) &&
-                     compareWithNumbered(name, numbered_[static_cast<std::size_t>(mid)].name) == 0);
-            break;
-        }
-    }
-    return found + 1;
-}
-
 // "NAME." is "NAME"; "." and ".." stay.
 std::string_view withoutTrailingFullStop(std::string_view name) {
     if (name.empty() || name.back() != '.' || name == "." || name == "..") return name;
@@ -271,19 +231,26 @@ void FolderNames::give(const std::string& hostName) {
     if (!numbered) numbered = taken(withoutTrailingFullStop(work));  // an earlier name has this one's own form
 
     std::string name;
+    std::uint32_t number = 0;
     if (numbered) {
-        name = numberedName(work, baseLength, dot != std::string::npos);
+        name = numberedName(work, baseLength, dot != std::string::npos, number);
+        // Placed among the numbered names as made, kept without a trailing
+        // full stop.
+        work = name;
     } else {
         name = std::move(work);
-        dropTrailingFullStop(name);
     }
+    dropTrailingFullStop(name);
     if (dosboxX) inOrder_.push_back(Given{hostName, name});
     given_.push_back(std::move(name));
-    if (!dosboxX) all_.add(static_cast<std::uint32_t>(given_.size() - 1));
+    const auto index = static_cast<std::uint32_t>(given_.size() - 1);
+    if (!dosboxX) all_.add(index);
+    if (numbered) numbered_.add(work, index, number);
 }
 
-std::string FolderNames::numberedName(const std::string& work, std::size_t baseLength, bool hasFullStop) {
-    unsigned long number = nextNumber(work);
+std::string FolderNames::numberedName(const std::string& work, std::size_t baseLength, bool hasFullStop,
+                                      std::uint32_t& number) const {
+    number = numbered_.nextNumber(work);
     std::string digits = std::to_string(number);
     std::size_t kept = baseLength + digits.size() + 1 > 8 ? (digits.size() < 7 ? 7 - digits.size() : 0) : baseLength;
     std::string name = work.substr(0, kept) + "~" + digits;
@@ -291,10 +258,6 @@ std::string FolderNames::numberedName(const std::string& work, std::size_t baseL
         name += work.substr(work.rfind('.'), 4);
         if (name.size() > longestDosName) name.resize(longestDosName);
     }
-    auto at = std::upper_bound(numbered_.begin(), numbered_.end(), name,
-                               [](const std::string& a, const Numbered& b) { return a < b.name; });
-    dropTrailingFullStop(name);
-    numbered_.insert(at, Numbered{name, number});
     return name;
 }
 
