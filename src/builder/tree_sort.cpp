@@ -68,12 +68,18 @@ template <typename Table>
 class TreeSorter {
 public:
     TreeSorter(Table& table, int first, int last)
-        : table_(table), first_(first), last_(last), nodes_(static_cast<std::size_t>(last - first + 2)) {}
+        : table_(table), first_(first), last_(last) {}
 
     SortStats run() {
         SortStats stats;
-        place(stats);
-        walk();
+        std::vector<int> from;
+        if (last_ - first_ + 1 > treeRows) {
+            from = mergedOrder(stats);
+        } else {
+            place(stats);
+            from = treeOrder();
+        }
+        moveRows(from);
         return stats;
     }
 
@@ -105,36 +111,40 @@ private:
         return Prefix{bigEndian(bytes), bigEndian(bytes + 8)};
     }
 
-    void place(SortStats& stats) {
-        // Each key is formed once: a view into its row where the row holds
-        // it, otherwise all of them into one string.
+    // Each key is formed once: a view into its row where the row holds it,
+    // otherwise all of them into one string.
+    void formKeys() {
         const std::size_t count = static_cast<std::size_t>(last_ - first_ + 1);
-        std::string text;
-        std::vector<std::string_view> keys;
-        keys.reserve(count);
+        keys_.reserve(count);
         if constexpr (requires { table_.keyView(first_); }) {
-            for (int i = first_; i <= last_; ++i) keys.push_back(table_.keyView(i));
+            for (int i = first_; i <= last_; ++i) keys_.push_back(table_.keyView(i));
         } else {
             std::vector<std::size_t> ends;
             ends.reserve(count);
             for (int i = first_; i <= last_; ++i) {
-                table_.appendKey(text, i);
-                ends.push_back(text.size());
+                table_.appendKey(text_, i);
+                ends.push_back(text_.size());
             }
             for (std::size_t k = 0; k < count; ++k) {
                 const std::size_t begin = k == 0 ? 0 : ends[k - 1];
-                keys.emplace_back(text.data() + begin, ends[k] - begin);
+                keys_.emplace_back(text_.data() + begin, ends[k] - begin);
             }
         }
-        std::vector<Prefix> prefixes;
-        prefixes.reserve(count);
-        for (const std::string_view key : keys) prefixes.push_back(prefixOf(key));
-        auto compare = [&](int a, int b) {
-            const Prefix& pa = prefixes[static_cast<std::size_t>(a - first_)];
-            const Prefix& pb = prefixes[static_cast<std::size_t>(b - first_)];
-            if (!(pa == pb)) return pa < pb ? -1 : 1;
-            return compareKeys(keys[static_cast<std::size_t>(a - first_)], keys[static_cast<std::size_t>(b - first_)]);
-        };
+        prefixes_.reserve(count);
+        for (const std::string_view key : keys_) prefixes_.push_back(prefixOf(key));
+    }
+
+    int compare(int a, int b) const {
+        const Prefix& pa = prefixes_[static_cast<std::size_t>(a - first_)];
+        const Prefix& pb = prefixes_[static_cast<std::size_t>(b - first_)];
+        if (!(pa == pb)) return pa < pb ? -1 : 1;
+        return compareKeys(keys_[static_cast<std::size_t>(a - first_)], keys_[static_cast<std::size_t>(b - first_)]);
+    }
+
+    // The placing phase: each row hung into the tree from its start node.
+    void place(SortStats& stats) {
+        formKeys();
+        nodes_.resize(static_cast<std::size_t>(last_ - first_ + 2));
         int largest = first_, smallest = first_;
         for (int i = first_; i <= last_; ++i) {
             node(i) = SortNode{};
@@ -176,16 +186,37 @@ private:
         }
     }
 
-    // The rows go to their places in the tree's order. Exchanging them one
-    // by one through the exchange row, as the sort always has, leaves the
-    // same rows in the same places and a copy of the last in the exchange
-    // row; they are moved once each instead.
-    void walk() {
-        // from[k]: the row that goes to place first + k. Each cycle of the
-        // arrangement is followed with one row held aside.
+    // The rows in the tree's order: from[k] is the row that goes to place
+    // first + k.
+    std::vector<int> treeOrder() {
         std::vector<int> from;
         from.reserve(static_cast<std::size_t>(last_ - first_ + 1));
         for (int c = successor(-1); c != -1; c = successor(c)) from.push_back(c);
+        return from;
+    }
+
+    // The same order for a table longer than any the tree was made for (a
+    // listing of a large folder): the tree is never rebalanced, so a run of
+    // ascending keys below the largest one descends through every row placed
+    // before it, and a folder of 20,000 entries took 200 million comparisons.
+    // A stable merge of the same keys puts the rows in the same order.
+    std::vector<int> mergedOrder(SortStats& stats) {
+        formKeys();
+        std::vector<int> from(static_cast<std::size_t>(last_ - first_ + 1));
+        for (std::size_t k = 0; k < from.size(); ++k) from[k] = first_ + static_cast<int>(k);
+        std::stable_sort(from.begin(), from.end(), [&](int a, int b) {
+            ++stats.placingComparisons;
+            return compare(a, b) < 0;
+        });
+        return from;
+    }
+
+    // The rows go to their places. Exchanging them one by one through the
+    // exchange row, as the sort always has, leaves the same rows in the same
+    // places and a copy of the last in the exchange row; they are moved once
+    // each instead, each cycle of the arrangement followed with one row held
+    // aside.
+    void moveRows(const std::vector<int>& from) {
         std::vector<bool> placed(from.size(), false);
         for (std::size_t k = 0; k < from.size(); ++k) {
             if (placed[k] || from[k] == first_ + static_cast<int>(k)) continue;
@@ -205,10 +236,16 @@ private:
         table_.row(last_ + 1) = table_.row(last_);
     }
 
+    // The longest table the tree is made for: the command table's rows.
+    static constexpr int treeRows = 242;
+
     Table& table_;
     int first_;
     int last_;
     std::vector<SortNode> nodes_;
+    std::string text_;
+    std::vector<std::string_view> keys_;
+    std::vector<Prefix> prefixes_;
 };
 
 template <typename Table>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "builder/tree_sort.h"
@@ -124,6 +125,39 @@ TEST(TreeSort, MatchesAStableSortOnRandomInput) {
                                      m.state.menu.dirEntries.begin() + first + count);
         ASSERT_EQ(got, want) << "round " << round;
     }
+}
+
+// A listing of a large folder, longer than any table the tree is made for,
+// in the shape a folder's listing has: its header lines first, then the
+// entries in name order below them, most of one extension. Both sorts of the
+// matching give the stable order, at a cost that grows gently.
+TEST(TreeSort, ALargeListingComesOutInTheStableOrder) {
+    TestMachine m;
+    std::vector<std::string> lines = {" Volume in drive C has no label", " Directory of  C:\\BIG", "ZZTOP    DAT"};
+    for (int i = 0; i < 20000; ++i) {
+        char name[9];
+        std::snprintf(name, sizeof name, "F%05d", i);
+        lines.push_back(listingLine(name, i % 97 == 0 ? "EXE" : "TXT", "        "));
+    }
+    lines.push_back("    20003 File(s)");
+    m.state.menu.dirEntries.resize(lines.size() + 1);
+    auto unsignedLess = [](std::string_view a, std::string_view b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        });
+    };
+    auto fromTenth = [](const std::string& line) {
+        return line.size() < 10 ? std::string_view{} : std::string_view(line).substr(9);
+    };
+    std::vector<std::string> want = lines;
+    std::stable_sort(want.begin(), want.end(),
+                     [&](const std::string& a, const std::string& b) { return unsignedLess(fromTenth(a), fromTenth(b)); });
+    SortStats st;
+    EXPECT_EQ(sortLines(m.state, lines, SortMode::listingByExtension, &st), want);
+    EXPECT_LT(st.placingComparisons, 20 * static_cast<long>(lines.size()));
+    std::stable_sort(want.begin(), want.end(), unsignedLess);
+    EXPECT_EQ(sortLines(m.state, lines, SortMode::listingByName, &st), want);
+    EXPECT_LT(st.placingComparisons, 20 * static_cast<long>(lines.size()));
 }
 
 TEST(TreeSort, OrderedAndStrictlyDescendingInputCostOneComparisonPerRow) {
