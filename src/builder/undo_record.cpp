@@ -82,19 +82,26 @@ UndoEntry* UndoRecord::find(std::string_view name) {
 
 std::string bytesDigest(std::string_view bytes) {
     // FNV-1a: enough to tell tvx's own bytes from a hand edit. Every menu
-    // file made is hashed whole, so the loop takes eight bytes a round: the
-    // same hash, a fraction of the loop's own count and test per byte.
+    // file made is hashed whole, so the loop takes 32 bytes a round, then 8,
+    // then one: the same hash, a fraction of the loop's own count and test
+    // per byte.
     constexpr std::uint64_t prime = 1099511628211ull;
     std::uint64_t hash = 14695981039346656037ull;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const unsigned char* const end = p + bytes.size();
+    for (; end - p >= 32; p += 32) {
+#pragma GCC unroll 32
+        for (int i = 0; i < 32; ++i) hash = (hash ^ p[i]) * prime;
+    }
     for (; end - p >= 8; p += 8)
         for (int i = 0; i < 8; ++i) hash = (hash ^ p[i]) * prime;
     for (; p != end; ++p) hash = (hash ^ *p) * prime;
-    char hex[17];
-    for (int i = 15; i >= 0; --i, hash >>= 4) hex[i] = "0123456789abcdef"[hash & 15];
-    hex[16] = '\0';
-    return std::to_string(bytes.size()) + ":" + hex;
+    // "size:hex", made in place.
+    char text[20 + 1 + 16];
+    char* at = std::to_chars(text, text + 20, bytes.size()).ptr;
+    *at++ = ':';
+    for (int i = 15; i >= 0; --i, hash >>= 4) at[i] = "0123456789abcdef"[hash & 15];
+    return std::string(text, at + 16);
 }
 
 std::string undoRecordText(const UndoRecord& record) {
