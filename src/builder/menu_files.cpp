@@ -47,21 +47,72 @@ constexpr std::string_view piece(const char (&literal)[N]) {
 }
 constexpr std::string_view piece(std::string_view text) { return text; }
 
-// A batch file's text, made in one string piece by piece. Room is made once
-// for all the pieces of a call, each goes in by a plain copy (a literal's of
-// a length known here), and the string is cut to what was written at the
-// end: the string's own append would test its room and call a copy for
-// every piece, and a menu's file has some hundred of them.
-class BatchText {
+// Copies a piece of at most 15 bytes and returns the end of the copy: two
+// moves of a fixed size that overlap as the length needs, without the call
+// and the length's dispatch of memcpy.
+[[gnu::always_inline]] inline char* copyShort(const char* from, std::size_t n, char* to) {
+    if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+        *to = *from;
+    }
+    return to + n;
+}
+
+// Copies bytes and returns the end of the copy. Most pieces of a menu's
+// files (a run of one colour, a colour code, a command) are short: up to 32
+// bytes go by fixed moves, only longer ones by memcpy.
+[[gnu::always_inline]] inline char* copyPiece(const char* from, std::size_t n, char* to) {
+    if (n > 32) {
+        std::memcpy(to, from, n);
+        return to + n;
+    }
+    if (n < 16) return copyShort(from, n, to);
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+    return to + n;
+}
+[[gnu::always_inline]] inline char* copyPiece(std::string_view bytes, char* to) {
+    return copyPiece(bytes.data(), bytes.size(), to);
+}
+template <std::size_t N>
+[[gnu::always_inline]] inline char* copyPiece(const char (&literal)[N], char* to) {
+    return copyPiece(literal, N - 1, to);
+}
+[[gnu::always_inline]] inline char* copyPiece(const Numeral& n, char* to) {
+    const std::string_view digits = n;
+    return copyShort(digits.data(), digits.size(), to);
+}
+
+// The text of a menu file, made in one string piece by piece. Room is made
+// ahead of the pieces (once for all the pieces of a call), each goes in by a
+// plain copy, a literal's of a length known here, and the string is cut to
+// what was written at the end: the string's own append would test its room
+// and call a copy for every piece, and a menu's files have some hundred.
+class FileText {
 public:
-    explicit BatchText(std::size_t expected) : text_(expected, '\0') {}
+    explicit FileText(std::size_t expected) : text_(expected, '\0') {}
+
+    // Room for n more bytes at the end of what is written, to be written
+    // directly and handed back by wrote().
+    [[gnu::always_inline]] char* room(std::size_t n) {
+        if (text_.size() - used_ < n) grow(n);
+        return text_.data() + used_;
+    }
+    void wrote(const char* end) { used_ = static_cast<std::size_t>(end - text_.data()); }
 
     template <typename... Pieces>
     [[gnu::always_inline]] void put(const Pieces&... pieces) {
         const std::size_t n = (std::size_t{0} + ... + piece(pieces).size());
-        if (text_.size() - used_ < n) text_.resize(std::max(2 * text_.size(), used_ + n));
-        char* at = text_.data() + used_;
-        ((at = copyOf(piece(pieces), at)), ...);
+        char* at = room(n);
+        ((at = copyPiece(pieces, at)), ...);
         used_ += n;
     }
     // The pieces and the line's CR LF.
@@ -75,10 +126,7 @@ public:
     }
 
 private:
-    static char* copyOf(std::string_view bytes, char* to) {
-        std::memcpy(to, bytes.data(), bytes.size());
-        return to + bytes.size();
-    }
+    [[gnu::noinline]] void grow(std::size_t n) { text_.resize(std::max(2 * text_.size(), used_ + n)); }
     std::string text_;
     std::size_t used_ = 0;
 };
@@ -134,7 +182,7 @@ bool sameInUpperCase(std::string_view word, std::string_view upper) {
 // pipe (the file would scroll by unpaged), but it reads input from a file,
 // so "more < FILE" pages it with a MORE on the PATH. Any other command is
 // written as it stands.
-void appendDosboxCommandLine(BatchText& out, std::string_view command) {
+void appendDosboxCommandLine(FileText& out, std::string_view command) {
     std::string_view rest = command;
     auto word = [&rest]() {
         rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
@@ -184,7 +232,7 @@ DispatchLines dispatchLinesUpTo(DosShell shell, int lastCode) {
 // front of the lines of every code a menu's table can hold, up to the end of
 // its last code: they are made once for each form, and the FOR form's last
 // line is closed here.
-void appendDispatchLines(BatchText& out, DosShell shell, int lastCode) {
+void appendDispatchLines(FileText& out, DosShell shell, int lastCode) {
     constexpr int selectionRoom = static_cast<int>(std::tuple_size_v<decltype(MenuTables::menuItems)>);
     static const std::array<DispatchLines, 2> forms{dispatchLinesUpTo(DosShell::command, selectionRoom + 33),
                                                      dispatchLinesUpTo(DosShell::dosbox, selectionRoom + 33)};
@@ -203,7 +251,7 @@ void appendDispatchLines(BatchText& out, DosShell shell, int lastCode) {
 // wherever Z-KEY is looked for (this folder, the PATH) and whichever shell
 // runs the menu; only a screen file of one's own that begins with "e" would
 // be taken for a missing key reader.
-void keyReaderCheck(BatchText& out, std::string_view page, std::string_view screen) {
+void keyReaderCheck(FileText& out, std::string_view page, std::string_view screen) {
     out.line("z-key < ", page, ".BAT");
     out.put("if not errorlevel 101 goto nokey\r\n"
             "if errorlevel 102 goto nokey\r\n");
@@ -218,7 +266,7 @@ void keyReaderCheck(BatchText& out, std::string_view page, std::string_view scre
 // ERRORLEVEL 0, so it runs only for a selection's key: the keys that wait
 // again still need their code at ":3". Its message (or, where RESCAN is
 // missing, the shell's) goes to NUL.
-void driveRescan(BatchText& out, int selections) {
+void driveRescan(FileText& out, int selections) {
     out.line("if errorlevel 33 if not errorlevel ", Numeral(selections + 33), " rescan >nul");
 }
 
@@ -254,21 +302,33 @@ constexpr std::uint64_t attributeBytes = wordOfCell(Cell{0, 0xFF});
 // characters): the bytes lie apart, so nothing carries.
 constexpr std::uint64_t attributeOnes = wordOfCell(Cell{0, 1});
 
+// The cells of a word whose bytes of mask differ from those of want, as
+// their bits; and of those (when there are any) the first and the last,
+// 0 to 3 from the word's first cell, wherever the machine puts that cell.
+constexpr bool firstCellLow = std::endian::native == std::endian::little;
+std::uint64_t differing(std::uint64_t word, std::uint64_t want, std::uint64_t mask) { return (word ^ want) & mask; }
+int firstCellOf(std::uint64_t bits) { return (firstCellLow ? std::countr_zero(bits) : std::countl_zero(bits)) / 16; }
+int lastCellOf(std::uint64_t bits) { return 3 - (firstCellLow ? std::countl_zero(bits) : std::countr_zero(bits)) / 16; }
+
 int lastWrittenColumn(const Console& con, int row) {
     const Cell* cells = rowCells(con, row);
     // Column 1 counts as written, shade or not.
     int c = screenCols;
-    while (c - cellsPerWord >= 1 && (wordOf(cells + c - cellsPerWord) & characterBytes) == shadeCharacters)
-        c -= cellsPerWord;
+    for (; c - cellsPerWord >= 1; c -= cellsPerWord)
+        if (const std::uint64_t other = differing(wordOf(cells + c - cellsPerWord), shadeCharacters, characterBytes))
+            return c - cellsPerWord + lastCellOf(other) + 1;
     while (c > 1 && cells[c - 1].ch == shade) --c;
     return c;
 }
 
 // The first cell from `from` on, before `to`, of another attribute than
-// attr; `to` when there is none.
-int nextAttributeChange(const Cell* cells, int from, int to, std::uint8_t attr) {
+// attr; `to` when there is none. A row changes colour often, at runs of a
+// single cell too (a box's bars): the cell is found in the word itself.
+[[gnu::always_inline]] inline int nextAttributeChange(const Cell* cells, int from, int to, std::uint8_t attr) {
     const std::uint64_t same = attributeOnes * attr;
-    while (to - from >= cellsPerWord && (wordOf(cells + from) & attributeBytes) == same) from += cellsPerWord;
+    for (; to - from >= cellsPerWord; from += cellsPerWord)
+        if (const std::uint64_t other = differing(wordOf(cells + from), same, attributeBytes))
+            return from + firstCellOf(other);
     while (from < to && cells[from].attr == attr) ++from;
     return from;
 }
@@ -278,27 +338,22 @@ int nextAttributeChange(const Cell* cells, int from, int to, std::uint8_t attr) 
 std::string screenFileText(ProgramState& s, int lastRow) {
     const Console& con = s.console();
     const bool colour = s.menuStyle.colourMenu == 1;
-    // A row is made in place at the end of the text, in room for its
-    // position, its characters and a colour code before each of them, and
-    // the text is cut back to what the row took: a colour changes often,
-    // and an append for each run and each code cost more than the bytes.
+    // Each row is made in room for its position, its characters and a
+    // colour code before each of them: a colour changes often, and a test
+    // of the room for each run and each code cost more than the bytes.
     std::size_t longestCode = 0;
     if (colour)
         for (const std::string& code : s.ansiCodeTable) longestCode = std::max(longestCode, code.size());
     const std::size_t rowRoom = 16 + screenCols * (longestCode + 1);
-    auto put = [](char* to, std::string_view bytes) { return std::copy(bytes.begin(), bytes.end(), to); };
-    std::string out;
-    out.reserve(8192);
+    FileText out(8192);
     std::uint8_t written = 0;  // the attribute written last, carried across rows
     char row[screenCols];
     for (int r = 1; r <= lastRow; ++r) {
-        const std::size_t rowStart = out.size();
-        out.resize(rowStart + rowRoom);
-        char* end = out.data() + rowStart;
+        char* end = out.room(rowRoom);
         if (colour) {
-            end = put(end, "\x1b[");
-            end = put(end, Numeral(r));
-            end = put(end, ";1H");
+            end = copyPiece("\x1b[", end);
+            end = copyPiece(Numeral(r), end);
+            end = copyPiece(";1H", end);
         }
         const int last = lastWrittenColumn(con, r);
         const Cell* cells = rowCells(con, r);
@@ -309,17 +364,18 @@ std::string screenFileText(ProgramState& s, int lastRow) {
         if (colour)
             for (int c = nextAttributeChange(cells, 0, last, written); c != last;
                  c = nextAttributeChange(cells, c, last, written)) {
-                end = std::copy(row + runStart, row + c, end);
-                end = put(end, s.ansiCodeTable[cells[c].attr & 0x7F]);
+                end = copyPiece(row + runStart, static_cast<std::size_t>(c - runStart), end);
+                const std::string& code = s.ansiCodeTable[cells[c].attr & 0x7F];
+                end = copyPiece(code, end);
                 written = cells[c].attr;
                 runStart = c;
             }
-        end = std::copy(row + runStart, row + last, end);
+        end = copyPiece(row + runStart, static_cast<std::size_t>(last - runStart), end);
         // An 80-column row has already moved the DOS cursor to the next row.
-        if (last != screenCols && r != lastRow) end = put(end, crlf);
-        out.resize(static_cast<std::size_t>(end - out.data()));
+        if (last != screenCols && r != lastRow) end = copyPiece("\r\n", end);
+        out.wrote(end);
     }
-    return out;
+    return out.take();
 }
 
 std::string batchFileText(const ProgramState& s) {
@@ -329,7 +385,7 @@ std::string batchFileText(const ProgramState& s) {
     const std::string screen = page + ".ans";
     const std::string call = pageCall(s.menu.pageNumber);
     const bool dosbox = s.io->dosShell == DosShell::dosbox;
-    BatchText out(4096);
+    FileText out(4096);
     // Lines that never change are written as one block each.
     out.put("echo off\r\n"
             "cls\r\n");
