@@ -127,3 +127,21 @@ TEST(UndoRecord, DigestsAreTheRecordsOwn) {
     };
     for (const auto& f : fronts) EXPECT_EQ(bytesDigest(text.substr(0, f.length)), f.digest) << f.length;
 }
+
+// A set's digests are taken two at a time side by side: each must be the
+// one of its own bytes, whichever of a pair is the longer and however far.
+TEST(UndoRecord, DigestsOfASetAreEachFilesOwn) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += static_cast<char>(i * 37 + 11);
+    const std::vector<std::vector<std::size_t>> sets = {
+        {}, {40}, {0, 0}, {0, 17}, {17, 0}, {15, 16}, {16, 15}, {31, 33}, {64, 64}, {100, 7, 290}, {250, 251, 3, 16},
+    };
+    for (const auto& lengths : sets) {
+        std::vector<std::string_view> pieces;
+        for (std::size_t k = 0; k < lengths.size(); ++k) pieces.push_back(std::string_view(text).substr(k, lengths[k]));
+        const std::vector<std::string> digests = bytesDigests(pieces);
+        ASSERT_EQ(digests.size(), pieces.size());
+        for (std::size_t k = 0; k < pieces.size(); ++k)
+            EXPECT_EQ(digests[k], bytesDigest(pieces[k])) << lengths.size() << " pieces, piece " << k;
+    }
+}
