@@ -476,6 +476,7 @@ std::vector<DosDisk::FileBytes> menuFileBytes(ProgramState& s) {
     const std::string batchPath = s.targetDir + "\\" + pageFileName(s.menu.pageNumber) + ".BAT";
     showStatus(s, "-=[Saving " + batchPath + "]=-");
     std::vector<DosDisk::FileBytes> files;
+    files.reserve(3);  // and the undo record, which goes in front when the set is written
     files.emplace_back(screenPath, std::move(screen));
     files.emplace_back(batchPath, batchFileText(s));
     return files;
