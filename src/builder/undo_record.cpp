@@ -1,5 +1,7 @@
 #include "builder/undo_record.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 
@@ -80,21 +82,74 @@ UndoEntry* UndoRecord::find(std::string_view name) {
     return nullptr;
 }
 
-std::string bytesDigest(std::string_view bytes) {
-    // FNV-1a: enough to tell tvx's own bytes from a hand edit. Every menu
-    // file made is hashed whole, so the loop takes eight bytes a round: the
-    // same hash, a fraction of the loop's own count and test per byte.
-    constexpr std::uint64_t prime = 1099511628211ull;
-    std::uint64_t hash = 14695981039346656037ull;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* const end = p + bytes.size();
+namespace {
+
+// FNV-1a: enough to tell tvx's own bytes from a hand edit.
+constexpr std::uint64_t fnvOffset = 14695981039346656037ull;
+constexpr std::uint64_t fnvPrime = 1099511628211ull;
+
+// The hash after more bytes. Every menu file made is hashed whole, so the
+// loop takes 32 bytes a round, then 8, then one: the same hash, a fraction
+// of the loop's own count and test per byte.
+std::uint64_t hashOn(std::uint64_t hash, const unsigned char* p, const unsigned char* end) {
+    for (; end - p >= 32; p += 32) {
+#pragma GCC unroll 32
+        for (int i = 0; i < 32; ++i) hash = (hash ^ p[i]) * fnvPrime;
+    }
     for (; end - p >= 8; p += 8)
-        for (int i = 0; i < 8; ++i) hash = (hash ^ p[i]) * prime;
-    for (; p != end; ++p) hash = (hash ^ *p) * prime;
-    char hex[17];
-    for (int i = 15; i >= 0; --i, hash >>= 4) hex[i] = "0123456789abcdef"[hash & 15];
-    hex[16] = '\0';
-    return std::to_string(bytes.size()) + ":" + hex;
+        for (int i = 0; i < 8; ++i) hash = (hash ^ p[i]) * fnvPrime;
+    for (; p != end; ++p) hash = (hash ^ *p) * fnvPrime;
+    return hash;
+}
+
+const unsigned char* bytesOf(std::string_view bytes) { return reinterpret_cast<const unsigned char*>(bytes.data()); }
+
+// "size:hex", made in place.
+std::string digestText(std::size_t size, std::uint64_t hash) {
+    char text[20 + 1 + 16];
+    char* at = std::to_chars(text, text + 20, size).ptr;
+    *at++ = ':';
+    for (int i = 15; i >= 0; --i, hash >>= 4) at[i] = "0123456789abcdef"[hash & 15];
+    return std::string(text, at + 16);
+}
+
+// The hashes of two byte strings side by side. Each byte's step waits for
+// the multiply of the step before, which leaves the multiplier idle most
+// of the time: two hashes taken in one loop go in about the time of one.
+std::array<std::uint64_t, 2> hashesOfTwo(std::string_view a, std::string_view b) {
+    const unsigned char* p = bytesOf(a);
+    const unsigned char* q = bytesOf(b);
+    const std::size_t both = std::min(a.size(), b.size());
+    std::uint64_t hashA = fnvOffset;
+    std::uint64_t hashB = fnvOffset;
+    std::size_t i = 0;
+    for (; both - i >= 16; i += 16) {
+#pragma GCC unroll 16
+        for (std::size_t k = i; k < i + 16; ++k) {
+            hashA = (hashA ^ p[k]) * fnvPrime;
+            hashB = (hashB ^ q[k]) * fnvPrime;
+        }
+    }
+    return {hashOn(hashA, p + i, p + a.size()), hashOn(hashB, q + i, q + b.size())};
+}
+
+}  // namespace
+
+std::string bytesDigest(std::string_view bytes) {
+    return digestText(bytes.size(), hashOn(fnvOffset, bytesOf(bytes), bytesOf(bytes) + bytes.size()));
+}
+
+std::vector<std::string> bytesDigests(const std::vector<std::string_view>& pieces) {
+    std::vector<std::string> digests;
+    digests.reserve(pieces.size());
+    std::size_t k = 0;
+    for (; pieces.size() - k >= 2; k += 2) {
+        const std::array<std::uint64_t, 2> hashes = hashesOfTwo(pieces[k], pieces[k + 1]);
+        digests.push_back(digestText(pieces[k].size(), hashes[0]));
+        digests.push_back(digestText(pieces[k + 1].size(), hashes[1]));
+    }
+    if (k < pieces.size()) digests.push_back(bytesDigest(pieces[k]));
+    return digests;
 }
 
 std::string undoRecordText(const UndoRecord& record) {
@@ -151,7 +206,11 @@ std::optional<UndoRecord> parseUndoRecord(std::string_view bytes) {
 
 void keepBefore(UndoRecord& record, std::string_view name, const std::optional<std::string>& present,
                 std::string_view next) {
-    std::string nextDigest = bytesDigest(next);
+    keepBefore(record, name, present, next, bytesDigest(next));
+}
+
+void keepBefore(UndoRecord& record, std::string_view name, const std::optional<std::string>& present,
+                std::string_view next, std::string nextDigest) {
     UndoEntry* e = record.find(name);
     if (!e) {
         record.entries.push_back(UndoEntry{std::string(name), present.has_value(), present.value_or(""), {}});
@@ -217,9 +276,14 @@ DosDisk::FileBytes undoRecordBeforeWriting(const DosDisk& disk, std::string_view
                                            std::vector<DosDisk::FileBytes>& files) {
     std::optional<std::string> held;
     UndoRecord record = readUndoRecordText(disk, dosFolder, held);
-    for (DosDisk::FileBytes& f : files) {
+    std::vector<std::string_view> made;
+    made.reserve(files.size());
+    for (const DosDisk::FileBytes& f : files) made.emplace_back(f.bytes);
+    std::vector<std::string> madeDigests = bytesDigests(made);
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        DosDisk::FileBytes& f = files[k];
         f.heldNow = presentBytes(disk, f.dosPath);
-        keepBefore(record, nameOfPath(f.dosPath), f.heldNow, f.bytes);
+        keepBefore(record, nameOfPath(f.dosPath), f.heldNow, f.bytes, std::move(madeDigests[k]));
     }
     record.folderDigest = folderEntriesDigest(disk, dosFolder);
     return {undoRecordPath(dosFolder), undoRecordText(record), std::move(held)};

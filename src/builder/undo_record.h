@@ -39,6 +39,8 @@ struct UndoRecord {
 // A short digest of some bytes (their length and a 64-bit hash), to tell
 // tvx's own bytes from others without keeping them.
 std::string bytesDigest(std::string_view bytes);
+// The digests of several byte strings, each the one bytesDigest gives.
+std::vector<std::string> bytesDigests(const std::vector<std::string_view>& pieces);
 
 std::string undoRecordText(const UndoRecord& record);
 // The record of a file's bytes; empty when they are not one.
@@ -49,6 +51,9 @@ std::optional<UndoRecord> parseUndoRecord(std::string_view bytes);
 // content of it that tvx's own bytes have since covered.
 void keepBefore(UndoRecord& record, std::string_view name, const std::optional<std::string>& present,
                 std::string_view next);
+// The same with the digest of next already worked out (bytesDigest(next)).
+void keepBefore(UndoRecord& record, std::string_view name, const std::optional<std::string>& present,
+                std::string_view next, std::string nextDigest);
 
 // The DOS path of the record of a folder (".", ".\GAMES", "C:\").
 std::string undoRecordPath(std::string_view dosFolder);

@@ -261,7 +261,7 @@ TEST(ScreenFile, TheLastColumnAndEachColourChangeAreFoundAtEveryColumn) {
     Console& con = m.io.console;
     const std::string& a7 = m.state.ansiCodeTable[7];
     const std::string& a31 = m.state.ansiCodeTable[0x1F];
-    for (const int k : {1, 2, 3, 4, 5, 6, 8, 9, 40, 75, 76, 77, 78, 79, 80}) {
+    for (const int k : {1, 2, 3, 4, 5, 6, 8, 9, 10, 16, 17, 18, 32, 33, 34, 40, 75, 76, 77, 78, 79, 80}) {
         SCOPED_TRACE(k);
         // Shade with one letter at column k: the row ends there.
         con.setColour(7, 0);

@@ -96,7 +96,7 @@ TEST(UndoRecord, DigestsTellBytesApart) {
 
 // The records on users' disks hold these digests: the hash (64-bit FNV-1a)
 // must give the same value however its loop takes the bytes, at every
-// length around a block of eight and for bytes from 128 up.
+// length around a block of eight or 32 and for bytes from 128 up.
 TEST(UndoRecord, DigestsAreTheRecordsOwn) {
     const struct {
         std::string bytes;
@@ -112,4 +112,36 @@ TEST(UndoRecord, DigestsAreTheRecordsOwn) {
         {std::string("\xff\0\xb0 Z-Z.ANS\x1b[1;1H", 17), "17:4d226d32c6582062"},
     };
     for (const auto& c : cases) EXPECT_EQ(bytesDigest(c.bytes), c.digest) << c.bytes;
+
+    // Around the blocks of 32 too, and with bytes from 128 up inside one
+    // (from byte 67 on): fronts of one text.
+    const std::string text =
+        "echo off\r\ncls\r\nif not exist Z-Z.ans goto 2\r\ngoto 1\r\n:2\r\nTVX 1 A N\r\n\xb0\xdb\x1b[0;37;44m";
+    const struct {
+        std::size_t length;
+        const char* digest;
+    } fronts[] = {
+        {31, "31:240949b8bdc0a265"}, {32, "32:fc6a8fea6e53c571"}, {33, "33:3cd79b597857da30"},
+        {39, "39:1933cdc3660da0d9"}, {40, "40:e0a7590669281542"}, {41, "41:e471a7e4af1c5586"},
+        {63, "63:07336a82167220ab"}, {64, "64:ae7e860c23ed4c31"}, {71, "71:0d955e6f9fe450a9"},
+    };
+    for (const auto& f : fronts) EXPECT_EQ(bytesDigest(text.substr(0, f.length)), f.digest) << f.length;
+}
+
+// A set's digests are taken two at a time side by side: each must be the
+// one of its own bytes, whichever of a pair is the longer and however far.
+TEST(UndoRecord, DigestsOfASetAreEachFilesOwn) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += static_cast<char>(i * 37 + 11);
+    const std::vector<std::vector<std::size_t>> sets = {
+        {}, {40}, {0, 0}, {0, 17}, {17, 0}, {15, 16}, {16, 15}, {31, 33}, {64, 64}, {100, 7, 290}, {250, 251, 3, 16},
+    };
+    for (const auto& lengths : sets) {
+        std::vector<std::string_view> pieces;
+        for (std::size_t k = 0; k < lengths.size(); ++k) pieces.push_back(std::string_view(text).substr(k, lengths[k]));
+        const std::vector<std::string> digests = bytesDigests(pieces);
+        ASSERT_EQ(digests.size(), pieces.size());
+        for (std::size_t k = 0; k < pieces.size(); ++k)
+            EXPECT_EQ(digests[k], bytesDigest(pieces[k])) << lengths.size() << " pieces, piece " << k;
+    }
 }

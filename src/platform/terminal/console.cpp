@@ -2,22 +2,7 @@
 
 #include <algorithm>
 
-std::uint8_t attributeOf(int foreground, int background) {
-    int attr = ((background & 7) << 4) | (foreground & 15);
-    if (foreground >= 16) attr |= 0x80;
-    return static_cast<std::uint8_t>(attr);
-}
-
 Console::Console() { clearScreen(); }
-
-void Console::setColour(int foreground, int background) {
-    attr_ = attributeOf(foreground, background);
-}
-
-void Console::gotoRowCol(int row, int col) {
-    row_ = std::clamp(row, 1, screenRows);
-    col_ = std::clamp(col, 1, screenCols);
-}
 
 void Console::scrollWindow() {
     // The window's rows lie one after another: the rows below its top move

@@ -2,6 +2,7 @@
 // The 80 x 25 DOS text console as a model: cells that can be read back, a
 // cursor, a current colour and a text window of rows. The terminal view draws
 // this model; the model itself never touches a terminal.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,19 +21,27 @@ struct Cell {
 using ScreenImage = std::array<Cell, screenRows * screenCols>;
 
 // Attribute byte of a colour pair; a foreground of 16-31 is the colour 16
-// lower, blinking.
-std::uint8_t attributeOf(int foreground, int background);
+// lower, blinking. Inline, with the console's small setters below: a menu
+// sets a colour and a position for each of its cells.
+inline std::uint8_t attributeOf(int foreground, int background) {
+    int attr = ((background & 7) << 4) | (foreground & 15);
+    if (foreground >= 16) attr |= 0x80;
+    return static_cast<std::uint8_t>(attr);
+}
 
 class Console {
 public:
     Console();
 
-    void setColour(int foreground, int background);
+    void setColour(int foreground, int background) { attr_ = attributeOf(foreground, background); }
     std::uint8_t currentAttr() const { return attr_; }
 
     // Rows and columns count from 1. After printing in column 80 the cursor
     // column reads 81 until the next character wraps it.
-    void gotoRowCol(int row, int col);
+    void gotoRowCol(int row, int col) {
+        row_ = std::clamp(row, 1, screenRows);
+        col_ = std::clamp(col, 1, screenCols);
+    }
     int cursorRow() const { return row_; }
     int cursorCol() const { return col_; }
 
