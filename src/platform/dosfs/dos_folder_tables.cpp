@@ -182,7 +182,10 @@ std::vector<DosEntry> dosEntriesOf(const FolderTable& table, const std::string& 
                                    const std::function<bool(std::string_view dosName, HostKind kind)>& wanted) {
     std::string prefix = hostFolder + (hostFolder.empty() || hostFolder.back() != '/' ? "/" : "");
     std::vector<DosEntry> entries;
-    entries.reserve(table.size());
+    // Room for every entry only where every entry may be taken: a caller
+    // that picks a few, or streams the names through wanted and takes none,
+    // gets no copy of the whole folder.
+    if (!wanted) entries.reserve(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (table.kind(i) == HostKind::other || (wanted && !wanted(table.dosName(i), table.kind(i)))) continue;
         struct stat st {};
