@@ -93,16 +93,18 @@ struct Ages {
     std::size_t bytes = 0;
 };
 
+struct Kept;
+
 // Where a path led when it was last looked at: which folder, in which step
-// and when. Only what was seen since the current step began counts as
-// known; what an earlier step saw is a guess, which decides no more than
-// how the next look at the path is made (a stat, or an open where the
-// folder will be read or held anyway).
+// and when; and the folder's kept table, found without a search while no
+// table has been dropped since (an element of the map stays put until it
+// is erased).
 struct PathSeen {
     FolderId id;
     std::uint64_t step = 0;
-    std::uint64_t begun = 0;  // the count of steps begun when it was seen
     std::int64_t checked = 0;
+    Kept* kept = nullptr;
+    std::uint64_t drops = 0;  // the count of tables dropped when kept was found
 };
 
 enum class Tried : std::uint8_t { absent, found, undecided };
@@ -202,10 +204,15 @@ struct DiskCache::State {
 
     DiskCacheLimits limits;
     std::unordered_map<FolderId, Kept, FolderIdHash> tables;
+    // The paths looked at since the step began (a few: the map finds them by
+    // comparing, without hashing), and where the paths of earlier steps led:
+    // a guess, which decides no more than how a path's next look is made.
     std::unordered_map<std::string, PathSeen> paths;
+    std::unordered_map<std::string, PathSeen> guesses;
     Ages whole;    // tables kept whole
     Ages through;  // tables cut down to the entries that lead on
     std::size_t heldOpen = 0;
+    std::uint64_t tablesDropped = 0;  // every table erased, for whatever reason
     // Folders opened to ask whether they may be read, whose tables are not
     // read yet: kept open for the reading (keepUnread), counted as held.
     std::unordered_map<FolderId, FolderFd, FolderIdHash> unread;
@@ -255,6 +262,7 @@ struct DiskCache::State {
         ages.bytes -= it->second.bytes;
         ages.folders.erase(it->second.age);
         tables.erase(it);
+        ++tablesDropped;
     }
     void forget(FolderId id) {
         if (auto it = tables.find(id); it != tables.end()) forget(it);
@@ -286,16 +294,22 @@ struct DiskCache::State {
     // folder on a path is while the path is resolved).
     Kept* known(const std::string& path, FolderId* id = nullptr, bool* trusted = nullptr, bool* fresh = nullptr) {
         auto p = paths.find(path);
-        if (p == paths.end() || p->second.begun != stepsBegun) return nullptr;
-        auto t = tables.find(p->second.id);
-        if (t == tables.end()) return nullptr;
-        if (id) *id = p->second.id;
-        if (trusted) *trusted = step != 0 && p->second.step == step && trustedInStep(t->second);
+        if (p == paths.end()) return nullptr;
+        PathSeen& seen = p->second;
+        if (!seen.kept || seen.drops != tablesDropped) {
+            auto t = tables.find(seen.id);
+            if (t == tables.end()) return nullptr;
+            seen.kept = &t->second;
+            seen.drops = tablesDropped;
+        }
+        Kept& k = *seen.kept;
+        if (id) *id = seen.id;
+        if (trusted) *trusted = step != 0 && seen.step == step && trustedInStep(k);
         if (fresh) {
             const std::int64_t now = monotonicNow();
-            *fresh = now - p->second.checked <= clockTick() && now - t->second.checked <= clockTick();
+            *fresh = now - seen.checked <= clockTick() && now - k.checked <= clockTick();
         }
-        return &t->second;
+        return &k;
     }
     Kept* trustedTable(const std::string& path) {
         bool trusted = false;
@@ -308,7 +322,7 @@ struct DiskCache::State {
         k.checkedInStep = step;
         touch(k);
         if (paths.size() >= pathsKept) paths.clear();
-        paths[path] = PathSeen{id, step, stepsBegun, k.checked};
+        paths[path] = PathSeen{id, step, k.checked, &k, tablesDropped};
     }
 
     // A look at a folder by its path, for its table: the identity and times
@@ -327,21 +341,30 @@ struct DiskCache::State {
     // descriptor's folder never changes). False, with errno set, when the
     // folder cannot be looked at.
     bool lookAt(const std::string& path, Need need, Look& look) {
-        if (auto p = paths.find(path); p != paths.end()) {
-            const FolderId seen = p->second.id;
-            if (auto t = tables.find(seen); t != tables.end()) {
-                const Kept& k = t->second;
-                const bool readAgain = need == Need::whole && k.throughOnly;
-                const bool holdAgain = k.folder.fd < 0 && !k.throughOnly && heldOpen < heldAllowed();
-                if (!readAgain && !holdAgain) return statPath(path, look.st) == 0;
-            } else if (auto u = unread.find(seen); u != unread.end()) {
-                FolderFd opened = std::move(u->second);
-                unread.erase(u);
-                if (statPath(path, look.st) != 0) return false;
-                if (FolderId{look.st.st_dev, look.st.st_ino} == seen) look.opened = std::move(opened);
-                return true;
-            }
+        const auto guess = guesses.find(path);
+        const bool looked =
+            guess != guesses.end() ? lookAsGuessed(path, need, guess->second.id, look) : openAndLook(path, look);
+        // A guess the look proves wrong (another folder took the path) is
+        // put right.
+        if (looked && guess != guesses.end()) guess->second.id = FolderId{look.st.st_dev, look.st.st_ino};
+        return looked;
+    }
+    bool lookAsGuessed(const std::string& path, Need need, const FolderId& seen, Look& look) {
+        if (auto t = tables.find(seen); t != tables.end()) {
+            const Kept& k = t->second;
+            const bool readAgain = need == Need::whole && k.throughOnly;
+            const bool holdAgain = k.folder.fd < 0 && !k.throughOnly && heldOpen < heldAllowed();
+            if (!readAgain && !holdAgain) return statPath(path, look.st) == 0;
+        } else if (auto u = unread.find(seen); u != unread.end()) {
+            FolderFd opened = std::move(u->second);
+            unread.erase(u);
+            if (statPath(path, look.st) != 0) return false;
+            if (FolderId{look.st.st_dev, look.st.st_ino} == seen) look.opened = std::move(opened);
+            return true;
         }
+        return openAndLook(path, look);
+    }
+    bool openAndLook(const std::string& path, Look& look) {
         look.opened = FolderFd(heldOpen);
         look.opened.reset(openFolder(path));
         if (look.opened.fd < 0 && (errno == EMFILE || errno == ENFILE)) {
@@ -735,8 +758,8 @@ void DiskCache::keepUnread(const std::string& hostFolder, int fd, std::uint64_t 
     c.unread.insert_or_assign(id, std::move(opened));
     // Where the path led, as a guess for its next look (never as known: no
     // table of it is kept, and the path is looked at before any is).
-    if (c.paths.size() >= pathsKept) c.paths.clear();
-    c.paths[hostFolder] = PathSeen{id, 0, c.stepsBegun, 0};
+    if (c.guesses.size() >= pathsKept) c.guesses.clear();
+    c.guesses.insert_or_assign(hostFolder, PathSeen{id, 0, 0, nullptr, 0});
 }
 
 std::pair<std::uint64_t, std::uint64_t> DiskCache::currentIdentity(const std::string& hostFolder) {
@@ -761,8 +784,16 @@ int DiskCache::driveRoot(const std::string& root) {
 
 void DiskCache::beginStep() {
     State& c = *state_;
-    // What the paths led to before stays as a guess (PathSeen).
-    if (c.stepDepth++ == 0) c.step = ++c.stepsBegun;
+    if (c.stepDepth++ == 0) {
+        c.step = ++c.stepsBegun;
+        // What the paths led to stays as a guess: their entries move over
+        // without being hashed again. A guess kept from before for the same
+        // path stays as it was; it differs only where a folder was replaced,
+        // and then costs the next look a call at most.
+        if (c.guesses.size() + c.paths.size() > pathsKept) c.guesses.clear();
+        c.guesses.merge(c.paths);
+        c.paths.clear();
+    }
 }
 
 void DiskCache::endStep() {
