@@ -304,8 +304,13 @@ struct DiskCache::State {
         }
         Kept& k = *seen.kept;
         if (id) *id = seen.id;
-        if (trusted) *trusted = step != 0 && seen.step == step && trustedInStep(k);
-        if (fresh) {
+        const bool inStep = step != 0 && seen.step == step && trustedInStep(k);
+        if (trusted) *trusted = inStep;
+        // Asked beside trusted, and only wanted when that is not (no clock
+        // read for a path trusted in the step).
+        if (fresh && trusted && inStep) {
+            *fresh = false;
+        } else if (fresh) {
             const std::int64_t now = monotonicNow();
             *fresh = now - seen.checked <= clockTick() && now - k.checked <= clockTick();
         }
@@ -329,7 +334,7 @@ struct DiskCache::State {
     // the path shows now, and where the look opened the folder, its
     // descriptor (looked at through it: the folder the path named).
     struct Look {
-        struct stat st {};
+        struct stat st;  // written by the look before it is read (not cleared: most finds make none)
         FolderFd opened;
     };
     // Where the folder is to be read or held open again after the look (no

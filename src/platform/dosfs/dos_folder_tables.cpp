@@ -191,7 +191,7 @@ std::vector<DosEntry> dosEntriesOf(const FolderTable& table, const std::string& 
         if (table.kind(i) == HostKind::other || (wanted && !wanted(table.dosName(i), table.kind(i)))) continue;
         if (entries.size() == entries.capacity())
             entries.reserve(entries.size() + std::max(entries.size(), std::min<std::size_t>(table.size() - i, 256)));
-        struct stat st {};
+        struct stat st;  // read only after a look that filled it
         // Following links: a broken link, or anything that is neither a file
         // nor a folder (a pipe would hang whoever reads it), is not shown.
         if ((folderFd >= 0 ? hostStatAt(folderFd, table.hostNameText(i), st, 0)
