@@ -186,12 +186,17 @@ void expectFresh(DosDisk& disk, const std::string& dosFolder, const fs::path& ho
     EXPECT_EQ(diskView(disk, dosFolder, shownBefore), freshView(hostFolder)) << "folder " << dosFolder;
 }
 
-// Where a change from outside is made relative to the disk's steps.
-enum class Between { operations, steps, withinAStep, stepAndOperation };
+// Where a change from outside is made relative to the disk's steps: a key
+// wait lets go of every folder held open, so that the tables kept are then
+// looked at through new opens; a folder only asked about (whether a walk
+// may go in) is opened without being read, and read in the next step.
+enum class Between { operations, steps, stepsAcrossAKeyWait, afterAQuestionInAStep, withinAStep, stepAndOperation };
 const char* nameOf(Between b) {
     switch (b) {
     case Between::operations: return "between two operations outside any step";
     case Between::steps: return "between two steps";
+    case Between::stepsAcrossAKeyWait: return "between two steps with a key wait between";
+    case Between::afterAQuestionInAStep: return "after a step that asked whether the folder can be read";
     case Between::withinAStep: return "within a step, seen from the next";
     case Between::stepAndOperation: return "after a step, seen by the next operation outside any";
     }
@@ -289,7 +294,8 @@ TEST(DiskCacheRules, AChangeFromOutsideIsSeenFromTheNextStep) {
              sameTimes(root / "was", root / "outer");
          }},
     };
-    for (const Between when : {Between::operations, Between::steps, Between::withinAStep, Between::stepAndOperation}) {
+    for (const Between when : {Between::operations, Between::steps, Between::stepsAcrossAKeyWait,
+                               Between::afterAQuestionInAStep, Between::withinAStep, Between::stepAndOperation}) {
         for (const Change& c : changes) {
             SCOPED_TRACE(std::string(c.what) + ", " + nameOf(when));
             TestMachine m;
@@ -306,13 +312,22 @@ TEST(DiskCacheRules, AChangeFromOutsideIsSeenFromTheNextStep) {
             {
                 std::optional<StepOf> step;
                 if (when != Between::operations) step.emplace(disk);
-                before = diskView(disk, c.dosFolder);
-                ASSERT_EQ(before, freshView(root / c.hostFolder));
+                if (when == Between::afterAQuestionInAStep) {
+                    before = freshView(root / c.hostFolder);
+                    ASSERT_TRUE(disk.folderAccess(c.dosFolder).readable);
+                } else {
+                    before = diskView(disk, c.dosFolder);
+                    ASSERT_EQ(before, freshView(root / c.hostFolder));
+                }
                 if (when == Between::withinAStep) c.make(root);
+            }
+            if (when == Between::stepsAcrossAKeyWait) {
+                disk.cache().letGoOfHeldFolders();
+                disk.cache().letGoOfDriveRoots();
             }
             if (when != Between::withinAStep) c.make(root);
             std::optional<StepOf> step;
-            if (when == Between::steps || when == Between::withinAStep) step.emplace(disk);
+            if (when != Between::operations && when != Between::stepAndOperation) step.emplace(disk);
             expectFresh(disk, c.dosFolder, reachedNow(root, c.dosFolder), namesOf(before));
             if (std::string(c.hostFolder).empty()) expectFresh(disk, "SUB", root / "Sub", {"A.TXT"});
         }

@@ -926,3 +926,79 @@ TEST(DosDisk, AskingBeforeAWalkGoesInOpensTheFolderOnceAndTellsWhichItIs) {
     EXPECT_TRUE(in.readable);
     EXPECT_EQ(in.identity, identityOn("moved/in"));
 }
+
+// A walk asks whether it may go into a folder in one step and lists the
+// folder in a later one: the listing looks at the folder by its path and
+// reads it through the descriptor the question opened, with no second open.
+// After a key wait (every held folder let go of), a folder whose table is
+// kept is looked at and held again by one open, with no look by name first.
+TEST(DosDisk, AFolderIsOpenedOnceForTheStepsThatNeedItsDescriptor) {
+    TestMachine m;
+    makeAgedTree(m, 2);
+    DosDisk& disk = m.io.disk;
+    auto listF0 = [&disk] {
+        const DiskStep step = disk.step();
+        std::vector<std::string> names;
+        for (const DosEntry& e : disk.listDosEntries("F0")) names.push_back(e.dosName);
+        EXPECT_EQ(names, (std::vector<std::string>{"GAME.EXE", "IN"}));
+    };
+    {
+        const DiskStep step = disk.step();
+        ASSERT_TRUE(disk.folderAccess("F0").readable);
+    }
+    HostCallCounts before = hostCallCounts();
+    listF0();
+    HostCallCounts after = hostCallCounts();
+    // The root and F0 looked at by their paths, F0's two entries for the listing.
+    EXPECT_EQ(after.opens - before.opens, 0u);
+    EXPECT_EQ(after.stats - before.stats, 4u);
+    EXPECT_EQ(after.lists - before.lists, 2u);
+
+    disk.cache().letGoOfHeldFolders();
+    before = hostCallCounts();
+    listF0();
+    after = hostCallCounts();
+    // The root and F0 each opened and looked at through the descriptor.
+    EXPECT_EQ(after.opens - before.opens, 2u);
+    EXPECT_EQ(after.stats - before.stats, 4u);
+    EXPECT_EQ(after.lists - before.lists, 0u);
+
+    // What a question kept open is let go of at a key wait like the rest.
+    auto openDescriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    };
+    disk.cache().letGoOfHeldFolders();
+    const auto held = openDescriptors();
+    {
+        const DiskStep step = disk.step();
+        ASSERT_TRUE(disk.folderAccess("F1").readable);
+        ASSERT_TRUE(disk.folderAccess("F1\\IN").readable);
+    }
+    disk.cache().letGoOfHeldFolders();
+    EXPECT_EQ(openDescriptors(), held);
+}
+
+// A caller that only streams a folder's names through the filter (a digest
+// of the folder's names) gets every name the listing shows, in its order,
+// and no copy of the folder's entries.
+TEST(DosDisk, NamesStreamedThroughTheFilterComeInOrderWithoutACopyOfTheFolder) {
+    TestMachine m;
+    for (int i = 0; i < 300; ++i) m.writeHostFile("big/File " + std::to_string(i) + ".txt", "x");
+    m.makeHostFolder("big/sub");
+    DosDisk& disk = m.io.disk;
+    std::vector<std::string> listed;
+    for (const DosEntry& e : disk.listDosEntries("BIG")) listed.push_back(e.dosName);
+    ASSERT_EQ(listed.size(), 301u);
+    std::vector<std::string> streamed;
+    const std::vector<DosEntry> none = disk.listDosEntries("BIG", [&streamed](std::string_view name, HostKind) {
+        streamed.emplace_back(name);
+        return false;
+    });
+    EXPECT_EQ(streamed, listed);
+    EXPECT_EQ(none.capacity(), 0u);
+    const std::vector<DosEntry> folders =
+        disk.listDosEntries("BIG", [](std::string_view, HostKind kind) { return kind == HostKind::folder; });
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(folders[0].dosName, "SUB");
+    EXPECT_TRUE(folders[0].isDirectory);
+}

@@ -93,12 +93,18 @@ struct Ages {
     std::size_t bytes = 0;
 };
 
+struct Kept;
+
 // Where a path led when it was last looked at: which folder, in which step
-// and when.
+// and when; and the folder's kept table, found without a search while no
+// table has been dropped since (an element of the map stays put until it
+// is erased).
 struct PathSeen {
     FolderId id;
     std::uint64_t step = 0;
     std::int64_t checked = 0;
+    Kept* kept = nullptr;
+    std::uint64_t drops = 0;  // the count of tables dropped when kept was found
 };
 
 enum class Tried : std::uint8_t { absent, found, undecided };
@@ -192,12 +198,24 @@ struct DiskCache::Change::Expected {
 };
 
 struct DiskCache::State {
+    // What a table is needed for: all of its entries, or only those that
+    // lead on (a path's way through).
+    enum class Need : std::uint8_t { whole, through };
+
     DiskCacheLimits limits;
     std::unordered_map<FolderId, Kept, FolderIdHash> tables;
+    // The paths looked at since the step began (a few: the map finds them by
+    // comparing, without hashing), and where the paths of earlier steps led:
+    // a guess, which decides no more than how a path's next look is made.
     std::unordered_map<std::string, PathSeen> paths;
+    std::unordered_map<std::string, PathSeen> guesses;
     Ages whole;    // tables kept whole
     Ages through;  // tables cut down to the entries that lead on
     std::size_t heldOpen = 0;
+    std::uint64_t tablesDropped = 0;  // every table erased, for whatever reason
+    // Folders opened to ask whether they may be read, whose tables are not
+    // read yet: kept open for the reading (keepUnread), counted as held.
+    std::unordered_map<FolderId, FolderFd, FolderIdHash> unread;
     std::uint64_t readings = 0;
     std::uint64_t step = 0;
     std::uint64_t stepsBegun = 0;
@@ -244,6 +262,7 @@ struct DiskCache::State {
         ages.bytes -= it->second.bytes;
         ages.folders.erase(it->second.age);
         tables.erase(it);
+        ++tablesDropped;
     }
     void forget(FolderId id) {
         if (auto it = tables.find(id); it != tables.end()) forget(it);
@@ -276,15 +295,26 @@ struct DiskCache::State {
     Kept* known(const std::string& path, FolderId* id = nullptr, bool* trusted = nullptr, bool* fresh = nullptr) {
         auto p = paths.find(path);
         if (p == paths.end()) return nullptr;
-        auto t = tables.find(p->second.id);
-        if (t == tables.end()) return nullptr;
-        if (id) *id = p->second.id;
-        if (trusted) *trusted = step != 0 && p->second.step == step && trustedInStep(t->second);
-        if (fresh) {
-            const std::int64_t now = monotonicNow();
-            *fresh = now - p->second.checked <= clockTick() && now - t->second.checked <= clockTick();
+        PathSeen& seen = p->second;
+        if (!seen.kept || seen.drops != tablesDropped) {
+            auto t = tables.find(seen.id);
+            if (t == tables.end()) return nullptr;
+            seen.kept = &t->second;
+            seen.drops = tablesDropped;
         }
-        return &t->second;
+        Kept& k = *seen.kept;
+        if (id) *id = seen.id;
+        const bool inStep = step != 0 && seen.step == step && trustedInStep(k);
+        if (trusted) *trusted = inStep;
+        // Asked beside trusted, and only wanted when that is not (no clock
+        // read for a path trusted in the step).
+        if (fresh && trusted && inStep) {
+            *fresh = false;
+        } else if (fresh) {
+            const std::int64_t now = monotonicNow();
+            *fresh = now - seen.checked <= clockTick() && now - k.checked <= clockTick();
+        }
+        return &k;
     }
     Kept* trustedTable(const std::string& path) {
         bool trusted = false;
@@ -297,7 +327,62 @@ struct DiskCache::State {
         k.checkedInStep = step;
         touch(k);
         if (paths.size() >= pathsKept) paths.clear();
-        paths[path] = PathSeen{id, step, k.checked};
+        paths[path] = PathSeen{id, step, k.checked, &k, tablesDropped};
+    }
+
+    // A look at a folder by its path, for its table: the identity and times
+    // the path shows now, and where the look opened the folder, its
+    // descriptor (looked at through it: the folder the path named).
+    struct Look {
+        struct stat st;  // written by the look before it is read (not cleared: most finds make none)
+        FolderFd opened;
+    };
+    // Where the folder is to be read or held open again after the look (no
+    // table of it kept as far as an earlier step saw, or one kept without its
+    // descriptor), the look opens it and looks at the descriptor, which
+    // answers both; a stat by name first would be a call more. A folder
+    // opened already and not read yet (keepUnread) is looked at by its path,
+    // and its descriptor serves when the path still names that folder (a
+    // descriptor's folder never changes). False, with errno set, when the
+    // folder cannot be looked at.
+    bool lookAt(const std::string& path, Need need, Look& look) {
+        const auto guess = guesses.find(path);
+        const bool looked =
+            guess != guesses.end() ? lookAsGuessed(path, need, guess->second.id, look) : openAndLook(path, look);
+        // A guess the look proves wrong (another folder took the path) is
+        // put right.
+        if (looked && guess != guesses.end()) guess->second.id = FolderId{look.st.st_dev, look.st.st_ino};
+        return looked;
+    }
+    bool lookAsGuessed(const std::string& path, Need need, const FolderId& seen, Look& look) {
+        if (auto t = tables.find(seen); t != tables.end()) {
+            const Kept& k = t->second;
+            const bool readAgain = need == Need::whole && k.throughOnly;
+            const bool holdAgain = k.folder.fd < 0 && !k.throughOnly && heldOpen < heldAllowed();
+            if (!readAgain && !holdAgain) return statPath(path, look.st) == 0;
+        } else if (auto u = unread.find(seen); u != unread.end()) {
+            FolderFd opened = std::move(u->second);
+            unread.erase(u);
+            if (statPath(path, look.st) != 0) return false;
+            if (FolderId{look.st.st_dev, look.st.st_ino} == seen) look.opened = std::move(opened);
+            return true;
+        }
+        return openAndLook(path, look);
+    }
+    bool openAndLook(const std::string& path, Look& look) {
+        look.opened = FolderFd(heldOpen);
+        look.opened.reset(openFolder(path));
+        if (look.opened.fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+            // Out of descriptors: the held folders make room.
+            letGoOfHeldFolders();
+            look.opened.reset(openFolder(path));
+        }
+        if (look.opened.fd >= 0 && hostStat(look.opened.fd, look.st) == 0) return true;
+        // A folder that cannot be opened may still be looked at (its table
+        // kept from before serves, as a stat would find it): the look is
+        // then a stat, as without the open.
+        look.opened.reset(-1);
+        return statPath(path, look.st) == 0;
     }
 
     // The kept folder that may lend its descriptor: held open, and the path
@@ -377,11 +462,14 @@ struct DiskCache::State {
         }
     }
 
-    enum class Need : std::uint8_t { whole, through };
-
-    // A kept table that a look at its folder just found current.
-    Kept& foundCurrent(Kept& k, const std::string& hostFolder, const FolderId& id) {
+    // A kept table that a look at its folder just found current; opened is
+    // the look's descriptor of the folder, if it made one.
+    Kept& foundCurrent(Kept& k, const std::string& hostFolder, const FolderId& id, FolderFd* opened = nullptr) {
         markCurrent(k, hostFolder, id);
+        if (opened && opened->fd >= 0) {
+            if (k.folder.fd < 0 && !k.throughOnly && heldOpen <= heldAllowed()) k.folder = std::move(*opened);
+            return k;
+        }
         if (k.folder.fd < 0 && !k.throughOnly && heldOpen < heldAllowed()) {
             // Let go of at a key wait: held again, once it is the same folder.
             FolderFd again(heldOpen);
@@ -396,36 +484,43 @@ struct DiskCache::State {
     // The kept table of a folder, current, read again when it is not (or
     // when only its way-through entries are kept and the whole table is
     // needed). looked, when given, is a look at the folder made just now.
-    Kept& currentTable(const std::string& hostFolder, Need need, const struct stat* looked = nullptr) {
+    Kept& currentTable(const std::string& hostFolder, Need need, Look* looked = nullptr) {
         dropTablesOfOtherRules();
         if (Kept* k = trustedTable(hostFolder); k && (need == Need::through || !k->throughOnly)) {
             touch(*k);
             return *k;
         }
-        struct stat st {};
-        if (looked) st = *looked;
-        else if (statPath(hostFolder, st) != 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
+        Look made;
+        Look& look = looked ? *looked : made;
+        if (!looked && !lookAt(hostFolder, need, look))
+            throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
+        struct stat st = look.st;
         FolderId id{st.st_dev, st.st_ino};
         if (auto it = tables.find(id); it != tables.end()) {
             Kept& k = it->second;
             if (k.settled && sameAsKept(st, id, k) && (need == Need::through || !k.throughOnly))
-                return foundCurrent(k, hostFolder, id);
+                return foundCurrent(k, hostFolder, id, &look.opened);
             forget(it);
         }
+        // Taken after the look and before the reading: what settles the
+        // reading is how long before it the folder last changed.
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        FolderFd folder(heldOpen);
-        folder.reset(openFolder(hostFolder));
-        if (folder.fd < 0 && (errno == EMFILE || errno == ENFILE)) {
-            // Out of descriptors (others took them since the count): the held
-            // folders make room, and are looked at by path from now on.
-            letGoOfHeldFolders();
+        FolderFd folder = std::move(look.opened);
+        if (folder.fd < 0) {
+            folder = FolderFd(heldOpen);
             folder.reset(openFolder(hostFolder));
+            if (folder.fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+                // Out of descriptors (others took them since the count): the
+                // held folders make room, and are looked at by path from now on.
+                letGoOfHeldFolders();
+                folder.reset(openFolder(hostFolder));
+            }
+            // The folder read is the one the table describes, even if the
+            // path was given to another one meanwhile.
+            if (folder.fd < 0 || hostStat(folder.fd, st) != 0)
+                throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
         }
-        // The folder read is the one the table describes, even if the path
-        // was given to another one meanwhile.
-        if (folder.fd < 0 || hostStat(folder.fd, st) != 0)
-            throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
         id = FolderId{st.st_dev, st.st_ino};
         FolderTable table = readFolderTable(folder.fd, hostFolder);
         makeRoomFor(table.bytes() + tableOverhead);
@@ -459,6 +554,7 @@ struct DiskCache::State {
 
     void letGoOfHeldFolders() {
         if (heldOpen == 0) return;
+        unread.clear();
         for (auto& [id, k] : tables) k.folder.reset(-1);
     }
 
@@ -556,12 +652,14 @@ std::optional<FolderEntryView> DiskCache::findInFolder(const std::string& hostFo
     // A table trusted in this step serves as it is (as currentTable would
     // give it), without a second search for it.
     if (trusted) c.touch(*kept);
-    struct stat st {};
+    State::Look look;
+    const struct stat& st = look.st;
     const bool looked = !trusted && findableByTrying(dosName);
     auto found = c.tables.end();
     bool current = false;
     if (looked) {
-        if (c.statPath(hostFolder, st) != 0) throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
+        if (!c.lookAt(hostFolder, State::Need::through, look))
+            throw DosError{dosMessageForErrno(errno), "read folder", hostFolder};
         found = c.tables.find(FolderId{st.st_dev, st.st_ino});
         current = found != c.tables.end() && found->second.settled &&
                   sameAsKept(st, FolderId{st.st_dev, st.st_ino}, found->second);
@@ -576,7 +674,9 @@ std::optional<FolderEntryView> DiskCache::findInFolder(const std::string& hostFo
             const bool settled = nanoseconds(now) - modified > 2 * stampGranularity(st.st_mtim);
             if (!(last.device == st.st_dev && last.inode == st.st_ino && last.modified == modified &&
                   last.changed == nanoseconds(st.st_ctim))) {
-                const int held = found != c.tables.end() ? found->second.folder.fd : -1;
+                const int held = look.opened.fd >= 0                                ? look.opened.fd
+                                 : found != c.tables.end() ? found->second.folder.fd
+                                                           : -1;
                 last.answer = tryHostNames(held, hostFolder, std::string(dosName), last.entry);
                 last.device = st.st_dev;
                 last.inode = st.st_ino;
@@ -589,8 +689,8 @@ std::optional<FolderEntryView> DiskCache::findInFolder(const std::string& hostFo
     }
     // A table the look just found current serves without a second search.
     Kept& k = trusted ? *kept
-              : current ? c.foundCurrent(found->second, hostFolder, FolderId{st.st_dev, st.st_ino})
-                        : c.currentTable(hostFolder, State::Need::through, looked ? &st : nullptr);
+              : current ? c.foundCurrent(found->second, hostFolder, FolderId{st.st_dev, st.st_ino}, &look.opened)
+                        : c.currentTable(hostFolder, State::Need::through, looked ? &look : nullptr);
     if (const std::size_t at = k.table.find(dosName); at != FolderTable::npos) return k.table.view(at);
     if (!k.throughOnly) return std::nullopt;
     const FolderTable& whole = c.currentTable(hostFolder, State::Need::whole).table;
@@ -651,6 +751,27 @@ int DiskCache::folderWriteAccess(const std::string& hostFolder) {
     return 0;
 }
 
+void DiskCache::keepUnread(const std::string& hostFolder, int fd, std::uint64_t device, std::uint64_t inode) {
+    State& c = *state_;
+    FolderFd opened(c.heldOpen);
+    opened.reset(fd);
+    const FolderId id{static_cast<dev_t>(device), static_cast<ino_t>(inode)};
+    // A folder whose table is kept (under another spelling) is held with it.
+    // Half the held folders at most, so that the tables read meanwhile (a
+    // walk goes across a level of the tree before it goes down) keep room.
+    if (2 * c.unread.size() >= c.heldAllowed() || c.heldOpen > c.heldAllowed() || c.tables.count(id)) return;
+    c.unread.insert_or_assign(id, std::move(opened));
+    // Where the path led, as a guess for its next look (never as known: no
+    // table of it is kept, and the path is looked at before any is).
+    if (c.guesses.size() >= pathsKept) c.guesses.clear();
+    c.guesses.insert_or_assign(hostFolder, PathSeen{id, 0, 0, nullptr, 0});
+}
+
+std::pair<std::uint64_t, std::uint64_t> DiskCache::currentIdentity(const std::string& hostFolder) {
+    const FolderId id = *state_->currentTable(hostFolder, State::Need::whole).age;
+    return {static_cast<std::uint64_t>(id.device), static_cast<std::uint64_t>(id.inode)};
+}
+
 void DiskCache::letGoOfHeldFolders() { state_->letGoOfHeldFolders(); }
 
 void DiskCache::letGoOfDriveRoots() {
@@ -670,6 +791,12 @@ void DiskCache::beginStep() {
     State& c = *state_;
     if (c.stepDepth++ == 0) {
         c.step = ++c.stepsBegun;
+        // What the paths led to stays as a guess: their entries move over
+        // without being hashed again. A guess kept from before for the same
+        // path stays as it was; it differs only where a folder was replaced,
+        // and then costs the next look a call at most.
+        if (c.guesses.size() + c.paths.size() > pathsKept) c.guesses.clear();
+        c.guesses.merge(c.paths);
         c.paths.clear();
     }
 }

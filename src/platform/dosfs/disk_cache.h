@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dosfs/dos_folder_tables.h"
@@ -82,6 +83,17 @@ public:
     // 0 when the program may write in the folder (access W_OK), else the
     // host's errno; asked of the host once per folder in a step.
     int folderWriteAccess(const std::string& hostFolder);
+
+    // A folder the program opened (O_RDONLY | O_DIRECTORY) to ask whether it
+    // may be read, and the identity a look at that descriptor gave: the
+    // cache takes the descriptor and keeps it, while the held folders have
+    // room, for the first reading of the folder's table, in whichever step
+    // that comes; the look by path made then tells whether the path still
+    // names this folder. Closed when there is no room for it.
+    void keepUnread(const std::string& hostFolder, int fd, std::uint64_t device, std::uint64_t inode);
+    // The host identity (device, inode) of a folder as its table, made
+    // current, has it.
+    std::pair<std::uint64_t, std::uint64_t> currentIdentity(const std::string& hostFolder);
 
     // Closes every folder held open and every drive root (the tables stay,
     // looked at by path from then on): before the program waits for a key,

@@ -100,20 +100,21 @@ DosDisk::FolderAccess DosDisk::folderAccess(std::string_view dosPath) const {
         // A folder whose table is kept is asked through it; another is only
         // opened (which is where the host checks the right to read it): its
         // listing comes later, and a walk that read every folder here too
-        // would read each twice once the tables are full. (The parent's
-        // descriptor is asked for after the reading, which can let go of it.)
+        // would read each twice once the tables are full. The identity is
+        // the one the table's look gave, in this step.
         if (cache_->folderTableKept(host)) {
-            cache_->folderTable(host);
-            const HostAt at = cache_->hostAt(host);
-            if (hostStatAt(at.fd, at.name, st, 0) != 0) throw DosError{dosMessageForErrno(errno), "read folder", host};
-            return {true, identityOf(st)};
+            const auto [device, inode] = cache_->currentIdentity(host);
+            return {true, FolderIdentity{device, inode}};
         }
         // The identity is the opened folder's own: the folder the host let
-        // the user read, even if another took its name since.
+        // the user read, even if another took its name since. The walk reads
+        // the folder in a later step: the cache keeps it open for that.
         const HostAt at = cache_->hostAt(host);
         Fd folder{hostOpenAt(at.fd, at.name, O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
         if (folder.fd < 0 || hostStat(folder.fd, st) != 0)
             throw DosError{dosMessageForErrno(errno), "read folder", host};
+        cache_->keepUnread(host, folder.fd, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino));
+        folder.fd = -1;
         return {true, identityOf(st)};
     } catch (const DosError& e) {
         if (e.message == dosmsg::permissionDenied) return {false, std::nullopt};

@@ -182,10 +182,16 @@ std::vector<DosEntry> dosEntriesOf(const FolderTable& table, const std::string& 
                                    const std::function<bool(std::string_view dosName, HostKind kind)>& wanted) {
     std::string prefix = hostFolder + (hostFolder.empty() || hostFolder.back() != '/' ? "/" : "");
     std::vector<DosEntry> entries;
-    entries.reserve(table.size());
+    // Room for every entry only where every entry may be taken; with wanted,
+    // room is made from the first entry taken on, for the rest of the folder
+    // up to a few hundred at a time: a caller that picks a few, or streams
+    // the names through wanted and takes none, gets no copy of the folder.
+    if (!wanted) entries.reserve(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (table.kind(i) == HostKind::other || (wanted && !wanted(table.dosName(i), table.kind(i)))) continue;
-        struct stat st {};
+        if (entries.size() == entries.capacity())
+            entries.reserve(entries.size() + std::max(entries.size(), std::min<std::size_t>(table.size() - i, 256)));
+        struct stat st;  // read only after a look that filled it
         // Following links: a broken link, or anything that is neither a file
         // nor a folder (a pipe would hang whoever reads it), is not shown.
         if ((folderFd >= 0 ? hostStatAt(folderFd, table.hostNameText(i), st, 0)

@@ -299,14 +299,16 @@ private:
     // endsPath is set.
     Progress walk(Progress p, std::string_view rest, bool endsPath) const {
         rest = afterDrive(rest);
-        std::vector<std::string_view> parts;
-        for (std::size_t i = 0; i < rest.size();) {
+        // One component at a time, the last one being the one that only
+        // separators follow (no list of them is made).
+        std::size_t end = rest.size();
+        while (end > 0 && isSeparator(rest[end - 1])) --end;
+        for (std::size_t i = 0; i < end;) {
             std::size_t j = i;
-            while (j < rest.size() && !isSeparator(rest[j])) ++j;
-            if (j > i) parts.push_back(rest.substr(i, j - i));
+            while (j < end && !isSeparator(rest[j])) ++j;
+            if (j > i) step(p, rest.substr(i, j - i), endsPath && j == end);
             i = j + 1;
         }
-        for (std::size_t k = 0; k < parts.size(); ++k) step(p, parts[k], endsPath && k + 1 == parts.size());
         return p;
     }
 

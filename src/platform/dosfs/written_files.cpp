@@ -106,6 +106,20 @@ WrittenFiles::WrittenFiles(std::initializer_list<std::string> paths) {
     for (const std::string& path : paths) insert(path);
 }
 
+WrittenFiles::WrittenFiles(const WrittenFiles& other)
+    : recent_(other.recent_),
+      recentCount_(other.recentCount_),
+      clock_(other.clock_),
+      folded_(other.folded_),
+      foldedCount_(other.foldedCount_) {
+    for (auto at = recent_.begin(); at != recent_.end(); ++at) foldersByTouch_.emplace(at->second.touched, at);
+}
+
+WrittenFiles& WrittenFiles::operator=(const WrittenFiles& other) {
+    if (this != &other) *this = WrittenFiles(other);
+    return *this;
+}
+
 void WrittenFiles::insert(const std::string& absolutePath) {
     // A menu's files go in together: the folder written last is found
     // without a search.
@@ -117,14 +131,15 @@ void WrittenFiles::insert(const std::string& absolutePath) {
                                                       : last_.folder == folderPart);
     if (!sameFolder) {
         last_.folder = folderOfPath(absolutePath);
-        last_.recent = &recent_[last_.folder];
+        last_.at = recent_.try_emplace(last_.folder).first;
+        last_.recent = &last_.at->second;
     }
     RecentFolder& recent = *last_.recent;
     // A folder written last already keeps its place.
     if (recent.touched == 0 || recent.touched != clock_) {
-        if (recent.touched != 0) foldersByTouch_.erase({recent.touched, last_.folder});
+        if (recent.touched != 0) foldersByTouch_.erase(recent.touched);
         recent.touched = ++clock_;
-        foldersByTouch_.insert({recent.touched, last_.folder});
+        foldersByTouch_.emplace_hint(foldersByTouch_.end(), recent.touched, last_.at);
     }
     if (recent.names.insert(nameOfPath(absolutePath)).second) ++recentCount_;
     // The folder just written stays whole, however many files it has.
@@ -139,7 +154,7 @@ void WrittenFiles::erase(const std::string& absolutePath) {
 
 void WrittenFiles::foldOldestFolder() {
     const auto oldest = foldersByTouch_.begin();
-    const auto found = recent_.find(oldest->second);
+    const auto found = oldest->second;
     for (const std::string& name : found->second.names) foldInto(folded_, found->first, name);
     foldedCount_ += found->second.names.size();
     recentCount_ -= found->second.names.size();

@@ -41,6 +41,11 @@ class WrittenFiles {
 public:
     WrittenFiles() = default;
     WrittenFiles(std::initializer_list<std::string> paths);
+    // A copy's order of folders refers to its own (a move keeps the entries).
+    WrittenFiles(const WrittenFiles& other);
+    WrittenFiles& operator=(const WrittenFiles& other);
+    WrittenFiles(WrittenFiles&&) = default;
+    WrittenFiles& operator=(WrittenFiles&&) = default;
 
     void insert(const std::string& absolutePath);
     void erase(const std::string& absolutePath);
@@ -63,7 +68,9 @@ private:
     void foldOldestFolder();
 
     std::map<std::string, RecentFolder> recent_;  // by folder ("C:\GAMES", "C:\")
-    std::set<std::pair<std::uint64_t, std::string>> foldersByTouch_;
+    // The recent folders by the clock at their last write (each its own),
+    // oldest first: their entries in recent_, which stay put.
+    std::map<std::uint64_t, std::map<std::string, RecentFolder>::iterator> foldersByTouch_;
     std::size_t recentCount_ = 0;
     std::uint64_t clock_ = 0;
     std::map<std::string, WrittenName> folded_;
@@ -73,6 +80,7 @@ private:
     struct LastFolder {
         std::string folder;
         RecentFolder* recent = nullptr;
+        std::map<std::string, RecentFolder>::iterator at;  // recent's entry, while recent is set
         LastFolder() = default;
         LastFolder(const LastFolder&) {}
         LastFolder& operator=(const LastFolder&) {
