@@ -105,51 +105,83 @@ private:
         return Prefix{bigEndian(bytes), bigEndian(bytes + 8)};
     }
 
-    void place(SortStats& stats) {
-        // Each key is formed once: a view into its row where the row holds
-        // it, otherwise all of them into one string.
-        const std::size_t count = static_cast<std::size_t>(last_ - first_ + 1);
-        std::string text;
-        std::vector<std::string_view> keys;
-        keys.reserve(count);
-        if constexpr (requires { table_.keyView(first_); }) {
-            for (int i = first_; i <= last_; ++i) keys.push_back(table_.keyView(i));
-        } else {
+    // The key of a row: a view into the row where the row holds it,
+    // otherwise into the text that place() forms them all in.
+    std::string_view key(int i) const {
+        if constexpr (requires { table_.keyView(first_); }) return table_.keyView(i);
+        else return keys_[static_cast<std::size_t>(i - first_)];
+    }
+
+    void formKeys(std::size_t count) {
+        if constexpr (!requires { table_.keyView(first_); }) {
             std::vector<std::size_t> ends;
             ends.reserve(count);
             for (int i = first_; i <= last_; ++i) {
-                table_.appendKey(text, i);
-                ends.push_back(text.size());
+                table_.appendKey(keyText_, i);
+                ends.push_back(keyText_.size());
             }
+            keys_.reserve(count);
             for (std::size_t k = 0; k < count; ++k) {
                 const std::size_t begin = k == 0 ? 0 : ends[k - 1];
-                keys.emplace_back(text.data() + begin, ends[k] - begin);
+                keys_.emplace_back(keyText_.data() + begin, ends[k] - begin);
             }
         }
+    }
+
+    void place(SortStats& stats) {
+        const std::size_t count = static_cast<std::size_t>(last_ - first_ + 1);
+        formKeys(count);
         std::vector<Prefix> prefixes;
         prefixes.reserve(count);
-        for (const std::string_view key : keys) prefixes.push_back(prefixOf(key));
+        for (int i = first_; i <= last_; ++i) prefixes.push_back(prefixOf(key(i)));
         auto compare = [&](int a, int b) {
             const Prefix& pa = prefixes[static_cast<std::size_t>(a - first_)];
             const Prefix& pb = prefixes[static_cast<std::size_t>(b - first_)];
             if (!(pa == pb)) return pa < pb ? -1 : 1;
-            return compareKeys(keys[static_cast<std::size_t>(a - first_)], keys[static_cast<std::size_t>(b - first_)]);
+            return compareKeys(key(a), key(b));
         };
+        // Rows of equal keys form a run: each goes right of the one placed
+        // before it, so a descent that meets one of them goes on through
+        // every later one to the last, comparing equal at each. It is taken
+        // there at once, its comparisons counted from the depths: a listing
+        // of thousands of lines of one extension would otherwise walk the
+        // whole run for every line.
+        // depth: rows above a row. runOf: the first row of a row's run, which
+        // holds the run's last row in lastOfRun.
+        std::vector<std::int32_t> depth(count, 0), runOf(count), lastOfRun(count);
+        auto at = [this](int i) { return static_cast<std::size_t>(i - first_); };
         int largest = first_, smallest = first_;
         for (int i = first_; i <= last_; ++i) {
             node(i) = SortNode{};
+            runOf[at(i)] = i;
+            lastOfRun[at(i)] = i;
             if (i == first_) continue;
             const bool atTop = compare(i, largest) >= 0;
             const int belowSmallest = compare(i, smallest);
             int q = first_;
             if (atTop) q = largest;
             if (belowSmallest <= 0) q = smallest;
+            bool inRun = false;
             for (;;) {
                 ++stats.placingComparisons;
-                std::int32_t& link = compare(i, q) < 0 ? node(q).left : node(q).right;
+                const int c = compare(i, q);
+                if (c == 0 && !inRun) {
+                    inRun = true;
+                    const int run = runOf[at(q)];
+                    runOf[at(i)] = run;
+                    const int last = lastOfRun[at(run)];
+                    lastOfRun[at(run)] = i;
+                    if (last != q) {
+                        // The comparisons with the rows between, all equal.
+                        stats.placingComparisons += depth[at(last)] - depth[at(q)];
+                        q = last;
+                    }
+                }
+                std::int32_t& link = c < 0 ? node(q).left : node(q).right;
                 if (link == -1) {
                     link = static_cast<std::int32_t>(i);
                     node(i).parent = static_cast<std::int32_t>(q);
+                    depth[at(i)] = depth[at(q)] + 1;
                     break;
                 }
                 q = link;
@@ -209,6 +241,9 @@ private:
     int first_;
     int last_;
     std::vector<SortNode> nodes_;
+    // The keys formed for a table whose rows do not hold them.
+    std::string keyText_;
+    std::vector<std::string_view> keys_;
 };
 
 template <typename Table>

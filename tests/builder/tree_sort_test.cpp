@@ -15,6 +15,7 @@ namespace {
 // Puts lines into dirEntries 0.. and sorts them by name; returns the result.
 std::vector<std::string> sortLines(ProgramState& s, const std::vector<std::string>& lines,
                                    SortMode mode = SortMode::listingByName, SortStats* stats = nullptr) {
+    if (s.menu.dirEntries.size() <= lines.size()) s.menu.dirEntries.resize(lines.size() + 1);
     for (std::size_t i = 0; i < lines.size(); ++i) s.menu.dirEntries[i] = lines[i];
     s.menu.dirEntries[lines.size()] = "exchange row";
     SortStats st = treeSort(s, mode, 0, static_cast<int>(lines.size()) - 1);
@@ -217,4 +218,73 @@ TEST(TreeSort, MenuItemsCarryTheirColourAndSeparatorsFollowTheirGroup) {
     for (int i = 1; i <= 5; ++i) got.emplace_back(t[i].label, t[i].colourClass);
     EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{
                        {"Dir", 1}, {"CHESS", 4}, {"WORD", 4}, {"", 9}, {"README", 5}}));
+}
+
+namespace {
+
+// The comparisons the plain descent makes, every row walked: the count that
+// the sort's own count, which takes a run of equal keys at one step, has to
+// come to.
+long plainDescentComparisons(const std::vector<std::string>& keys) {
+    struct Node {
+        int left = -1, right = -1;
+    };
+    std::vector<Node> nodes(keys.size());
+    long comparisons = 0;
+    int largest = 0, smallest = 0;
+    for (int i = 1; i < static_cast<int>(keys.size()); ++i) {
+        const bool atTop = keys[i] >= keys[largest];
+        const int belowSmallest = keys[i].compare(keys[smallest]);
+        int q = atTop ? largest : 0;
+        if (belowSmallest <= 0) q = smallest;
+        for (;;) {
+            ++comparisons;
+            int& link = keys[i] < keys[q] ? nodes[q].left : nodes[q].right;
+            if (link == -1) {
+                link = i;
+                break;
+            }
+            q = link;
+        }
+        if (atTop) largest = i;
+        if (belowSmallest < 0) smallest = i;
+    }
+    return comparisons;
+}
+
+}  // namespace
+
+// Listings of one extension give long runs of equal keys, met from the
+// smallest row, from the root and from inside the tree.
+TEST(TreeSort, RunsOfEqualKeysCountEveryComparisonAndStayInOrder) {
+    TestMachine m;
+    std::mt19937 random(777);
+    struct Shape {
+        int count;
+        int distinct;  // distinct keys, in random order
+    };
+    for (const Shape shape : {Shape{1, 1}, Shape{300, 1}, Shape{300, 2}, Shape{300, 5}, Shape{500, 40}}) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<std::string> lines, keys;
+            for (int i = 0; i < shape.count; ++i) {
+                const std::string rest = std::to_string(random() % shape.distinct);
+                lines.push_back(listingLine("N" + std::to_string(i), "TXT", rest));
+                keys.push_back(lines.back().substr(9));
+            }
+            std::vector<std::string> want = lines;
+            std::stable_sort(want.begin(), want.end(),
+                             [](const std::string& a, const std::string& b) { return a.substr(9) < b.substr(9); });
+            SortStats st;
+            ASSERT_EQ(sortLines(m.state, lines, SortMode::listingByExtension, &st), want)
+                << shape.count << " lines, " << shape.distinct << " keys";
+            ASSERT_EQ(st.placingComparisons, plainDescentComparisons(keys))
+                << shape.count << " lines, " << shape.distinct << " keys";
+        }
+    }
+    // One key throughout: every row walks the whole run before it.
+    std::vector<std::string> same(20000, listingLine("SAME", "TXT", "1"));
+    for (std::size_t i = 0; i < same.size(); ++i) same[i][0] = static_cast<char>('A' + i % 26);
+    SortStats st;
+    sortLines(m.state, same, SortMode::listingByExtension, &st);
+    EXPECT_EQ(st.placingComparisons, 20000L * 19999 / 2);
 }
