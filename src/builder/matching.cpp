@@ -63,9 +63,9 @@ std::string directoryName(std::string_view line) {
 // it. A name with an extension shows it (GAME.1, GAME.2), so that no two
 // folders of a menu look alike; the arrow keeps what of it fits the 12
 // places ("SIMCITY.2K->").
-std::string folderLabel(const std::string& line) {
-    if (beginsWith(line, "..")) return line.substr(0, 8) + " <-{";
-    if (nameOf(mid(line, 10, 3), false).empty()) return line.substr(0, 8) + " }->";
+std::string folderLabel(std::string_view line) {
+    if (beginsWith(line, "..")) return std::string(line.substr(0, 8)) + " <-{";
+    if (nameOf(mid(line, 10, 3), false).empty()) return std::string(line.substr(0, 8)) + " }->";
     std::string name = directoryName(line);
     if (name.size() <= 8) {
         name.resize(8, ' ');
@@ -268,6 +268,10 @@ void sortListing(ProgramState& s, SortMode mode) {
 }  // namespace
 
 void matchCommands(ProgramState& s) {
+    // Room for a match of every entry and every row at once: a big folder's
+    // matches are one for each of its files, and a table grown by doubling
+    // would hold up to twice that, and three times while it moves.
+    s.menu.matches.reserve(static_cast<std::size_t>(s.menu.dirEntryCount + s.commandCount));
     showStatus(s, "-=[Sorting Directory By Extension]=-");
     sortListing(s, SortMode::listingByExtension);
     showStatus(s, "-=[Checking For Command Matches]=-");
@@ -320,7 +324,7 @@ void addSelection(ProgramState& s, CommandType kind, int r, const std::string& l
     if (!line.empty() && ambiguousInDosboxX(s, line)) return;
     // Every match is kept for the pages; the first 90 are the menu's own.
     // A selection is made from the line's name and extension columns alone.
-    s.menu.matches.push_back({r, kind, line.substr(0, 12)});
+    s.menu.matches.emplace_back(r, kind, line);
     if (s.menu.selectionCount >= maxSelections) return;
     formSelection(s, s.menu.matches.back(), s.menu.menuItems[++s.menu.selectionCount]);
     s.menu.rowProducedSelection[r] = true;
@@ -333,7 +337,7 @@ MenuItem selectionOf(const ProgramState& s, const MatchedSelection& match) {
 }
 
 void formSelection(const ProgramState& s, const MatchedSelection& match, MenuItem& item) {
-    const std::string& line = match.line;
+    const std::string_view line = match.line();
     const int r = match.row;
     const CommandRow& row = s.commandTable[r];
     emptyItem(item);
