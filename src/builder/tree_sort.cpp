@@ -52,16 +52,17 @@ struct MenuItems {
     MenuItem& row(int i) { return items.at(i); }
 };
 
+// The lines are views into the listing's text, which stays where it is:
+// a row moved is a view moved.
 struct Listing {
-    std::vector<std::string>& lines;
+    std::vector<std::string_view>& lines;
     bool byExtension;
-    // A view into the line: lines stay where they are while keys are used.
     std::string_view keyView(int i) const {
-        const std::string& line = lines.at(i);
+        const std::string_view line = lines.at(i);
         if (!byExtension) return line;
-        return line.size() < 10 ? std::string_view{} : std::string_view(line).substr(9);
+        return line.size() < 10 ? std::string_view{} : line.substr(9);
     }
-    std::string& row(int i) { return lines.at(i); }
+    std::string_view& row(int i) { return lines.at(i); }
 };
 
 template <typename Table>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "builder/tree_sort.h"
+#include "support/listing_lines.h"
 #include "support/test_machine.h"
 #include "workfiles/built_in_commands.h"
 #include "workfiles/command_table.h"
@@ -15,8 +16,7 @@ namespace {
 // Puts lines into dirEntries 0.. and sorts them by name; returns the result.
 std::vector<std::string> sortLines(ProgramState& s, const std::vector<std::string>& lines,
                                    SortMode mode = SortMode::listingByName, SortStats* stats = nullptr) {
-    if (s.menu.dirEntries.size() <= lines.size()) s.menu.dirEntries.resize(lines.size() + 1);
-    for (std::size_t i = 0; i < lines.size(); ++i) s.menu.dirEntries[i] = lines[i];
+    putListingLines(s.menu, lines);
     s.menu.dirEntries[lines.size()] = "exchange row";
     SortStats st = treeSort(s, mode, 0, static_cast<int>(lines.size()) - 1);
     if (stats) *stats = st;
