@@ -16,11 +16,15 @@ namespace {
 // leading part of another sorts after it.
 const std::string fieldEnd(1, '\xFF');
 
-// A listing can hold more lines than a 16-bit index reaches.
+// A row's place in the tree: its children, and its neighbours in the
+// tree's order (the rows just before and after it once sorted), which give
+// the order without a walk up the tree. A listing can hold more lines than
+// a 16-bit index reaches.
 struct SortNode {
     std::int32_t left = -1;
-    std::int32_t parent = -1;
     std::int32_t right = -1;
+    std::int32_t before = -1;
+    std::int32_t after = -1;
 };
 
 // Unsigned byte comparison (memcmp's own order); a leading part is the smaller.
@@ -129,6 +133,19 @@ private:
         }
     }
 
+    // Where a row goes in the tree is fixed by the keys alone: just after
+    // the last row whose key is not greater, as the right child of that
+    // row when it has none, else as the left child of the row after it.
+    // The descent from the row the shortcuts start at (the root, the
+    // largest or the smallest row, always above that place) finds it one
+    // comparison a level; two cases are found at once instead, and the
+    // comparisons the descent would have made counted from the depths:
+    // - right after the row placed just before (most of a listing that
+    //   comes nearly in order, where the descent would walk down the
+    //   whole of an ordered stretch for every row);
+    // - after the last row of a run of equal keys, once the descent meets
+    //   one of them: each equal key goes right of the one placed before
+    //   it, so the descent would go on through every later one.
     void place(SortStats& stats) {
         const std::size_t count = static_cast<std::size_t>(last_ - first_ + 1);
         formKeys(count);
@@ -141,14 +158,8 @@ private:
             if (!(pa == pb)) return pa < pb ? -1 : 1;
             return compareKeys(key(a), key(b));
         };
-        // Rows of equal keys form a run: each goes right of the one placed
-        // before it, so a descent that meets one of them goes on through
-        // every later one to the last, comparing equal at each. It is taken
-        // there at once, its comparisons counted from the depths: a listing
-        // of thousands of lines of one extension would otherwise walk the
-        // whole run for every line.
-        // depth: rows above a row. runOf: the first row of a row's run, which
-        // holds the run's last row in lastOfRun.
+        // depth: the rows above a row. runOf: the first row of a row's run
+        // of equal keys, which holds the run's last row in lastOfRun.
         std::vector<std::int32_t> depth(count, 0), runOf(count), lastOfRun(count);
         auto at = [this](int i) { return static_cast<std::size_t>(i - first_); };
         int largest = first_, smallest = first_;
@@ -162,50 +173,67 @@ private:
             int q = first_;
             if (atTop) q = largest;
             if (belowSmallest <= 0) q = smallest;
-            bool inRun = false;
-            for (;;) {
-                ++stats.placingComparisons;
-                const int c = compare(i, q);
-                if (c == 0 && !inRun) {
-                    inRun = true;
-                    const int run = runOf[at(q)];
-                    runOf[at(i)] = run;
-                    const int last = lastOfRun[at(run)];
-                    lastOfRun[at(run)] = i;
-                    if (last != q) {
-                        // The comparisons with the rows between, all equal.
-                        stats.placingComparisons += depth[at(last)] - depth[at(q)];
-                        q = last;
+            const int previous = i - 1;
+            const int fromPrevious = compare(i, previous);
+            const int next = node(previous).after;
+            int parent = previous;
+            bool onTheRight = true;
+            if (fromPrevious >= 0 && (next == -1 || compare(i, next) < 0)) {
+                // The row just placed is a leaf, and the last of its run.
+                if (fromPrevious == 0) {
+                    runOf[at(i)] = runOf[at(previous)];
+                    lastOfRun[at(runOf[at(i)])] = i;
+                }
+                stats.placingComparisons += depth[at(previous)] - depth[at(q)] + 1;
+            } else {
+                bool inRun = false;
+                for (;;) {
+                    ++stats.placingComparisons;
+                    const int c = compare(i, q);
+                    if (c == 0 && !inRun) {
+                        inRun = true;
+                        const int run = runOf[at(q)];
+                        runOf[at(i)] = run;
+                        const int lastOne = lastOfRun[at(run)];
+                        lastOfRun[at(run)] = i;
+                        if (lastOne != q) {
+                            // The comparisons with the rows between, all equal.
+                            stats.placingComparisons += depth[at(lastOne)] - depth[at(q)];
+                            q = lastOne;
+                        }
                     }
+                    const std::int32_t link = c < 0 ? node(q).left : node(q).right;
+                    if (link == -1) {
+                        parent = q;
+                        onTheRight = c >= 0;
+                        break;
+                    }
+                    q = link;
                 }
-                std::int32_t& link = c < 0 ? node(q).left : node(q).right;
-                if (link == -1) {
-                    link = static_cast<std::int32_t>(i);
-                    node(i).parent = static_cast<std::int32_t>(q);
-                    depth[at(i)] = depth[at(q)] + 1;
-                    break;
-                }
-                q = link;
             }
+            attach(i, parent, onTheRight);
+            depth[at(i)] = depth[at(parent)] + 1;
             if (atTop) largest = i;
             if (belowSmallest < 0) smallest = i;
         }
+        smallest_ = smallest;
     }
 
-    int leftmostFrom(int c) {
-        while (node(c).left != -1) c = node(c).left;
-        return c;
-    }
-
-    // -1 stands for none, both as argument and as result.
-    int successor(int c) {
-        if (c == -1) return leftmostFrom(first_);
-        if (node(c).right != -1) return leftmostFrom(node(c).right);
-        for (;;) {
-            const int p = c;
-            c = node(c).parent;
-            if (c == -1) return -1;
-            if (node(c).right != p) return c;
+    void attach(int i, int parent, bool onTheRight) {
+        SortNode& p = node(parent);
+        SortNode& n = node(i);
+        if (onTheRight) {
+            p.right = i;
+            n.before = parent;
+            n.after = p.after;
+            if (p.after != -1) node(p.after).before = i;
+            p.after = i;
+        } else {
+            p.left = i;
+            n.after = parent;
+            n.before = p.before;
+            if (p.before != -1) node(p.before).after = i;
+            p.before = i;
         }
     }
 
@@ -218,7 +246,9 @@ private:
         // arrangement is followed with one row held aside.
         std::vector<int> from;
         from.reserve(static_cast<std::size_t>(last_ - first_ + 1));
-        for (int c = successor(-1); c != -1; c = successor(c)) from.push_back(c);
+        // The smallest row is the first in the tree's order: equal keys
+        // go after it.
+        for (int c = smallest_; c != -1; c = node(c).after) from.push_back(c);
         std::vector<bool> placed(from.size(), false);
         for (std::size_t k = 0; k < from.size(); ++k) {
             if (placed[k] || from[k] == first_ + static_cast<int>(k)) continue;
@@ -242,6 +272,7 @@ private:
     int first_;
     int last_;
     std::vector<SortNode> nodes_;
+    int smallest_ = -1;
     // The keys formed for a table whose rows do not hold them.
     std::string keyText_;
     std::vector<std::string_view> keys_;

@@ -255,30 +255,46 @@ long plainDescentComparisons(const std::vector<std::string>& keys) {
 }  // namespace
 
 // Listings of one extension give long runs of equal keys, met from the
-// smallest row, from the root and from inside the tree.
-TEST(TreeSort, RunsOfEqualKeysCountEveryComparisonAndStayInOrder) {
+// smallest row, from the root and from inside the tree; listings in name
+// order with a larger line first (the scratch TVX.TMP before the FILE
+// lines) come nearly in order.
+TEST(TreeSort, RunsAndOrderedStretchesCountEveryComparisonAndStayInOrder) {
     TestMachine m;
     std::mt19937 random(777);
     struct Shape {
+        const char* what;
         int count;
-        int distinct;  // distinct keys, in random order
+        int distinct;   // distinct keys, in random order; 0: ascending keys
+        int outOfOrder; // rows, in ascending input, given a random key instead
     };
-    for (const Shape shape : {Shape{1, 1}, Shape{300, 1}, Shape{300, 2}, Shape{300, 5}, Shape{500, 40}}) {
+    const Shape shapes[] = {
+        {"one row", 1, 1, 0},          {"one key", 300, 1, 0},          {"two keys", 300, 2, 0},
+        {"five keys", 300, 5, 0},      {"forty keys", 500, 40, 0},      {"ascending", 300, 0, 0},
+        {"ascending, a few out", 300, 0, 6}, {"ascending, many out", 300, 0, 60},
+    };
+    for (const Shape& shape : shapes) {
         for (int round = 0; round < 20; ++round) {
             std::vector<std::string> lines, keys;
             for (int i = 0; i < shape.count; ++i) {
-                const std::string rest = std::to_string(random() % shape.distinct);
+                char rest[16];
+                const bool randomKey = shape.distinct > 0 || static_cast<int>(random() % shape.count) < shape.outOfOrder;
+                const unsigned value = randomKey ? static_cast<unsigned>(random() % (shape.distinct > 0 ? shape.distinct : shape.count))
+                                                 : static_cast<unsigned>(i);
+                std::snprintf(rest, sizeof rest, "%05u", value);
                 lines.push_back(listingLine("N" + std::to_string(i), "TXT", rest));
                 keys.push_back(lines.back().substr(9));
+            }
+            if (shape.distinct == 0 && round % 2 == 1) {
+                // A larger row first: every later row is placed below it.
+                lines.front() = listingLine("TVX", "TXT", "99999");
+                keys.front() = lines.front().substr(9);
             }
             std::vector<std::string> want = lines;
             std::stable_sort(want.begin(), want.end(),
                              [](const std::string& a, const std::string& b) { return a.substr(9) < b.substr(9); });
             SortStats st;
-            ASSERT_EQ(sortLines(m.state, lines, SortMode::listingByExtension, &st), want)
-                << shape.count << " lines, " << shape.distinct << " keys";
-            ASSERT_EQ(st.placingComparisons, plainDescentComparisons(keys))
-                << shape.count << " lines, " << shape.distinct << " keys";
+            ASSERT_EQ(sortLines(m.state, lines, SortMode::listingByExtension, &st), want) << shape.what;
+            ASSERT_EQ(st.placingComparisons, plainDescentComparisons(keys)) << shape.what << ", round " << round;
         }
     }
     // One key throughout: every row walks the whole run before it.
@@ -287,4 +303,12 @@ TEST(TreeSort, RunsOfEqualKeysCountEveryComparisonAndStayInOrder) {
     SortStats st;
     sortLines(m.state, same, SortMode::listingByExtension, &st);
     EXPECT_EQ(st.placingComparisons, 20000L * 19999 / 2);
+    // A larger line first, then the rest in order: each walks the ordered
+    // stretch below the first.
+    std::vector<std::string> ordered{listingLine("TVX", "TMP", "")};
+    for (int i = 0; i < 20000; ++i) ordered.push_back(listingLine("F" + std::to_string(100000 + i), "TXT", ""));
+    std::vector<std::string> sorted(ordered.begin() + 1, ordered.end());
+    sorted.push_back(ordered.front());
+    EXPECT_EQ(sortLines(m.state, ordered, SortMode::listingByName, &st), sorted);
+    EXPECT_EQ(st.placingComparisons, 1 + 20000L * 19999 / 2 + 19999);
 }
