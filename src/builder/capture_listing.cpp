@@ -5,6 +5,7 @@
 #include "builder/page_names.h"
 #include "core/program_state.h"
 #include "platform/dosfs/text_reader.h"
+#include "platform/machine/listing_format.h"
 
 namespace {
 
@@ -55,45 +56,38 @@ std::string_view storedPart(int lineNumber, std::string_view line) {
 void storeListingLines(ProgramState& s, std::string_view listing) {
     // Every kept line is stored, however big the folder: a cut listing lost
     // the sub-folders and files listed after the cut from the menu. The
-    // listing is read twice: once to measure what is kept, so that the text
-    // and the views are sized once, and once to copy it in.
+    // kept lines are first views into the listing; once they are measured,
+    // their text is copied into dirText, sized once, and the views moved
+    // there. The listing's entry lines are all one length, which tells
+    // how many views to make room for.
     MenuTables& m = s.menu;
-    std::size_t keptLines = 0;
+    std::vector<std::string_view>& entries = m.dirEntries;
+    entries.clear();
+    entries.reserve(std::max<std::size_t>(listing.size() / entryLineLength + 8, dirEntryRoom));
     std::size_t keptBytes = 0;
     int lineNumber = 0;
-    ListingLines measured(listing);
-    for (std::string_view line; measured.next(line);) {
-        const std::string_view part = storedPart(++lineNumber, line);
-        if (keepListingLine(part)) {
-            ++keptLines;
-            keptBytes += part.size();
-        }
-    }
-    // The text is filled through its buffer, written to its length at once,
-    // so that the views taken into it stay valid. A bigger listing before
-    // this one leaves no room behind.
-    if (m.dirText.capacity() > 2 * keptBytes + dirEntryRoom * cutLength) std::string().swap(m.dirText);
-    m.dirText.assign(keptBytes, ' ');
-    const std::size_t slots = std::max<std::size_t>(keptLines + 1, dirEntryRoom);
-    if (m.dirEntries.capacity() > 2 * slots) std::vector<std::string_view>().swap(m.dirEntries);
-    m.dirEntries.reserve(slots);
-    m.dirEntries.assign(slots, {});
-
-    char* text = m.dirText.data();
-    std::size_t at = 0;
-    std::size_t kept = 0;
-    lineNumber = 0;
     ListingLines lines(listing);
     for (std::string_view line; lines.next(line);) {
         const std::string_view part = storedPart(++lineNumber, line);
         if (lineNumber == 3) s.menuTitle = titleFromDirectoryLine(part);
         if (lineNumber > 3) m.listedPageCount = std::max(m.listedPageCount, menuPageOfListingLine(part));
         if (!keepListingLine(part)) continue;
-        part.copy(text + at, part.size());
-        m.dirEntries[kept++] = std::string_view(text + at, part.size());
-        at += part.size();
+        entries.push_back(part);
+        keptBytes += part.size();
     }
-    m.dirEntryCount = static_cast<int>(kept);
+    // Filled through its buffer, written to its length at once, so that
+    // the views taken into it stay valid.
+    m.dirText.assign(keptBytes, ' ');
+    char* text = m.dirText.data();
+    std::size_t at = 0;
+    for (std::string_view& entry : entries) {
+        entry.copy(text + at, entry.size());
+        entry = std::string_view(text + at, entry.size());
+        at += entry.size();
+    }
+    m.dirEntryCount = static_cast<int>(entries.size());
+    // The tree sort moves lines through the slot after the last one.
+    entries.resize(std::max<std::size_t>(entries.size() + 1, dirEntryRoom));
 }
 
 void releaseListingLines(MenuTables& m) {
