@@ -153,6 +153,7 @@ private:
         prefixes.reserve(count);
         for (int i = first_; i <= last_; ++i) prefixes.push_back(prefixOf(key(i)));
         auto compare = [&](int a, int b) {
+            ++stats.keyComparisons;
             const Prefix& pa = prefixes[static_cast<std::size_t>(a - first_)];
             const Prefix& pb = prefixes[static_cast<std::size_t>(b - first_)];
             if (!(pa == pb)) return pa < pb ? -1 : 1;

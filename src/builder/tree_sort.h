@@ -13,6 +13,9 @@ struct SortStats {
     // Comparisons of the key being placed with the keys of rows on its
     // descent path while building the tree.
     long placingComparisons = 0;
+    // Comparisons of two keys the sort made: fewer than the descent's,
+    // where a run of equal keys or a stretch in order is passed at once.
+    long keyComparisons = 0;
 };
 
 // Sorts rows first..last in place, equal keys in their previous order; row

@@ -297,12 +297,14 @@ TEST(TreeSort, RunsAndOrderedStretchesCountEveryComparisonAndStayInOrder) {
             ASSERT_EQ(st.placingComparisons, plainDescentComparisons(keys)) << shape.what << ", round " << round;
         }
     }
-    // One key throughout: every row walks the whole run before it.
+    // One key throughout: every row walks the whole run before it, and
+    // the sort itself compares a few keys a row.
     std::vector<std::string> same(20000, listingLine("SAME", "TXT", "1"));
     for (std::size_t i = 0; i < same.size(); ++i) same[i][0] = static_cast<char>('A' + i % 26);
     SortStats st;
     sortLines(m.state, same, SortMode::listingByExtension, &st);
     EXPECT_EQ(st.placingComparisons, 20000L * 19999 / 2);
+    EXPECT_LT(st.keyComparisons, 5 * 20000L);
     // A larger line first, then the rest in order: each walks the ordered
     // stretch below the first.
     std::vector<std::string> ordered{listingLine("TVX", "TMP", "")};
@@ -311,4 +313,5 @@ TEST(TreeSort, RunsAndOrderedStretchesCountEveryComparisonAndStayInOrder) {
     sorted.push_back(ordered.front());
     EXPECT_EQ(sortLines(m.state, ordered, SortMode::listingByName, &st), sorted);
     EXPECT_EQ(st.placingComparisons, 1 + 20000L * 19999 / 2 + 19999);
+    EXPECT_LT(st.keyComparisons, 5 * 20000L);
 }
