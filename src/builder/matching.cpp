@@ -25,9 +25,9 @@ std::string_view mid(std::string_view text, std::size_t position, std::size_t le
 
 // Whether the text from a position counting from 1 begins with the prefix:
 // beginsWith(mid(text, position), prefix) without the copy.
-bool beginsWithAt(const std::string& text, std::size_t position, std::string_view prefix) {
+bool beginsWithAt(std::string_view text, std::size_t position, std::string_view prefix) {
     if (position < 1 || position > text.size()) return prefix.empty();
-    return std::string_view(text).substr(position - 1).starts_with(prefix);
+    return text.substr(position - 1).starts_with(prefix);
 }
 
 // The listing line up to its first blank, with or without that blank; the
@@ -63,9 +63,9 @@ std::string directoryName(std::string_view line) {
 // it. A name with an extension shows it (GAME.1, GAME.2), so that no two
 // folders of a menu look alike; the arrow keeps what of it fits the 12
 // places ("SIMCITY.2K->").
-std::string folderLabel(const std::string& line) {
-    if (beginsWith(line, "..")) return line.substr(0, 8) + " <-{";
-    if (nameOf(mid(line, 10, 3), false).empty()) return line.substr(0, 8) + " }->";
+std::string folderLabel(std::string_view line) {
+    if (beginsWith(line, "..")) return std::string(line.substr(0, 8)) + " <-{";
+    if (nameOf(mid(line, 10, 3), false).empty()) return std::string(line.substr(0, 8)) + " }->";
     std::string name = directoryName(line);
     if (name.size() <= 8) {
         name.resize(8, ' ');
@@ -78,7 +78,7 @@ std::string folderLabel(const std::string& line) {
 // DOS takes the name on a listing line in a command: "VER1.2   3" has a
 // second full stop, "A,B" a character DOS refuses, "100%" one that the batch
 // file would expand.
-bool dosTakesName(const std::string& line) {
+bool dosTakesName(std::string_view line) {
     if (mid(line, 2, 7).find('.') != std::string_view::npos && !beginsWith(line, "..")) return false;
     return dosTakesCharacters(mid(line, 1, 8)) && dosTakesCharacters(mid(line, 10, 3));
 }
@@ -88,12 +88,12 @@ int linesNamed(const ProgramState& s, std::string_view line) {
     const std::string_view columns = line.substr(0, 12);
     int count = 0;
     for (int k = 0; k < s.menu.dirEntryCount; ++k)
-        if (std::string_view(s.menu.dirEntries[k]).substr(0, 12) == columns) ++count;
+        if (s.menu.dirEntries[k].substr(0, 12) == columns) ++count;
     return count;
 }
 
 // The whole DOS name on a listing line: "GO.BAT", "SIMCITY.2K", "MUSIC".
-std::string dosNameOnLine(const std::string& line) {
+std::string dosNameOnLine(std::string_view line) {
     std::string name(nameOf(nameColumns(line), false));
     const std::string_view extension = nameOf(mid(line, 10, 3), false);
     if (!extension.empty()) name.append(".").append(extension);
@@ -134,7 +134,7 @@ std::set<std::string> caseTwinsInDosboxX(ProgramState& s) {
 // MUSIC), and which of them a command reaches depends on the order its sort
 // left them in: such a name runs no known entry, so it is not offered, nor
 // one whose name depends on the order of the folder.
-bool ambiguousInDosboxX(ProgramState& s, const std::string& line) {
+bool ambiguousInDosboxX(ProgramState& s, std::string_view line) {
     if (dosNameRules().namer != DosNamer::dosboxX) return false;
     return linesNamed(s, line) > 1 || caseTwinsInDosboxX(s).count(dosNameOnLine(line)) != 0;
 }
@@ -149,7 +149,7 @@ void reportAmbiguousNames(ProgramState& s) {
     int firstCount = 0;
     int names = 0;
     for (int k = 0; k < s.menu.dirEntryCount;) {
-        const std::string& line = s.menu.dirEntries[k];
+        const std::string_view line = s.menu.dirEntries[k];
         int run = 1;
         while (k + run < s.menu.dirEntryCount && s.menu.dirEntries[k + run].compare(0, 12, line, 0, 12) == 0) ++run;
         if ((run > 1 || twins.count(dosNameOnLine(line))) && names++ == 0) {
@@ -185,7 +185,7 @@ bool namesLine(const CommandRow& row, std::string_view line) {
 }
 
 // A folder that a host link leads out of the drives is not offered.
-bool staysOnDrives(ProgramState& s, const std::string& line) {
+bool staysOnDrives(ProgramState& s, std::string_view line) {
     if (!s.menu.folderHoldsLinks) return true;
     std::string path = s.targetDir + "\\";
     appendDirectoryName(path, line);
@@ -196,7 +196,7 @@ bool staysOnDrives(ProgramState& s, const std::string& line) {
 // DOS device (TYPE NUL.TXT reads the device for ever, CON.TXT the keyboard),
 // whatever its extension, or one starting with "@" (the batch line "@ECHO"
 // runs ECHO). Nor is a file that a host link leads to outside the drives.
-bool offered(ProgramState& s, const std::string& line) {
+bool offered(ProgramState& s, std::string_view line) {
     static constexpr std::string_view devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
                                                    "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
     const std::string_view name = nameOf(nameColumns(line), false);
@@ -210,7 +210,7 @@ bool offered(ProgramState& s, const std::string& line) {
 void offerDirectories(ProgramState& s, int r) {
     const CommandRow& row = s.commandTable[r];
     for (int j = 0; j < s.menu.dirEntryCount; ++j) {
-        const std::string& line = s.menu.dirEntries[j];
+        const std::string_view line = s.menu.dirEntries[j];
         // Every folder is offered, those with an extension (SIMCITY.2K)
         // too, so the scan goes through the whole listing.
         if (line.find("<DI") != std::string::npos && beginsWith(line, row.fileName) && offered(s, line) &&
@@ -223,7 +223,7 @@ void offerFiles(ProgramState& s, int r, CommandType kind, MatchPass pass) {
     const CommandRow& row = s.commandTable[r];
     FindResult hit = findEntry(s, row, pass);
     if (!hit.found) return;
-    auto offer = [&](const std::string& line) {
+    auto offer = [&](std::string_view line) {
         if (offered(s, line)) addSelection(s, kind, r, line);
     };
     offer(s.menu.dirEntries[hit.index].substr(0, 12));
@@ -268,6 +268,10 @@ void sortListing(ProgramState& s, SortMode mode) {
 }  // namespace
 
 void matchCommands(ProgramState& s) {
+    // Room for a match of every entry and every row at once: a big folder's
+    // matches are one for each of its files, and a table grown by doubling
+    // would hold up to twice that, and three times while it moves.
+    s.menu.matches.reserve(static_cast<std::size_t>(s.menu.dirEntryCount + s.commandCount));
     showStatus(s, "-=[Sorting Directory By Extension]=-");
     sortListing(s, SortMode::listingByExtension);
     showStatus(s, "-=[Checking For Command Matches]=-");
@@ -298,7 +302,7 @@ FindResult findEntry(const ProgramState& s, const CommandRow& row, MatchPass pas
     for (;;) {
         int probe = (lo + hi) / 2;
         // The probed line's first 12 columns: name, blank, extension.
-        const std::string_view w = std::string_view(s.menu.dirEntries[probe]).substr(0, 12);
+        const std::string_view w = s.menu.dirEntries[probe].substr(0, 12);
         const std::string_view wExtension = w.size() >= 10 ? w.substr(9, 3) : std::string_view{};
         if (wExtension.starts_with(row.extension) && namesLine(row, w)) return {true, probe};
         bool below = pass == MatchPass::fileName ? w < target : wExtension < targetExtension;
@@ -313,14 +317,14 @@ FindResult findEntry(const ProgramState& s, const CommandRow& row, MatchPass pas
     }
 }
 
-void addSelection(ProgramState& s, CommandType kind, int r, const std::string& line) {
+void addSelection(ProgramState& s, CommandType kind, int r, std::string_view line) {
     // A name that DOS cannot take in a command ("A,B", "VER1.2.3"), or that
     // holds "%", which the batch file would expand, is not offered.
     if (!line.empty() && !dosTakesName(line)) return;
     if (!line.empty() && ambiguousInDosboxX(s, line)) return;
     // Every match is kept for the pages; the first 90 are the menu's own.
     // A selection is made from the line's name and extension columns alone.
-    s.menu.matches.push_back({r, kind, line.substr(0, 12)});
+    s.menu.matches.emplace_back(r, kind, line);
     if (s.menu.selectionCount >= maxSelections) return;
     formSelection(s, s.menu.matches.back(), s.menu.menuItems[++s.menu.selectionCount]);
     s.menu.rowProducedSelection[r] = true;
@@ -333,7 +337,7 @@ MenuItem selectionOf(const ProgramState& s, const MatchedSelection& match) {
 }
 
 void formSelection(const ProgramState& s, const MatchedSelection& match, MenuItem& item) {
-    const std::string& line = match.line;
+    const std::string_view line = match.line();
     const int r = match.row;
     const CommandRow& row = s.commandTable[r];
     emptyItem(item);

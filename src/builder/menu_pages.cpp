@@ -1,6 +1,9 @@
 #include "builder/menu_pages.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,27 +18,35 @@
 namespace {
 
 // The key the layout sorts a menu's selections by (type, extension, label,
-// byte 255 ending each field); std::string compares its bytes unsigned.
-std::string sortKeyOf(const MenuItem& item) {
-    std::string key = item.typeCode + item.extension;
-    key += '\xFF';
-    key += item.label;
-    key += '\xFF';
-    return key;
+// byte 255 ending each field), appended; std::string_view compares its
+// bytes unsigned.
+void appendSortKey(std::string& keys, const MenuItem& item) {
+    keys.append(item.typeCode).append(item.extension).append(1, '\xFF').append(item.label).append(1, '\xFF');
 }
 
 // Every match in the order one menu of them all would show: the order the
-// layout gives each page, so that the pages read on from one another.
-std::vector<std::size_t> menuOrder(const ProgramState& s) {
+// layout gives each page, so that the pages read on from one another. The
+// keys of a big folder's thousands of matches lie in one text, each made
+// in one item whose strings keep their room.
+std::vector<std::uint32_t> menuOrder(const ProgramState& s) {
     const std::vector<MatchedSelection>& matches = s.menu.matches;
-    std::vector<std::pair<std::string, std::size_t>> keyed;
-    keyed.reserve(matches.size());
-    for (std::size_t i = 0; i < matches.size(); ++i) keyed.emplace_back(sortKeyOf(selectionOf(s, matches[i])), i);
+    std::string keys;
+    std::vector<std::uint32_t> ends;
+    ends.reserve(matches.size());
+    MenuItem item;
+    for (const MatchedSelection& match : matches) {
+        formSelection(s, match, item);
+        appendSortKey(keys, item);
+        ends.push_back(static_cast<std::uint32_t>(keys.size()));
+    }
+    auto key = [&](std::uint32_t i) {
+        const std::uint32_t begin = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(keys).substr(begin, ends[i] - begin);
+    };
+    std::vector<std::uint32_t> order(matches.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
     // Equal keys keep the order they were made in, as the layout's sort does.
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::size_t> order;
-    order.reserve(keyed.size());
-    for (const auto& k : keyed) order.push_back(k.second);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
     return order;
 }
 
@@ -52,7 +63,7 @@ int separatorGroupOf(const ProgramState& s, int row) {
 // A page holds its selections, a separator for each group on it, the page
 // back and its line (from the second page on), and a line and the next page
 // (when selections are left): at most 90 in all.
-std::vector<std::size_t> pageBounds(const ProgramState& s, const std::vector<std::size_t>& order) {
+std::vector<std::size_t> pageBounds(const ProgramState& s, const std::vector<std::uint32_t>& order) {
     std::vector<std::size_t> bounds{0};
     std::vector<int> groups;
     int selections = 0;
@@ -89,7 +100,7 @@ MenuItem pageSelection(int page, bool back) {
 
 // The page's selections as matching would have made them for a menu of
 // their own, with the row flags that give them their separators.
-void fillPage(ProgramState& s, const std::vector<std::size_t>& order, std::size_t from, std::size_t to) {
+void fillPage(ProgramState& s, const std::vector<std::uint32_t>& order, std::size_t from, std::size_t to) {
     MenuTables& m = s.menu;
     m.rowProducedSelection.fill(false);
     m.typeMarks.fill(false);
@@ -151,7 +162,7 @@ void writeMenuPages(ProgramState& s) {
         removePagesAfter(s, 1);
         return;
     }
-    const std::vector<std::size_t> order = menuOrder(s);
+    const std::vector<std::uint32_t> order = menuOrder(s);
     const std::vector<std::size_t> bounds = pageBounds(s, order);
     m.pageCount = static_cast<int>(bounds.size()) - 1;
     // The first page is made last: its Z-Z.BAT, where the menu starts, goes

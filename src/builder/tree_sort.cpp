@@ -52,16 +52,17 @@ struct MenuItems {
     MenuItem& row(int i) { return items.at(i); }
 };
 
+// The lines are views into the listing's text, which stays where it is:
+// a row moved is a view moved.
 struct Listing {
-    std::vector<std::string>& lines;
+    std::vector<std::string_view>& lines;
     bool byExtension;
-    // A view into the line: lines stay where they are while keys are used.
     std::string_view keyView(int i) const {
-        const std::string& line = lines.at(i);
+        const std::string_view line = lines.at(i);
         if (!byExtension) return line;
-        return line.size() < 10 ? std::string_view{} : std::string_view(line).substr(9);
+        return line.size() < 10 ? std::string_view{} : line.substr(9);
     }
-    std::string& row(int i) { return lines.at(i); }
+    std::string_view& row(int i) { return lines.at(i); }
 };
 
 template <typename Table>
@@ -74,12 +75,13 @@ public:
         SortStats stats;
         std::vector<int> from;
         if (last_ - first_ + 1 > treeRows) {
-            from = mergedOrder(stats);
+            from = mergedOrder();
         } else {
             place(stats);
             from = treeOrder();
         }
         moveRows(from);
+        stats.keyComparisons = keyComparisons_;
         return stats;
     }
 
@@ -134,7 +136,8 @@ private:
         for (const std::string_view key : keys_) prefixes_.push_back(prefixOf(key));
     }
 
-    int compare(int a, int b) const {
+    int compare(int a, int b) {
+        ++keyComparisons_;
         const Prefix& pa = prefixes_[static_cast<std::size_t>(a - first_)];
         const Prefix& pb = prefixes_[static_cast<std::size_t>(b - first_)];
         if (!(pa == pb)) return pa < pb ? -1 : 1;
@@ -200,14 +203,11 @@ private:
     // ascending keys below the largest one descends through every row placed
     // before it, and a folder of 20,000 entries took 200 million comparisons.
     // A stable merge of the same keys puts the rows in the same order.
-    std::vector<int> mergedOrder(SortStats& stats) {
+    std::vector<int> mergedOrder() {
         formKeys();
         std::vector<int> from(static_cast<std::size_t>(last_ - first_ + 1));
         for (std::size_t k = 0; k < from.size(); ++k) from[k] = first_ + static_cast<int>(k);
-        std::stable_sort(from.begin(), from.end(), [&](int a, int b) {
-            ++stats.placingComparisons;
-            return compare(a, b) < 0;
-        });
+        std::stable_sort(from.begin(), from.end(), [this](int a, int b) { return compare(a, b) < 0; });
         return from;
     }
 
@@ -246,6 +246,7 @@ private:
     std::string text_;
     std::vector<std::string_view> keys_;
     std::vector<Prefix> prefixes_;
+    long keyComparisons_ = 0;
 };
 
 template <typename Table>

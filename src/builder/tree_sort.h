@@ -1,7 +1,8 @@
 #pragma once
 // The one stable sort of the program: a binary-tree insertion sort over
 // rows first..last of one of four tables, the row after last serving as the
-// exchange row.
+// exchange row. A table longer than the command table (a large folder's
+// listing) is put in the same order by a stable merge.
 struct ProgramState;
 
 // 1: s.commandTable (exchange row 241 for rows 1-240); 2: s.menu.menuItems, with
@@ -11,8 +12,12 @@ enum class SortMode { commandRows = 1, menuItems = 2, listingByName = 3, listing
 
 struct SortStats {
     // Comparisons of the key being placed with the keys of rows on its
-    // descent path while building the tree.
+    // descent path while building the tree (none for a table put in order
+    // by the merge).
     long placingComparisons = 0;
+    // Every comparison of two keys the sort made, the tree's choice of where
+    // a descent starts included.
+    long keyComparisons = 0;
 };
 
 // Sorts rows first..last in place, equal keys in their previous order; row

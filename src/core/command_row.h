@@ -1,6 +1,7 @@
 #pragma once
 // The taught commands: one row of TVX.CNF and the table of them.
 #include <array>
+#include <cstdint>
 #include <string>
 
 // One taught command: six text fields, in the order of TVX.CNF.
@@ -14,7 +15,8 @@ struct CommandRow {
     bool operator==(const CommandRow&) const = default;
 };
 
-enum class CommandType { menu = 0, move = 1, swap = 2, use1 = 3, use2 = 4 };
+// One byte, as a kept match holds it.
+enum class CommandType : std::uint8_t { menu = 0, move = 1, swap = 2, use1 = 3, use2 = 4 };
 
 inline constexpr int commandRowsInTable = 240;
 // Rows 1-240 and the sort's exchange row 241; row 0 is not used.

@@ -1,7 +1,10 @@
 #pragma once
 // What a menu is made of: its selections, its style and its borders.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/command_row.h"
 
@@ -44,11 +47,25 @@ inline constexpr int maxMenuPages = 999;
 // more matches than one page holds can be laid out page by page: the row,
 // the kind of selection and the name and extension columns (the first 12)
 // of the listing line it was made from (empty for MENU and SWAP rows).
+// A big folder keeps one for every entry, so the columns are held in the
+// match itself, in 16 bytes.
 struct MatchedSelection {
-    int row = 0;
+    MatchedSelection() = default;
+    MatchedSelection(int row, CommandType kind, std::string_view line)
+        : row(static_cast<std::int16_t>(row)), kind(kind),
+          length(static_cast<std::uint8_t>(std::min(line.size(), sizeof columns))) {
+        line.copy(columns, length);
+    }
+    std::string_view line() const { return {columns, length}; }
+
+    std::int16_t row = 0;
     CommandType kind = CommandType::menu;
-    std::string line;
+    std::uint8_t length = 0;
+    char columns[12] = {};
 };
+static_assert(commandRowsInTable < 32768, "a row number fits a match's 16 bits");
+static_assert(sizeof(MatchedSelection) == 16);
+
 // The listing's first room, lines 0-201; a bigger folder makes it grow.
 inline constexpr int dirEntryRoom = 202;
 

@@ -2,10 +2,10 @@
 
 void clearPerMenuTables(ProgramState& s) {
     // Emptied in place, as MenuTables{} would leave them: a pass does this
-    // once per folder, and the strings keep their room for the next menu.
+    // once per folder, and the tables keep their room for the next menu.
     MenuTables& m = s.menu;
-    for (std::string& line : m.dirEntries) line.clear();
-    m.dirEntries.resize(dirEntryRoom);
+    m.dirEntries.assign(dirEntryRoom, {});
+    m.dirText.clear();
     m.dirEntryCount = 0;
     m.folderHoldsLinks = true;
     m.rowProducedSelection.fill(false);

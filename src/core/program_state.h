@@ -3,6 +3,7 @@
 // tables that live longer than one screen.
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/command_row.h"
@@ -13,9 +14,13 @@
 // Emptied for every menu by clearPerMenuTables, field by field: a new field
 // needs its line there.
 struct MenuTables {
-    // Every kept line of the listing, and always one free slot after the
-    // last for the tree sort.
-    std::vector<std::string> dirEntries = std::vector<std::string>(dirEntryRoom);
+    // The kept lines of the listing, one after another (the header lines
+    // whole, the entry lines cut), in one text sized once for them.
+    std::string dirText;
+    // Every kept line of the listing, a view into dirText, and always one
+    // free slot after the last for the tree sort. A view is a third of the
+    // size of a string that holds a line, and needs no block of its own.
+    std::vector<std::string_view> dirEntries = std::vector<std::string_view>(dirEntryRoom);
     int dirEntryCount = 0;
     // Whether an entry of the folder is a host link, which may lead out of
     // the drives; without one, no entry's own path needs that look.

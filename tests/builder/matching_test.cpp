@@ -8,6 +8,7 @@
 #include "builder/tree_sort.h"
 #include "core/program_state.h"
 #include "platform/dosfs/dos_names.h"
+#include "support/listing_lines.h"
 #include "support/name_rules_for_test.h"
 #include "support/test_machine.h"
 #include "workfiles/built_in_commands.h"
@@ -26,10 +27,7 @@ std::string entry(const std::string& name, const std::string& ext, bool folder =
     return line.substr(0, 20);
 }
 
-void setListing(ProgramState& s, const std::vector<std::string>& lines) {
-    std::copy(lines.begin(), lines.end(), s.menu.dirEntries.begin());
-    s.menu.dirEntryCount = static_cast<int>(lines.size());
-}
+void setListing(ProgramState& s, const std::vector<std::string>& lines) { putListingLines(s.menu, lines); }
 
 [[maybe_unused]] void setTable(ProgramState& s, const std::vector<CommandRow>& rows) {
     std::copy(rows.begin(), rows.end(), s.commandTable.begin() + 1);
@@ -96,7 +94,8 @@ TEST(Matching, FindEntryByExtension) {
         }
     }
     ProgramState empty;
-    empty.menu.dirEntries[0] = entry("STALE", "BAT");
+    putListingLines(empty.menu, {entry("STALE", "BAT")});
+    empty.menu.dirEntryCount = 0;
     EXPECT_FALSE(findEntry(empty, use("3", "", "BAT"), MatchPass::extension).found);
 }
 

@@ -19,6 +19,7 @@
 #include "core/text_helpers.h"
 #include "platform/dosfs/dos_error.h"
 #include "support/full_disk.h"
+#include "support/listing_lines.h"
 #include "support/menu_pages_walk.h"
 #include "support/test_machine.h"
 #include "viewer/screen_file.h"
@@ -332,14 +333,13 @@ TEST(MenuPages, PastTheLastPageTheStatusLineAndStandardErrorSayHowManyAreShown) 
     s.commandCount = 1;
     s.menuTitle = " -=[C:\\ALL]=- ";
     const int programs = 86000;
-    std::vector<std::string>& listing = s.menu.dirEntries;
-    listing.assign(programs + 1, {});
+    std::vector<std::string> listing(programs);
     for (int n = 0; n < programs; ++n) {
         const std::string digits = std::to_string(n);
         const std::string size = std::to_string(1000000 + static_cast<long>(n) * 7919 % programs);
         listing[n] = "P" + std::string(7 - digits.size(), '0') + digits + " EXE " + size;
     }
-    s.menu.dirEntryCount = programs;
+    putListingLines(s.menu, listing);
     matchCommands(s);
     ASSERT_EQ(s.menu.matches.size(), static_cast<std::size_t>(programs));
     writeMenuPages(s);

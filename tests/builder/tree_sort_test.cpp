@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "builder/tree_sort.h"
+#include "support/listing_lines.h"
 #include "support/test_machine.h"
 #include "workfiles/built_in_commands.h"
 #include "workfiles/command_table.h"
@@ -16,7 +17,7 @@ namespace {
 // Puts lines into dirEntries 0.. and sorts them by name; returns the result.
 std::vector<std::string> sortLines(ProgramState& s, const std::vector<std::string>& lines,
                                    SortMode mode = SortMode::listingByName, SortStats* stats = nullptr) {
-    for (std::size_t i = 0; i < lines.size(); ++i) s.menu.dirEntries[i] = lines[i];
+    putListingLines(s.menu, lines);
     s.menu.dirEntries[lines.size()] = "exchange row";
     SortStats st = treeSort(s, mode, 0, static_cast<int>(lines.size()) - 1);
     if (stats) *stats = st;
@@ -129,18 +130,18 @@ TEST(TreeSort, MatchesAStableSortOnRandomInput) {
 
 // A listing of a large folder, longer than any table the tree is made for,
 // in the shape a folder's listing has: its header lines first, then the
-// entries in name order below them, most of one extension. Both sorts of the
-// matching give the stable order, at a cost that grows gently.
+// entries in name order below them, of two extensions. The matching sorts
+// it by extension, and that order by name (two runs in order, interleaved):
+// both give the stable order, at a cost that grows gently.
 TEST(TreeSort, ALargeListingComesOutInTheStableOrder) {
     TestMachine m;
     std::vector<std::string> lines = {" Volume in drive C has no label", " Directory of  C:\\BIG", "ZZTOP    DAT"};
     for (int i = 0; i < 20000; ++i) {
         char name[9];
         std::snprintf(name, sizeof name, "F%05d", i);
-        lines.push_back(listingLine(name, i % 97 == 0 ? "EXE" : "TXT", "        "));
+        lines.push_back(listingLine(name, i % 2 == 0 ? "EXE" : "TXT", "        "));
     }
     lines.push_back("    20003 File(s)");
-    m.state.menu.dirEntries.resize(lines.size() + 1);
     auto unsignedLess = [](std::string_view a, std::string_view b) {
         return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
             return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
@@ -154,10 +155,11 @@ TEST(TreeSort, ALargeListingComesOutInTheStableOrder) {
                      [&](const std::string& a, const std::string& b) { return unsignedLess(fromTenth(a), fromTenth(b)); });
     SortStats st;
     EXPECT_EQ(sortLines(m.state, lines, SortMode::listingByExtension, &st), want);
-    EXPECT_LT(st.placingComparisons, 20 * static_cast<long>(lines.size()));
+    EXPECT_LT(st.keyComparisons, 20 * static_cast<long>(lines.size()));
+    const std::vector<std::string> byExtension = want;
     std::stable_sort(want.begin(), want.end(), unsignedLess);
-    EXPECT_EQ(sortLines(m.state, lines, SortMode::listingByName, &st), want);
-    EXPECT_LT(st.placingComparisons, 20 * static_cast<long>(lines.size()));
+    EXPECT_EQ(sortLines(m.state, byExtension, SortMode::listingByName, &st), want);
+    EXPECT_LT(st.keyComparisons, 20 * static_cast<long>(lines.size()));
 }
 
 TEST(TreeSort, OrderedAndStrictlyDescendingInputCostOneComparisonPerRow) {
@@ -251,4 +253,99 @@ TEST(TreeSort, MenuItemsCarryTheirColourAndSeparatorsFollowTheirGroup) {
     for (int i = 1; i <= 5; ++i) got.emplace_back(t[i].label, t[i].colourClass);
     EXPECT_EQ(got, (std::vector<std::pair<std::string, int>>{
                        {"Dir", 1}, {"CHESS", 4}, {"WORD", 4}, {"", 9}, {"README", 5}}));
+}
+
+namespace {
+
+// The comparisons the plain descent makes, every row walked: the count that
+// the sort's own count, which takes a run of equal keys at one step, has to
+// come to.
+long plainDescentComparisons(const std::vector<std::string>& keys) {
+    struct Node {
+        int left = -1, right = -1;
+    };
+    std::vector<Node> nodes(keys.size());
+    long comparisons = 0;
+    int largest = 0, smallest = 0;
+    for (int i = 1; i < static_cast<int>(keys.size()); ++i) {
+        const bool atTop = keys[i] >= keys[largest];
+        const int belowSmallest = keys[i].compare(keys[smallest]);
+        int q = atTop ? largest : 0;
+        if (belowSmallest <= 0) q = smallest;
+        for (;;) {
+            ++comparisons;
+            int& link = keys[i] < keys[q] ? nodes[q].left : nodes[q].right;
+            if (link == -1) {
+                link = i;
+                break;
+            }
+            q = link;
+        }
+        if (atTop) largest = i;
+        if (belowSmallest < 0) smallest = i;
+    }
+    return comparisons;
+}
+
+}  // namespace
+
+// Listings of one extension give long runs of equal keys, met from the
+// smallest row, from the root and from inside the tree; listings in name
+// order with a larger line first (the scratch TVX.TMP before the FILE
+// lines) come nearly in order. Within the tree's tables every descent is
+// the plain one; a large listing goes by the merge, a few comparisons a row.
+TEST(TreeSort, RunsAndOrderedStretchesStayInOrder) {
+    TestMachine m;
+    std::mt19937 random(777);
+    struct Shape {
+        const char* what;
+        int count;
+        int distinct;   // distinct keys, in random order; 0: ascending keys
+        int outOfOrder; // rows, in ascending input, given a random key instead
+    };
+    const Shape shapes[] = {
+        {"one row", 1, 1, 0},          {"one key", 240, 1, 0},          {"two keys", 240, 2, 0},
+        {"five keys", 240, 5, 0},      {"forty keys", 240, 40, 0},      {"ascending", 240, 0, 0},
+        {"ascending, a few out", 240, 0, 6}, {"ascending, many out", 240, 0, 60},
+    };
+    for (const Shape& shape : shapes) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<std::string> lines, keys;
+            for (int i = 0; i < shape.count; ++i) {
+                char rest[16];
+                const bool randomKey = shape.distinct > 0 || static_cast<int>(random() % shape.count) < shape.outOfOrder;
+                const unsigned value = randomKey ? static_cast<unsigned>(random() % (shape.distinct > 0 ? shape.distinct : shape.count))
+                                                 : static_cast<unsigned>(i);
+                std::snprintf(rest, sizeof rest, "%05u", value);
+                lines.push_back(listingLine("N" + std::to_string(i), "TXT", rest));
+                keys.push_back(lines.back().substr(9));
+            }
+            if (shape.distinct == 0 && round % 2 == 1) {
+                // A larger row first: every later row is placed below it.
+                lines.front() = listingLine("TVX", "TXT", "99999");
+                keys.front() = lines.front().substr(9);
+            }
+            std::vector<std::string> want = lines;
+            std::stable_sort(want.begin(), want.end(),
+                             [](const std::string& a, const std::string& b) { return a.substr(9) < b.substr(9); });
+            SortStats st;
+            ASSERT_EQ(sortLines(m.state, lines, SortMode::listingByExtension, &st), want) << shape.what;
+            ASSERT_EQ(st.placingComparisons, plainDescentComparisons(keys)) << shape.what << ", round " << round;
+        }
+    }
+    // One key throughout: in the tree every row would walk the whole run
+    // before it.
+    std::vector<std::string> same(20000, listingLine("SAME", "TXT", "1"));
+    for (std::size_t i = 0; i < same.size(); ++i) same[i][0] = static_cast<char>('A' + i % 26);
+    SortStats st;
+    EXPECT_EQ(sortLines(m.state, same, SortMode::listingByExtension, &st), same);
+    EXPECT_LT(st.keyComparisons, 20 * 20000L);
+    // A larger line first, then the rest in order: in the tree each would
+    // walk the ordered stretch below the first.
+    std::vector<std::string> ordered{listingLine("TVX", "TMP", "")};
+    for (int i = 0; i < 20000; ++i) ordered.push_back(listingLine("F" + std::to_string(100000 + i), "TXT", ""));
+    std::vector<std::string> sorted(ordered.begin() + 1, ordered.end());
+    sorted.push_back(ordered.front());
+    EXPECT_EQ(sortLines(m.state, ordered, SortMode::listingByName, &st), sorted);
+    EXPECT_LT(st.keyComparisons, 20 * 20000L);
 }

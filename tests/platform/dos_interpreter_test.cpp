@@ -321,3 +321,42 @@ TEST(ListingFormat, SummaryAlignsCountAndBytesFree) {
     EXPECT_EQ(summaryLine(123, 0), "      123 File(s)          0 bytes free\r\n");
     EXPECT_EQ(summaryLine(1, 85'677'264'896), "        1 File(s) 9999999999 bytes free\r\n");
 }
+
+// A folder bigger than the part of it that is made into lines at a time:
+// every entry is listed once, in order, whatever the pattern, with an entry
+// the pattern lets through but the disk does not show (a broken link) on
+// the way.
+TEST(DosInterpreter, ABigFolderIsListedWholeAndOnce) {
+    TestMachine m;
+    m.makeHostFolder("big");
+    char name[16];
+    for (int i = 0; i < 5000; ++i) {
+        std::snprintf(name, sizeof name, "big/F%04d.TXT", i);
+        m.writeHostFile(name, "x");
+    }
+    for (const char* folder : {"big/F1000.D", "big/F2500.D", "big/F4999.D"}) m.makeHostFolder(folder);
+    for (const char* batch : {"big/F0100.BAT", "big/F2100.BAT", "big/F4100.BAT"}) m.writeHostFile(batch, "@echo");
+    ASSERT_EQ(symlink("nowhere", (m.root() / "big" / "F3000.BAD").c_str()), 0);
+
+    struct Case {
+        const char* command;
+        std::vector<std::string> some;  // entries it shows, among others
+        std::size_t entries;            // entry lines, "." and ".." with them
+    };
+    const Case cases[] = {
+        {"DIR BIG", {"F0000    TXT", "F2047    TXT", "F2048    TXT", "F2500    D  ", "F4999    TXT"}, 5008},
+        {"DIR BIG\\*.BAT", {"F0100    BAT", "F2100    BAT", "F4100    BAT"}, 3},
+        {"DIR BIG /AD", {".           ", "..          ", "F1000    D  ", "F2500    D  ", "F4999    D  "}, 5},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = linesOf(commandOutput(m.io.disk, c.command));
+        ASSERT_EQ(lines.size(), c.entries + 5) << c.command;
+        std::vector<std::string> shown;
+        for (std::size_t i = 4; i + 1 < lines.size(); ++i) shown.push_back(lines[i].substr(0, 12));
+        for (std::size_t i = 1; i < shown.size(); ++i)
+            EXPECT_LT(shown[i - 1], shown[i]) << c.command << ": line " << i + 5;
+        for (const std::string& entry : c.some)
+            EXPECT_NE(std::find(shown.begin(), shown.end(), entry), shown.end()) << c.command << ": " << entry;
+        expectSummary(lines.back(), static_cast<int>(c.entries));
+    }
+}

@@ -172,8 +172,7 @@ ListedFolder listedFolder(const DosDisk& disk, std::string_view arg) {
 }
 
 // Which entries a listing shows: with /AD no file, and no entry the
-// pattern keeps out. The disk gets a lambda that holds only a reference to
-// this, small enough for std::function to keep without an allocation.
+// pattern keeps out.
 struct EntriesShown {
     const Pattern& pattern;
     bool everything;
@@ -183,6 +182,10 @@ struct EntriesShown {
                (everything || matches(pattern, listingEntry(dosName, false, 0, 0)));
     }
 };
+
+// The entries of a folder made into listing lines at a time: some 180 KB
+// of them, a few reads of the folder's table for the biggest folders.
+constexpr std::size_t entriesPerSlice = 2048;
 
 // The listing, of the folder found already when the caller looked for it.
 std::string dirOutput(const DosDisk& disk, std::string_view arg, bool foldersOnly, const ListedFolder* found) {
@@ -204,33 +207,54 @@ std::string dirOutput(const DosDisk& disk, std::string_view arg, bool foldersOnl
 
     const Pattern pattern = parsePattern(listed.last);
     const EntriesShown shown{pattern, pattern.everything(), foldersOnly};
-    std::vector<DosEntry> entries;
-    try {
-        // Only the entries the pattern lets through are looked at; with /AD
-        // the folder's table says which may be folders (or links to them),
-        // so that no file is.
-        entries = disk.cache().listDosEntries(target.host, [&shown](std::string_view dosName, HostKind kind) {
-            return shown(dosName, kind);
-        });
-    } catch (const DosError& e) {
-        // A folder the user may not read shows nothing, like one gone
-        // meanwhile; any other failure (a device error) is no empty folder
-        // and is told.
-        if (e.message != dosmsg::permissionDenied && e.message != dosmsg::pathNotFound) {
-            // Told by the folder's DOS path, as the command named it.
-            std::string named(listed.argNamesFolder ? arg : listed.folder);
-            if (named.size() > 1 && (named.back() == '\\' || named.back() == '/') && named[named.size() - 2] != ':')
-                named.pop_back();
-            throw DosError{e.message, "read folder", named};
+    // The entries come from the disk a slice at a time, each slice made
+    // into its lines before the next is read, so that a big folder's
+    // entries are never all held at once beside its listing. Only the
+    // entries the pattern lets through are looked at; with /AD the
+    // folder's table says which may be folders (or links to them), so that
+    // no file is. shownInFolder counts every entry the pattern lets
+    // through, in the slice and past it. The disk gets a lambda that holds
+    // only a reference to the slice, small enough for std::function to keep
+    // without an allocation.
+    struct Slice {
+        const EntriesShown& shown;
+        std::size_t skip = 0;
+        std::size_t shownInFolder = 0;
+        std::size_t taken = 0;
+        bool operator()(std::string_view dosName, HostKind kind) {
+            if (!shown(dosName, kind) || shownInFolder++ < skip) return false;
+            return taken++ < entriesPerSlice;
         }
-        return notFound();
-    }
+    } slicing{shown};
+    const std::size_t& shownInFolder = slicing.shownInFolder;
+    auto readSlice = [&](std::size_t skip) -> std::optional<std::vector<DosEntry>> {
+        try {
+            slicing.skip = skip;
+            slicing.shownInFolder = slicing.taken = 0;
+            return disk.cache().listDosEntries(
+                target.host, [&slicing](std::string_view dosName, HostKind kind) { return slicing(dosName, kind); });
+        } catch (const DosError& e) {
+            // A folder the user may not read shows nothing, like one gone
+            // meanwhile; any other failure (a device error) is no empty
+            // folder and is told.
+            if (e.message != dosmsg::permissionDenied && e.message != dosmsg::pathNotFound) {
+                // Told by the folder's DOS path, as the command named it.
+                std::string named(listed.argNamesFolder ? arg : listed.folder);
+                if (named.size() > 1 && (named.back() == '\\' || named.back() == '/') && named[named.size() - 2] != ':')
+                    named.pop_back();
+                throw DosError{e.message, "read folder", named};
+            }
+            return std::nullopt;
+        }
+    };
+    std::optional<std::vector<DosEntry>> slice = readSlice(0);
+    if (!slice) return notFound();
 
     // The whole listing goes into one buffer, its room taken once: the
     // entry lines, the folder itself and its parent, the summary and the
     // header.
     std::string output;
-    output.reserve(absolute.size() + entryLineLength * (entries.size() + 5));
+    output.reserve(absolute.size() + entryLineLength * (shownInFolder + 5));
     appendDirectoryHeader(output, drive, absolute);
     std::size_t lines = 0;
     ListingClock clock;
@@ -248,8 +272,14 @@ std::string dirOutput(const DosDisk& disk, std::string_view arg, bool foldersOnl
     }
     // The rest passed the pattern as they were listed; a link that turned
     // out to lead to a file is still no folder.
-    for (const DosEntry& e : entries)
-        if (e.isDirectory || !foldersOnly) show(listingEntry(e.dosName, e.isDirectory, e.size, e.modifiedTime));
+    for (std::size_t skip = 0;;) {
+        for (const DosEntry& e : *slice)
+            if (e.isDirectory || !foldersOnly) show(listingEntry(e.dosName, e.isDirectory, e.size, e.modifiedTime));
+        skip += entriesPerSlice;
+        if (shownInFolder <= skip) break;
+        slice = readSlice(skip);
+        if (!slice) return notFound();
+    }
 
     if (lines == 0) {
         output += messageLine(fileNotFound);
