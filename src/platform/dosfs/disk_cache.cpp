@@ -129,6 +129,10 @@ struct OpenRoot {
 
 // Paths remembered at most (they are forgotten at each step anyway).
 constexpr std::size_t pathsKept = 4096;
+// Guesses of where the paths of earlier steps led, kept at most: each holds
+// its whole path, and 4,096 of them took 0.8 MB in a walk of a large tree,
+// where a guess saves no more than a call.
+constexpr std::size_t guessesKept = 1024;
 // Folders whose own-change times are remembered at most.
 constexpr std::size_t ownChangesKept = 2048;
 
@@ -763,7 +767,7 @@ void DiskCache::keepUnread(const std::string& hostFolder, int fd, std::uint64_t 
     c.unread.insert_or_assign(id, std::move(opened));
     // Where the path led, as a guess for its next look (never as known: no
     // table of it is kept, and the path is looked at before any is).
-    if (c.guesses.size() >= pathsKept) c.guesses.clear();
+    if (c.guesses.size() >= guessesKept) c.guesses.clear();
     c.guesses.insert_or_assign(hostFolder, PathSeen{id, 0, 0, nullptr, 0});
 }
 
@@ -795,7 +799,7 @@ void DiskCache::beginStep() {
         // without being hashed again. A guess kept from before for the same
         // path stays as it was; it differs only where a folder was replaced,
         // and then costs the next look a call at most.
-        if (c.guesses.size() + c.paths.size() > pathsKept) c.guesses.clear();
+        if (c.guesses.size() + c.paths.size() > guessesKept) c.guesses.clear();
         c.guesses.merge(c.paths);
         c.paths.clear();
     }
