@@ -29,8 +29,6 @@ public:
     // was dropped, as DOSBox places it).
     void add(std::string_view placedAs, std::uint32_t index, std::uint32_t number);
 
-    std::size_t size() const { return count_; }
-
 private:
     struct Entry {
         std::uint32_t index;   // in the caller's list
