@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "core/program_state.h"
@@ -236,8 +237,9 @@ private:
         table_.row(last_ + 1) = table_.row(last_);
     }
 
-    // The longest table the tree is made for: the command table's rows.
-    static constexpr int treeRows = 242;
+    // The longest table the tree is made for: the command table, its
+    // exchange row and unused row 0 included.
+    static constexpr int treeRows = static_cast<int>(std::tuple_size_v<CommandTable>);
 
     Table& table_;
     int first_;
