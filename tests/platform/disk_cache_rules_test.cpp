@@ -469,6 +469,43 @@ TEST(DiskCacheRules, OwnWritesAreSeenAtOnceWithTheNamesAFreshReadingGives) {
     }
 }
 
+// DOSBox's numbering can give two entries one name (the search by halves for
+// a new number can land past the names that hold the higher ones). In such a
+// folder the program's own writes are followed in its table as in any other,
+// without reading the folder again, and each name still reaches the entry
+// that a fresh reading's search by halves lands on.
+TEST(DiskCacheRules, OwnWritesInAFolderWhereNamesRepeatNeedNoNewReading) {
+    for (const bool inAStep : {true, false}) {
+        SCOPED_TRACE(inAStep ? "in a step" : "outside any step");
+        NameRulesForTest rules(DosNameRules{DosNamer::dosbox, false});
+        TestMachine m;
+        DosDisk& disk = m.io.disk;
+        const fs::path root = m.root();
+        // Three stems of eleven long names: in every listing order some
+        // number is given twice.
+        for (int stem = 0; stem < 3; ++stem)
+            for (int i = 0; i < 11; ++i) {
+                const std::string n = std::to_string(stem) + std::to_string(100 + i);
+                m.writeHostFile("sub/FILE1" + n + ".TXT", n);
+            }
+        settle(root);
+        std::optional<StepOf> step;
+        if (inAStep) step.emplace(disk);
+        const std::vector<std::string> listed = listedNames(disk, "SUB");
+        ASSERT_NE(std::adjacent_find(listed.begin(), listed.end()), listed.end()) << "no DOS name is given twice";
+        const FolderView before = diskView(disk, "SUB");
+        ASSERT_EQ(before, freshView(root / "sub"));
+        const std::uint64_t lists = hostCallCounts().lists;
+        disk.writeFilesTogether({{"SUB\\Z-Z.ANS", "ans"}, {"SUB\\Z-Z.BAT", "bat"}});
+        disk.writeFile("SUB\\TVX.TMP", "listing");
+        disk.deleteFile("SUB\\TVX.TMP");
+        disk.writeFilesTogether({{"SUB\\Z-Z.ANS", "ans2"}, {"SUB\\Z-Z.BAT", "bat2"}});
+        disk.writeFile("SUB\\Z-Z.UND", "undo");
+        expectFresh(disk, "SUB", root / "sub", namesOf(before));
+        EXPECT_EQ(hostCallCounts().lists, lists) << "the folder was read again";
+    }
+}
+
 // A change from outside in a folder during a step, just before or just
 // after one of the program's own in it in the same step (within a clock
 // tick, or more than one apart): the folder's new times after the

@@ -839,7 +839,11 @@ void DiskCache::expectOwnChange(const std::string& hostFolder, const std::string
     if (!kept) return;
     Kept& k = *kept;
     Change* scope = c.activeChange;
-    bool follows = scope && k.settled && !k.duplicates && !k.throughOnly;
+    // Two entries that share a DOS name do not keep a table from following:
+    // an edit only takes a name no other entry has or would take, so the
+    // edited table is the one a new reading gives, and a search by halves
+    // over it lands where it would over that one.
+    bool follows = scope && k.settled && !k.throughOnly;
     if (follows && monotonicNow() - k.checked > clockTick()) {
         // Taken as current for the step, but looked at longer ago than a
         // tick: a change from outside since then would be hidden by the
