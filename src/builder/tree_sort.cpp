@@ -114,14 +114,21 @@ private:
         return Prefix{bigEndian(bytes), bigEndian(bytes + 8)};
     }
 
-    // Each key is formed once: a view into its row where the row holds it,
-    // otherwise all of them into one string.
+    static constexpr bool keysInRows = requires(Table& t) { t.keyView(0); };
+
+    // A row's key: a view into the row where the row holds it (rows move
+    // only once the order is known), otherwise formed into one string.
+    std::string_view keyOf(int i) const {
+        if constexpr (keysInRows) return table_.keyView(i);
+        else return keys_[static_cast<std::size_t>(i - first_)];
+    }
+
+    // Each key is formed once where the rows do not hold it, and the
+    // prefixes of all of them are taken.
     void formKeys() {
         const std::size_t count = static_cast<std::size_t>(last_ - first_ + 1);
-        keys_.reserve(count);
-        if constexpr (requires { table_.keyView(first_); }) {
-            for (int i = first_; i <= last_; ++i) keys_.push_back(table_.keyView(i));
-        } else {
+        if constexpr (!keysInRows) {
+            keys_.reserve(count);
             std::vector<std::size_t> ends;
             ends.reserve(count);
             for (int i = first_; i <= last_; ++i) {
@@ -134,7 +141,7 @@ private:
             }
         }
         prefixes_.reserve(count);
-        for (const std::string_view key : keys_) prefixes_.push_back(prefixOf(key));
+        for (int i = first_; i <= last_; ++i) prefixes_.push_back(prefixOf(keyOf(i)));
     }
 
     int compare(int a, int b) {
@@ -142,7 +149,7 @@ private:
         const Prefix& pa = prefixes_[static_cast<std::size_t>(a - first_)];
         const Prefix& pb = prefixes_[static_cast<std::size_t>(b - first_)];
         if (!(pa == pb)) return pa < pb ? -1 : 1;
-        return compareKeys(keys_[static_cast<std::size_t>(a - first_)], keys_[static_cast<std::size_t>(b - first_)]);
+        return compareKeys(keyOf(a), keyOf(b));
     }
 
     // The placing phase: each row hung into the tree from its start node.

@@ -260,16 +260,20 @@ bool isTvxOwnFile(std::string_view dosName) {
 
 std::string folderEntriesDigest(const DosDisk& disk, std::string_view dosFolder) {
     // The names alone, from the folder's table: no entry needs a look of its
-    // own, however big the folder.
-    std::string names;
-    disk.listDosEntries(dosFolder, [&names](std::string_view dosName, HostKind) {
+    // own, however big the folder. The digest of the names one to a line,
+    // each hashed as it comes: the lines joined were a copy of the folder's
+    // names, the largest block of a large folder's pass.
+    std::uint64_t hash = fnvOffset;
+    std::size_t size = 0;
+    disk.listDosEntries(dosFolder, [&hash, &size](std::string_view dosName, HostKind) {
         if (!isTvxOwnFile(dosName)) {
-            names += dosName;
-            names += '\n';
+            hash = hashOn(hash, bytesOf(dosName), bytesOf(dosName) + dosName.size());
+            hash = (hash ^ static_cast<unsigned char>('\n')) * fnvPrime;
+            size += dosName.size() + 1;
         }
         return false;
     });
-    return bytesDigest(names);
+    return digestText(size, hash);
 }
 
 DosDisk::FileBytes undoRecordBeforeWriting(const DosDisk& disk, std::string_view dosFolder,

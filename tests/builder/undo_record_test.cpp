@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "builder/undo_record.h"
+#include "support/test_machine.h"
 
 namespace {
 
@@ -126,6 +127,16 @@ TEST(UndoRecord, DigestsAreTheRecordsOwn) {
         {63, "63:07336a82167220ab"}, {64, "64:ae7e860c23ed4c31"}, {71, "71:0d955e6f9fe450a9"},
     };
     for (const auto& f : fronts) EXPECT_EQ(bytesDigest(text.substr(0, f.length)), f.digest) << f.length;
+}
+
+// A folder's digest is that of its DOS names one to a line, in name order,
+// the program's own files left out: the records on users' disks hold it.
+TEST(UndoRecord, AFoldersDigestIsThatOfItsNamesOneToALine) {
+    TestMachine m;
+    for (const char* name : {"go.bat", "Long Name.txt", "A.TXT", "Z-Z.ANS", "Z-Z.UND", "TVX.TMP", "sub/x.txt"})
+        m.writeHostFile(name, "x");
+    EXPECT_EQ(folderEntriesDigest(m.io.disk, "C:\\"), bytesDigest("A.TXT\nGO.BAT\nLONGNA~1.TXT\nSUB\n"));
+    EXPECT_EQ(folderEntriesDigest(m.io.disk, "C:\\SUB"), bytesDigest("X.TXT\n"));
 }
 
 // A set's digests are taken two at a time side by side: each must be the

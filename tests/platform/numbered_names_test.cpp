@@ -57,8 +57,7 @@ private:
 // Numbers a run of upper-case names (blanks already dropped) both ways,
 // making each numbered name the way a folder's naming does.
 void expectSameNumbers(const std::vector<std::string>& works) {
-    std::vector<std::string> given;
-    given.reserve(works.size());
+    NameList given;
     NumberedNames blocked(given);
     PlainNumbered plain;
     for (const std::string& work : works) {

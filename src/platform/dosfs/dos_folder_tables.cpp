@@ -84,7 +84,7 @@ HostKind kindOf(int dirfd, const char* name, unsigned char type) {
 }  // namespace
 
 FolderTable readFolderTable(int folderFd, const std::string& hostFolder) {
-    std::vector<std::string> names;
+    NameList names;
     std::vector<HostKind> kinds;
     alignas(dirent64) char buffer[32768];
     for (;;) {
@@ -94,19 +94,20 @@ FolderTable readFolderTable(int folderFd, const std::string& hostFolder) {
         if (got == 0) break;
         std::size_t listed = 0;
         for (long at = 0; at < got; at += reinterpret_cast<const dirent64*>(buffer + at)->d_reclen) ++listed;
-        if (names.size() + listed > names.capacity()) {
-            // Room for this buffer's entries, and doubled for a folder read in many.
-            names.reserve(std::max(names.size() + listed, 2 * names.capacity()));
-            kinds.reserve(names.capacity());
+        if (names.size() + listed > kinds.capacity()) {
+            // Room for this buffer's entries, and doubled for a folder read
+            // in many; the names' text grows as a string does.
+            kinds.reserve(std::max(names.size() + listed, 2 * kinds.capacity()));
+            names.reserve(kinds.capacity(), 0);
         }
         for (long at = 0; at < got;) {
             const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
-            names.emplace_back(d->d_name);
+            names.push_back(d->d_name);
             kinds.push_back(kindOf(folderFd, d->d_name, d->d_type));
             at += d->d_reclen;
         }
     }
-    std::vector<std::string> dosNames = assignDosNames(names);
+    const NameList dosNames = dosNamesOf(names);
     // Sorted as indices, so that the entries are built once, in place; the
     // stable order keeps entries of one DOS name in the order the host lists
     // them.
@@ -115,16 +116,14 @@ FolderTable readFolderTable(int folderFd, const std::string& hostFolder) {
     std::stable_sort(order.begin(), order.end(),
                      [&dosNames](std::uint32_t a, std::uint32_t b) { return dosNames[a] < dosNames[b]; });
     FolderTable table;
-    std::size_t nameBytes = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) nameBytes += names[i].size() + dosNames[i].size() + 2;
-    table.reserve(names.size(), nameBytes);
+    table.reserve(names.size(), names.textBytes() + dosNames.textBytes() + 2 * names.size());
     for (std::uint32_t i : order) {
         // "." and ".." stay in the table as the host lists them, so that
         // finding a name takes the same steps as the drive cache does. Like
         // a name left with a full stop at its end ("b.." is "B."), which no
         // DOS path can reach, they are never shown.
-        std::string& dos = dosNames[i];
-        bool hidden = names[i] == "." || names[i] == ".." || (dos.size() > 1 && dos.back() == '.');
+        const std::string_view dos = dosNames[i];
+        const bool hidden = names[i] == "." || names[i] == ".." || (dos.size() > 1 && dos.back() == '.');
         table.add(names[i], dos, hidden ? HostKind::other : kinds[i]);
     }
     return table;

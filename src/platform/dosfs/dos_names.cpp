@@ -40,7 +40,7 @@ constexpr std::array<bool, 256> tableOf(Rule rule) {
 // the caller's list and are kept here by their place in it.
 class GivenNames {
 public:
-    GivenNames(const std::vector<std::string>& names, std::size_t expected) : names_(names) {
+    GivenNames(const NameList& names, std::size_t expected) : names_(names) {
         std::size_t slots = 16;
         while (slots < 2 * expected) slots *= 2;
         slots_.assign(slots, empty);
@@ -74,7 +74,7 @@ private:
         for (std::uint32_t index : old)
             if (index != empty) place(index);
     }
-    const std::vector<std::string>& names_;
+    const NameList& names_;
     std::vector<std::uint32_t> slots_;
     std::size_t count_ = 0;
 };
@@ -84,13 +84,13 @@ private:
 // caller keeps.
 class FolderNames {
 public:
-    FolderNames(std::vector<std::string>& given, std::size_t names, DosNameRules rules)
+    FolderNames(NameList& given, std::size_t names, DosNameRules rules)
         : rules_(rules), given_(given), all_(given, rules.namer == DosNamer::dosbox ? names : 0) {
-        given_.reserve(names);
+        given_.reserve(names, names * longestDosName);
         if (rules.namer == DosNamer::dosboxX) inOrder_.reserve(names);
     }
     // Names the next host name; the name goes to the end of the list.
-    void give(const std::string& hostName);
+    void give(std::string_view hostName);
 
 private:
     struct Given {
@@ -104,7 +104,7 @@ private:
                              std::uint32_t& number) const;
 
     DosNameRules rules_;
-    std::vector<std::string>& given_;
+    NameList& given_;
     GivenNames all_;                       // DOSBox: every name so far
     std::vector<Given> inOrder_;           // DOSBox-X: every entry so far, in listing order
     NumberedNames numbered_{given_};
@@ -201,7 +201,7 @@ std::string_view withoutTrailingFullStop(std::string_view name) {
 }
 void dropTrailingFullStop(std::string& name) { name.resize(withoutTrailingFullStop(name).size()); }
 
-void FolderNames::give(const std::string& hostName) {
+void FolderNames::give(std::string_view hostName) {
     const bool dosboxX = rules_.namer == DosNamer::dosboxX;
     std::string work(hostName.size(), '\0');
     std::size_t kept = 0;
@@ -241,8 +241,8 @@ void FolderNames::give(const std::string& hostName) {
         name = std::move(work);
     }
     dropTrailingFullStop(name);
-    if (dosboxX) inOrder_.push_back(Given{hostName, name});
-    given_.push_back(std::move(name));
+    if (dosboxX) inOrder_.push_back(Given{std::string(hostName), name});
+    given_.push_back(name);
     const auto index = static_cast<std::uint32_t>(given_.size() - 1);
     if (!dosboxX) all_.add(index);
     if (numbered) numbered_.add(work, index, number);
@@ -300,10 +300,27 @@ DosNameRules dosNameRules() { return rulesInForce(); }
 
 void setDosNameRules(DosNameRules rules) { rulesInForce() = rules; }
 
-std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNamesInListingOrder, DosNameRules rules) {
-    std::vector<std::string> names;
+namespace {
+
+template <typename HostNames>
+NameList namesOf(const HostNames& hostNamesInListingOrder, DosNameRules rules) {
+    NameList names;
     FolderNames folder(names, hostNamesInListingOrder.size(), rules);
-    for (const auto& host : hostNamesInListingOrder) folder.give(host);
+    for (std::size_t i = 0; i < hostNamesInListingOrder.size(); ++i) folder.give(hostNamesInListingOrder[i]);
+    return names;
+}
+
+}  // namespace
+
+NameList dosNamesOf(const NameList& hostNamesInListingOrder, DosNameRules rules) {
+    return namesOf(hostNamesInListingOrder, rules);
+}
+
+std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNamesInListingOrder, DosNameRules rules) {
+    const NameList given = namesOf(hostNamesInListingOrder, rules);
+    std::vector<std::string> names;
+    names.reserve(given.size());
+    for (std::size_t i = 0; i < given.size(); ++i) names.emplace_back(given[i]);
     return names;
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dosfs/name_list.h"
+
 // Whose drive cache names the entries: DOSBox 0.74's, or DOSBox-X's, which
 // numbers more names and, without long file names, checks whether a plain
 // name is taken in a way that can miss.
@@ -39,6 +41,9 @@ void setDosNameRules(DosNameRules rules);
 // one ("Music" and "MUSIC" can both be "MUSIC").
 std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNamesInListingOrder,
                                         DosNameRules rules = dosNameRules());
+// The same names, for a folder as it is read: the list compact, each name at
+// most twelve bytes.
+NameList dosNamesOf(const NameList& hostNamesInListingOrder, DosNameRules rules = dosNameRules());
 
 // A DOS path component as it is compared with DOS names: a-z upper-cased and
 // a trailing full stop (empty extension) dropped.

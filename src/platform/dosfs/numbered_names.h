@@ -14,11 +14,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/dosfs/name_list.h"
+
 class NumberedNames {
 public:
     // The names themselves stay in the caller's list, which only grows; this
     // keeps their places in it.
-    explicit NumberedNames(const std::vector<std::string>& names) : names_(names) {}
+    explicit NumberedNames(const NameList& names) : names_(names) {}
 
     // The number the next name made from this one (a-z upper-cased, blanks
     // dropped) gets.
@@ -62,7 +64,7 @@ private:
                                    const Entry& e);
     void insertAt(std::size_t i, const Entry& e);
 
-    const std::vector<std::string>& names_;
+    const NameList& names_;
     std::vector<std::vector<Entry>> blocks_;
     std::vector<std::size_t> starts_;  // the list's place of each block's first entry
     std::size_t count_ = 0;
