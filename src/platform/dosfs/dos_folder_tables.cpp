@@ -98,7 +98,7 @@ FolderTable readFolderTable(int folderFd, const std::string& hostFolder) {
             // Room for this buffer's entries, and doubled for a folder read
             // in many; the names' text grows as a string does.
             kinds.reserve(std::max(names.size() + listed, 2 * kinds.capacity()));
-            names.reserve(kinds.capacity(), 0);
+            names.reserve(kinds.capacity());
         }
         for (long at = 0; at < got;) {
             const auto* d = reinterpret_cast<const dirent64*>(buffer + at);

@@ -25,11 +25,11 @@ public:
         text_ += name;
         ends_.push_back(static_cast<std::uint32_t>(text_.size()));
     }
-    void reserve(std::size_t names, std::size_t textBytes) {
+    // Room for this many names, and for this many bytes of them when given.
+    void reserve(std::size_t names, std::size_t textBytes = 0) {
         ends_.reserve(names);
-        text_.reserve(textBytes);
+        if (textBytes > text_.capacity()) text_.reserve(textBytes);
     }
-    std::size_t capacity() const { return ends_.capacity(); }
 
 private:
     std::string text_;
